@@ -1,0 +1,73 @@
+// vantrel-cli: the headless front end over the same core as the window.
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "cli/cli.h"
+
+using namespace vantrel::cli;
+
+namespace {
+
+const char* kUsageText =
+    "usage: vantrel-cli show VIEW [--load-type TEXT] [--division TEXT] [--registry FILE] PROJECT.kdt\n"
+    "         VIEW: registry, pickup, type, place, panel, circuit\n"
+    "       vantrel-cli save [--registry FILE] PROJECT.kdt OUT.kdt\n"
+    "       vantrel-cli export [--registry FILE] PROJECT.kdt OUT.xlsx\n"
+    "       vantrel-cli copy VIEW [--all] [--rows A-B] [--load-type TEXT] [--division TEXT]\n"
+    "                        [--registry FILE] PROJECT.kdt\n";
+
+int usage(const std::string& why) {
+    if (!why.empty()) std::cerr << "vantrel-cli: " << why << "\n";
+    std::cerr << kUsageText;
+    return kUsage;
+}
+
+std::string selfPath(const char* argv0) {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) return std::string(buf, std::size_t(n));
+    return argv0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    executablePath = selfPath(argv[0]);
+    if (argc < 2) return usage("");
+    const std::string command = argv[1];
+    Args a;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--registry") {
+            if (!value(a.registry)) return usage("--registry needs a file");
+        } else if (arg == "--load-type") {
+            if (!value(a.loadType)) return usage("--load-type needs a text");
+            a.loadTypeGiven = true;
+        } else if (arg == "--division") {
+            if (!value(a.division)) return usage("--division needs a text");
+            a.divisionGiven = true;
+        } else if (arg == "--all") {
+            a.all = true;
+        } else if (arg == "--rows") {
+            if (!value(a.rows)) return usage("--rows needs A-B");
+        } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
+            return usage("unknown option " + arg);
+        } else {
+            a.positional.push_back(arg);
+        }
+    }
+    const std::map<std::string, int (*)(const Args&)> commands = {
+        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy}};
+    const auto it = commands.find(command);
+    if (it == commands.end()) return usage("unknown command " + command);
+    const int status = it->second(a);
+    return status < 0 ? usage("wrong arguments for " + command) : status;
+}

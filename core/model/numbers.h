@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/errors.h"
+
+namespace vantrel {
+
+class Table;
+
+// Writes a computed number in the general float form: at most 15 significant digits, no
+// trailing zeros, no decimal point for integral values, an exponent below 0.0001 and from
+// 1E15 upward ("1E-5", "1.5E15").
+std::string formatGeneral(double value);
+
+// The standard text-to-float conversion with "." as the decimal point: optional blanks
+// around, optional sign, digits with an optional fraction and exponent. Empty fails.
+std::optional<double> parseFloat(std::string_view text);
+// The integer conversion: optional leading blanks, optional sign, decimal digits only.
+std::optional<long long> parseInt(std::string_view text);
+
+// Converting forms that throw ConversionError naming the text.
+double toFloat(std::string_view text);
+long long toInt(std::string_view text);
+// Converting forms that name the table cell ("行 R, 列 C") in the message.
+double cellFloat(const Table& t, int col, int row);
+long long cellInt(const Table& t, int col, int row);
+// The forms with a default: an unparsable or empty text counts as 0.
+double floatOr0(std::string_view text);
+
+// Rounds half to even, as the integer rounding of the platform does (2.5 → 2, 3.5 → 4).
+long long roundHalfEven(double value);
+
+}  // namespace vantrel

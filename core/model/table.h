@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/stringpool.h"
+
+namespace vantrel {
+
+// True for a cell that counts as empty everywhere: "" or exactly one space " ".
+inline bool isEmptyCell(std::string_view text) { return text.empty() || text == " "; }
+
+// A grid of text cells with a fixed number of columns and a logical row count (header row
+// included). Only rows that were ever written hold storage; every other row reads as empty,
+// so a table of 100,000 spare rows costs nothing per cell. Cells may be read and written
+// beyond the row count, as the grid control the program was designed on allowed; shrinking
+// the row count drops the text of the rows that fall away.
+class Table {
+public:
+    Table(int columns, int rows);
+
+    int colCount() const { return cols_; }
+    int rowCount() const { return rows_; }
+    void setRowCount(int rows);
+
+    const std::string& cell(int col, int row) const { return textOf(id(col, row)); }
+    void setCell(int col, int row, std::string_view text) { setId(col, row, intern(text)); }
+    bool emptyAt(int col, int row) const {
+        const CellId i = id(col, row);
+        return i == StringPool::kEmpty || i == StringPool::kSpace;
+    }
+
+    CellId id(int col, int row) const {
+        const std::size_t at = std::size_t(row) * cols_ + col;
+        return at < cells_.size() ? cells_[at] : StringPool::kEmpty;
+    }
+    void setId(int col, int row, CellId id);
+
+    // Whole rows: all cells of the row, hidden and spare columns included.
+    std::vector<std::string> row(int r) const;
+    void setRow(int r, const std::vector<std::string>& texts);  // missing cells become ""
+    std::vector<CellId> rowIds(int r) const;
+    void setRowIds(int r, const std::vector<CellId>& ids);
+    void clearRow(int r);
+    void clearRowsFrom(int r);  // empties row r and every row after it
+    void swapRows(int a, int b);
+    void swapCells(int a, int b, int firstCol, int lastCol);
+    void copyRowFrom(int dst, const Table& src, int srcRow);  // same column count required
+
+    // Rewrites rows first..first+order.size()-1 so that row first+k takes the row that
+    // stood at order[k] before the call. Used by every sort: rows move whole, once.
+    void permuteRows(int first, const std::vector<int>& order);
+
+    // Rows that hold storage (the rest read as empty). For memory checks and quick scans.
+    int storedRows() const { return int(cells_.size() / cols_); }
+
+    // Presentation state that the steps set and the windows show.
+    std::vector<int> colWidths;  // pixels; 0 hides the column
+    int topRow = 1;              // first visible data row
+    int currentRow = 1;          // row of the cursor
+    bool visible = false;
+    unsigned textColor = 0x000000;  // 0xRRGGBB
+
+private:
+    void ensureRow(int row);
+
+    int cols_;
+    int rows_;
+    std::vector<CellId> cells_;
+};
+
+}  // namespace vantrel

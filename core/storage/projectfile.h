@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+class Workspace;
+
+// Everything a project file holds, parsed whole before anything is replaced.
+struct ProjectData {
+    int registryRowCount = 0;                         // first line; checked, not used
+    std::vector<std::vector<std::string>> registry;   // rows 0..R
+    int pickupCount = 0;                              // P
+    std::vector<std::vector<std::string>> pickup;     // rows 0..P (row 0 only when P is 0)
+    std::vector<std::string> panelList, trList, placeList, divisionList;
+};
+
+// Decodes file bytes: UTF-8, UTF-16 LE or BE by their byte-order marks, else code page 932.
+std::string decodeFileText(std::string_view bytes);
+// Splits at CR LF, lone CR and lone LF; a trailing line end makes no extra empty line.
+std::vector<std::string> splitLines(std::string_view text);
+// The comma text of one row, and reading a row from it (empty fields become " ").
+std::string rowToCommaText(const std::vector<std::string>& cells);
+std::vector<std::string> commaTextToRow(std::string_view line, int columns);
+
+// Parses a whole project file. Throws FileError naming the file, the line and what was
+// expected there; nothing is changed by a failed parse.
+ProjectData parseProject(std::string_view bytes, const std::string& fileName);
+
+// The file reader (Button2, "読込"): reads ws.Filename whole, replaces the registry, the
+// take-off and the lists only when the file parsed completely, then runs the follow-up
+// steps. Throws FileError (nothing replaced) or what a follow-up step throws.
+void Button2Click(Workspace& ws);
+
+// The project writer and the standard-file writer. Write to a temporary file beside the
+// target and rename it over the target; on failure the old file stays and FileError is
+// thrown. Code page 932 with CR LF, or UTF-8 with a byte-order mark when some text cannot
+// be held by code page 932.
+void writeProject(const Workspace& ws, const std::string& path);
+void writeStandard(const Workspace& ws, const std::string& path);
+// The bytes the writers put in the file.
+std::string projectFileBytes(const Workspace& ws, bool standard);
+
+}  // namespace vantrel

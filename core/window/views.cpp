@@ -1,0 +1,295 @@
+#include "window/views.h"
+
+#include <numeric>
+
+#include "entry/form4model.h"
+#include "entry/refresh.h"
+#include "model/errors.h"
+#include "registry/form2model.h"
+#include "registry/refresh.h"
+#include "storage/projectfile.h"
+#include "summary/ordering.h"
+#include "summary/steps.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+namespace {
+
+void hideSummaryTables(Workspace& ws) {
+    ws.StringGrid3.visible = false;
+    ws.StringGrid4.visible = false;
+    ws.StringGrid5.visible = false;
+}
+
+int sumWidths(const Table& t, int first, int last) {
+    return std::accumulate(t.colWidths.begin() + first, t.colWidths.begin() + last + 1, 0);
+}
+
+// Column 16 of the type summary and panel tables takes what the table width leaves.
+void setSummaryRestWidth(Workspace& ws, Table& t) {
+    t.colWidths[16] = std::max(0, ws.tableWidth - sumWidths(t, 0, 14) - 40);
+}
+
+// The summary views order the take-off by the automatic key; the caption comes back after.
+void saveOrderCaption(Workspace& ws) {
+    ws.kari4 = ws.Button4Caption;
+    ws.Button4Caption = std::string(kOrderAuto);
+}
+
+void restoreOrderCaption(Workspace& ws) {
+    ws.Button4Caption = ws.kari4;
+    ws.Button37Enabled = false;
+}
+
+}  // namespace
+
+void FormCreate(Workspace& ws) {
+    ws.st1_count = 0;
+    ws.st2_count = 0;
+    for (int i = 1; i <= 5; ++i) ws.porow[i] = 1;
+    std::copy(kRegistryWidths.begin(), kRegistryWidths.end(), ws.StringGrid1.colWidths.begin());
+    std::copy(kPickupWidths.begin(), kPickupWidths.end(), ws.StringGrid2.colWidths.begin());
+    for (int c = 15; c <= 25; ++c) ws.StringGrid3.colWidths[c] = 0;
+}
+
+void createForms(Workspace& ws) {
+    ws.form2 = std::make_unique<registry::Form2Model>(ws);
+    ws.form4 = std::make_unique<entry::Form4Model>(ws);
+}
+
+bool FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
+                  const std::string& registryPath) {
+    ws.strFilename = executablePath;
+    const auto slash = executablePath.find_last_of('/');
+    ws.strFilePath = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
+    ws.Filename2 = registryPath.empty() ? ws.strFilePath + "KIJYUNDATA.qmr" : registryPath;
+    ws.Filename = ws.Filename2;
+    ws.sousa = 0;
+    if (!openProject(ws, ws.Filename)) return false;
+    if (!projectPath.empty()) return openProject(ws, projectPath);
+    return true;
+}
+
+void Button1Click(Workspace& ws) {
+    hideSummaryTables(ws);
+    ws.Button37Enabled = true;
+    if (ws.Button1Caption == "器具登録") {
+        ws.StringGrid1.visible = true;
+        ws.Button1Caption = "閉じる";
+        ws.marker = Marker::Button1;
+        ws.Panel2Visible = true;
+        ws.StringGrid2.visible = false;
+        return;
+    }
+    ws.StringGrid1.visible = false;
+    ws.Button1Caption = "器具登録";
+    ws.StringGrid2.visible = true;
+    ws.marker = Marker::Button4;
+    ws.symbolList.clear();
+    for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
+    ws.Panel2Visible = false;
+    Button38Click(ws);
+    // The load-type summary and the circuit check are not shown again: the pickup table is
+    // on top and the next click of Button4 makes the pickup view whole.
+    switch (ws.sousa) {
+    case 0: Button4Click(ws); break;
+    case 1: Button22Click(ws); break;
+    case 2: Button12Click(ws); break;
+    default: break;
+    }
+}
+
+void Button4Click(Workspace& ws) {
+    ws.GroupBox1Visible = true;
+    ws.StringGrid2.visible = true;
+    hideSummaryTables(ws);
+    ws.ComboBox1.text = "負荷種別";
+    ws.ComboBox2.text = "区分";
+    ws.ComboBox1.enabled = false;
+    ws.ComboBox2.enabled = false;
+    ws.Button37Enabled = true;
+    ws.marker = Marker::Button4;
+    ws.sousa = 0;
+    if (ws.Button4Tag == 1) {
+        ws.Button4Tag = 0;
+        return;
+    }
+    if (ws.Button4Caption == kOrderAuto) {
+        ws.Button4Caption = std::string(kOrderPlace);
+        Button28Click(ws);
+    } else if (ws.Button4Caption == kOrderPlace) {
+        ws.Button4Caption = std::string(kOrderInput);
+        Button15Click(ws);
+        for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::entry_no, r, std::to_string(r));
+    } else {
+        ws.Button4Caption = std::string(kOrderAuto);
+        Button28Click(ws);
+    }
+}
+
+void Button7Click(Workspace& ws) {
+    saveOrderCaption(ws);
+    ws.Button4Tag = 1;
+    ws.ComboBox1.enabled = true;
+    ws.ComboBox2.enabled = true;
+    ws.GroupBox1Visible = false;
+    ws.StringGrid3.topRow = 1;
+    ws.marker = Marker::Button7;
+    ws.StringGrid3.textColor = 0x008000;
+    ws.StringGrid3.colWidths[13] = 0;
+    ws.StringGrid3.colWidths[14] = 0;
+    ws.StringGrid3.colWidths[16] = 0;
+    ws.sousa = 4;
+    Button28Click(ws);
+    Button3Click(ws);
+    restoreOrderCaption(ws);
+}
+
+void Button22Click(Workspace& ws) {
+    ws.Button4Tag = 1;
+    saveOrderCaption(ws);
+    ws.ComboBox1.enabled = true;
+    ws.ComboBox2.enabled = true;
+    ws.GroupBox1Visible = false;
+    ws.StringGrid5.topRow = 1;
+    ws.marker = Marker::Button22;
+    ws.sousa = 1;
+    ws.StringGrid5.textColor = 0x800000;
+    Button28Click(ws);
+    Button23Click(ws);
+    Button24Click(ws);
+    Button25Click(ws);
+    restoreOrderCaption(ws);
+}
+
+void Button12Click(Workspace& ws) {
+    ws.StringGrid3.setRowCount(ws.StringGrid2.rowCount());
+    ws.StringGrid4.setRowCount(ws.StringGrid2.rowCount());
+    ws.StringGrid3.visible = false;
+    ws.ComboBox2.text = "区分";
+    saveOrderCaption(ws);
+    ws.GroupBox1Visible = false;
+    ws.StringGrid4.topRow = 1;
+    if (ws.Button16Tag == 0) {
+        ws.marker = Marker::Button12;
+        ws.ComboBox1.enabled = true;
+    }
+    ws.ComboBox2.enabled = false;
+    ws.sousa = 2;
+    ws.StringGrid4.textColor = 0x800080;
+    setPanelWorkLayout(ws);
+    ws.StringGrid4.visible = true;
+    ws.StringGrid5.visible = false;
+    Button28Click(ws);
+    Button13Click(ws);
+    Button21Click(ws);
+    Button17Click(ws);
+    Button19Click(ws);
+    Button11Click(ws);
+    restoreOrderCaption(ws);
+}
+
+void Button16Click(Workspace& ws) {
+    ws.ComboBox1.text = ws.ComboBox1.items.front();
+    ws.ComboBox1.enabled = false;
+    ws.GroupBox1Visible = false;
+    ws.StringGrid4.topRow = 1;
+    {
+        // The flag must not stay set when the panel load list stops on an error, or every
+        // later panel load list would leave the marker behind.
+        struct FlagGuard {
+            int& flag;
+            ~FlagGuard() { flag = 0; }
+        } guard{ws.Button16Tag};
+        ws.Button16Tag = 1;
+        Button12Click(ws);
+    }
+    setSummaryRestWidth(ws, ws.StringGrid3);
+    ws.StringGrid4.textColor = 0x0000FF;
+    ws.marker = Marker::Button16;
+    Button14Click(ws);
+    Button29Click(ws);
+    Button21Click(ws);
+    Button17Click(ws);
+    Button19Click(ws);
+    Button26Click(ws);
+    ws.sousa = 3;
+    ws.Button37Enabled = false;
+}
+
+void filterChosen(Workspace& ws) {
+    if (ws.marker == Marker::Button7) Button7Click(ws);
+    if (ws.marker == Marker::Button22) Button22Click(ws);
+    if (ws.marker == Marker::Button12) Button12Click(ws);
+    if (ws.marker == Marker::Button16) Button16Click(ws);
+}
+
+void CheckBox1Click(Workspace& ws) {
+    static constexpr int cols[] = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20};
+    static constexpr int widths[] = {120, 75, 60, 63, 60, 60, 80, 80, 100, 80};
+    for (int i = 0; i < 10; ++i) ws.StringGrid2.colWidths[cols[i]] = ws.CheckBox1Checked ? widths[i] : 0;
+}
+
+void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
+    const bool tick = clientWidth > 1562;
+    if (tick != ws.CheckBox1Checked) {
+        ws.CheckBox1Checked = tick;
+        CheckBox1Click(ws);
+    }
+    ws.tableHeight = clientHeight - 36 - 3;
+    ws.tableWidth = clientWidth - 50;
+    ws.StringGrid1.colWidths[11] = std::max(0, ws.tableWidth - sumWidths(ws.StringGrid1, 0, 10) - 33);
+    setSummaryRestWidth(ws, ws.StringGrid3);
+    setSummaryRestWidth(ws, ws.StringGrid4);
+}
+
+void prepareSave(Workspace& ws) {
+    ws.Button4Caption = std::string(kOrderPlace);
+    Button4Click(ws);
+}
+
+std::string withKdtExtension(const std::string& path) {
+    if (path.size() >= 3 && path.compare(path.size() - 3, 3, "kdt") == 0) return path;
+    return path + ".kdt";
+}
+
+bool openProject(Workspace& ws, const std::string& path) {
+    ws.Filename = path;
+    try {
+        Button2Click(ws);
+    } catch (const std::exception& e) {
+        ws.ui->message(e.what());
+        ws.ui->tablesChanged();
+        return false;
+    }
+    ws.ui->tablesChanged();
+    return true;
+}
+
+bool saveProject(Workspace& ws, const std::string& path) {
+    try {
+        writeProject(ws, path);
+    } catch (const std::exception& e) {
+        ws.ui->message(e.what());
+        return false;
+    }
+    ws.modified = false;
+    return true;
+}
+
+void Button34Click(Workspace& ws) {
+    if (!ws.ui->confirm("器具登録データーを基準値として保存しますか？")) return;
+    try {
+        writeStandard(ws, ws.Filename2);
+    } catch (const std::exception& e) {
+        ws.ui->message(e.what());
+    }
+}
+
+bool FormCloseQuery(Workspace& ws) {
+    if (!ws.modified) return true;
+    return ws.ui->confirm("保存されていない変更があります。変更を破棄して終了しますか？");
+}
+
+}  // namespace vantrel

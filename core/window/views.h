@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+namespace vantrel {
+class Workspace;
+
+// Start-up. FormCreate sets up the main window before the other forms exist; creating the
+// forms' models follows (createForms); FormActivate reads the standard registry file from
+// the executable's folder and then the project named on the command line, if any.
+void FormCreate(Workspace& ws);
+void createForms(Workspace& ws);
+// Returns false when a file could not be read (the message went through the hooks).
+// registryPath, when not empty, stands in for the standard registry file next to the executable.
+bool FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
+                  const std::string& registryPath = {});
+
+// Opens or closes the registry view, by the caption of Button1.
+void Button1Click(Workspace& ws);
+// Shows the pickup view and moves the pickup order one step on.
+void Button4Click(Workspace& ws);
+// Shows the load-type summary.
+void Button7Click(Workspace& ws);
+// Shows the place summary.
+void Button22Click(Workspace& ws);
+// Shows the panel load list.
+void Button12Click(Workspace& ws);
+// Shows the panel circuit check.
+void Button16Click(Workspace& ws);
+// A filter item was chosen: runs the marked summary view's command again.
+void filterChosen(Workspace& ws);
+// "全てのデーターを表示": shows or hides the pickup table's price and detail columns.
+void CheckBox1Click(Workspace& ws);
+// Resize rules for a client area of the given size: widths, the check box, rest widths.
+void resizeTables(Workspace& ws, int clientWidth, int clientHeight);
+
+// "保存" before the save dialog: place-order caption, then the pickup view command.
+void prepareSave(Workspace& ws);
+// The save dialog's rule: a path whose last three characters are not "kdt" gets ".kdt".
+std::string withKdtExtension(const std::string& path);
+// "開く" after the dialog: sets Filename and runs the file reader. A failure is shown
+// through the hooks and leaves the open project as it was; returns false then.
+bool openProject(Workspace& ws, const std::string& path);
+// "保存" after the dialog: writes the project; a failure is shown, the old file stays.
+bool saveProject(Workspace& ws, const std::string& path);
+// "基準設定保存": asks, then writes the standard registry file.
+void Button34Click(Workspace& ws);
+
+// Closing the main window: true when it may close. With changes since the last read or
+// save it asks first.
+bool FormCloseQuery(Workspace& ws);
+
+}  // namespace vantrel

@@ -1,0 +1,40 @@
+#include "window/workspace.h"
+
+#include "entry/form4model.h"
+#include "registry/form2model.h"
+
+namespace vantrel {
+
+Workspace::Workspace() : ui(&defaultUi_) {
+    ComboBox1.text = "負荷種別";
+    for (auto item : kLoadTypeFilterItems) ComboBox1.items.emplace_back(item);
+    ComboBox2.text = "区分";
+    ComboBox2.items = {"全て"};
+    StringGrid2.visible = true;
+}
+
+Workspace::~Workspace() = default;
+
+void Workspace::setUi(UiHooks* hooks) { ui = hooks ? hooks : &defaultUi_; }
+
+Table& Workspace::grid(int n) {
+    switch (n) {
+    case 1: return StringGrid1;
+    case 2: return StringGrid2;
+    case 3: return StringGrid3;
+    case 4: return StringGrid4;
+    default: return StringGrid5;
+    }
+}
+
+int& Workspace::count(int n) {
+    switch (n) {
+    case 1: return st1_count;
+    case 2: return st2_count;
+    case 3: return st3_count;
+    case 4: return st4_count;
+    default: return st5_count;
+    }
+}
+
+}  // namespace vantrel

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/columns.h"
+#include "model/table.h"
+
+namespace vantrel {
+
+namespace entry { class Form4Model; }
+namespace registry { class Form2Model; }
+
+// What the core needs from whoever shows it: questions, messages, the beep and the modal
+// forms. The windows implement it; the command-line front end answers every question Yes.
+class UiHooks {
+public:
+    virtual ~UiHooks() = default;
+    // A warning dialog with Yes and No; true on Yes.
+    virtual bool confirm(const std::string& text) { (void)text; return true; }
+    // An information or error message box.
+    virtual void message(const std::string& text) { (void)text; }
+    virtual void beep() {}
+    // Shows the fixture registration form (TForm2) modally; returns when it is closed.
+    virtual void showForm2() {}
+    // Shows the load input form (TForm4) modally; returns when it is closed.
+    virtual void showForm4() {}
+    // The export progress: sheet `done` of `total` written.
+    virtual void progress(int done, int total) { (void)done; (void)total; }
+    // Everything the tables changed: the windows refresh their views.
+    virtual void tablesChanged() {}
+};
+
+// The button that the yellow marker Panel3 stands behind: which view is on screen.
+enum class Marker { Button1, Button4, Button7, Button22, Button12, Button16 };
+
+// A combo box of the top bar: its text, its items and whether it can be used.
+struct Combo {
+    std::string text;
+    std::vector<std::string> items;
+    bool enabled = false;
+};
+
+// The main window (TForm1) without its widgets: the five tables, their counters and every
+// state value its commands share. The windows show it and forward events to the commands
+// that operate on it; the command-line front end drives it the same way.
+class Workspace {
+public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    // The five tables.
+    Table StringGrid1{12, 50};  // registry
+    Table StringGrid2{41, 50};  // pickup (take-off)
+    Table StringGrid3{26, 50};  // type summary, and work table of the panel views
+    Table StringGrid4{26, 50};  // panel table
+    Table StringGrid5{26, 50};  // place summary
+    int st1_count = 0, st2_count = 0, st3_count = 0, st4_count = 0, st5_count = 0;
+
+    // Pick lists of the load input form; project data, saved with the tables.
+    std::vector<std::string> panelList;     // TForm4.ComboBox4 "盤名称"
+    std::vector<std::string> trList;        // TForm4.ComboBox3 "TR No."
+    std::vector<std::string> placeList;     // TForm4.ComboBox2 "場所"
+    std::vector<std::string> divisionList;  // TForm4.ComboBox5 "区分"
+    // Symbol list of the load input form, refilled from the registry.
+    std::vector<std::string> symbolList;
+
+    // Files.
+    std::string strFilename, strFilePath, Filename2, Filename;
+
+    // View state.
+    int sousa = 0;
+    std::string Button1Caption = "器具登録";
+    std::string Button4Caption = std::string(kOrderAuto);
+    int Button4Tag = 0;   // return flag
+    int Button16Tag = 0;  // circuit-check flag
+    std::string kari4;
+    Marker marker = Marker::Button4;
+    Combo ComboBox1;  // load-type filter
+    Combo ComboBox2;  // division filter
+    bool GroupBox1Visible = true;
+    bool CheckBox1Checked = false;
+    bool Button37Enabled = true;
+    bool Panel2Visible = false;  // registry bar
+    bool Panel8Visible = false;  // export progress panel
+    int tableWidth = 1512, tableHeight = 641;  // size of the table area, set by resizing
+
+    // Selection (mouse) state of each table, index 1..5; index 0 unused.
+    int nx[6] = {}, ny[6] = {}, ux[6] = {}, uy[6] = {1, 1, 1, 1, 1, 1}, porow[6] = {1, 1, 1, 1, 1, 1};
+    int olduy1 = 0, olduy2 = 0;
+
+    int kousin = 0;            // registry row last registered
+    std::string st401, st402;  // transformer handed to the TR propagation
+
+    // Anything changed since the last read or save.
+    bool modified = false;
+
+    // The modal forms' state, created in window order at start-up.
+    std::unique_ptr<registry::Form2Model> form2;
+    std::unique_ptr<entry::Form4Model> form4;
+
+    UiHooks* ui;  // never null
+    void setUi(UiHooks* hooks);
+
+    // Table by number 1..5.
+    Table& grid(int n);
+    int& count(int n);
+
+private:
+    UiHooks defaultUi_;
+};
+
+}  // namespace vantrel
