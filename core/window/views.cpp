@@ -4,6 +4,7 @@
 
 #include "entry/form4model.h"
 #include "entry/refresh.h"
+#include "entry/rowedit.h"
 #include "model/errors.h"
 #include "registry/form2model.h"
 #include "registry/refresh.h"
@@ -223,6 +224,19 @@ void filterChosen(Workspace& ws) {
     if (ws.marker == Marker::Button22) Button22Click(ws);
     if (ws.marker == Marker::Button12) Button12Click(ws);
     if (ws.marker == Marker::Button16) Button16Click(ws);
+}
+
+void Button37Click(Workspace& ws) {
+    if (ws.StringGrid1.visible) {
+        ws.uy[1] = ws.st1_count + 1;
+        Button41Click(ws);
+    } else if (ws.StringGrid2.visible) {
+        ws.uy[2] = ws.st2_count + 1;
+        Button6Click(ws);
+        Button27Click(ws);
+        Button32Click(ws);
+    }
+    ws.ui->tablesChanged();
 }
 
 void CheckBox1Click(Workspace& ws) {

@@ -29,6 +29,8 @@ void Button12Click(Workspace& ws);
 void Button16Click(Workspace& ws);
 // A filter item was chosen: runs the marked summary view's command again.
 void filterChosen(Workspace& ws);
+// "入力": a new fixture in the registry view, a new entry in the pickup view.
+void Button37Click(Workspace& ws);
 // "全てのデーターを表示": shows or hides the pickup table's price and detail columns.
 void CheckBox1Click(Workspace& ws);
 // Resize rules for a client area of the given size: widths, the check box, rest widths.
