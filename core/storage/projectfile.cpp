@@ -1,17 +1,312 @@
 #include "storage/projectfile.h"
 
+#include <algorithm>
+
+#include "entry/refresh.h"
+#include "model/columns.h"
 #include "model/errors.h"
+#include "model/numbers.h"
+#include "storage/encoding.h"
+#include "window/views.h"
 #include "window/workspace.h"
 
 namespace vantrel {
-// Placeholder bodies until the project file lands.
-std::string decodeFileText(std::string_view bytes) { return std::string(bytes); }
-std::vector<std::string> splitLines(std::string_view) { return {}; }
-std::string rowToCommaText(const std::vector<std::string>&) { return {}; }
-std::vector<std::string> commaTextToRow(std::string_view, int) { return {}; }
-ProjectData parseProject(std::string_view, const std::string&) { return {}; }
-void Button2Click(Workspace&) {}
-void writeProject(const Workspace&, const std::string&) {}
-void writeStandard(const Workspace&, const std::string&) {}
-std::string projectFileBytes(const Workspace&, bool) { return {}; }
+
+namespace {
+
+bool isBlankByte(char c) { return c >= 0x01 && c <= 0x20; }
+
+// Calls store(field) for every field of a comma-text line, in order. Empty fields come as
+// " ". Fields are not counted here: the caller drops the ones it has no cell for.
+template <class Store>
+void forEachField(std::string_view line, Store&& store) {
+    std::string quoted;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    auto skipBlanks = [&] {
+        while (i < n && isBlankByte(line[i])) ++i;
+    };
+    auto emit = [&](std::string_view field) { store(field.empty() ? std::string_view(" ") : field); };
+    skipBlanks();
+    while (i < n) {
+        if (line[i] == '"') {
+            quoted.clear();
+            ++i;
+            for (;;) {
+                const std::size_t q = line.find('"', i);
+                if (q == std::string_view::npos) {  // no closing quote: the field runs to the end
+                    quoted.append(line.substr(i));
+                    i = n;
+                    break;
+                }
+                quoted.append(line.substr(i, q - i));
+                if (q + 1 < n && line[q + 1] == '"') {
+                    quoted += '"';
+                    i = q + 2;
+                } else {
+                    i = q + 1;
+                    break;
+                }
+            }
+            emit(quoted);
+        } else {
+            const std::size_t start = i;
+            while (i < n && line[i] != ',' && !isBlankByte(line[i])) ++i;
+            emit(line.substr(start, i - start));
+        }
+        skipBlanks();
+        if (i < n && line[i] == ',') {
+            if (i + 1 == n) emit({});
+            ++i;
+            skipBlanks();
+        }
+    }
+}
+
+std::vector<CellId> commaTextToIds(std::string_view line, int columns) {
+    std::vector<CellId> ids(std::size_t(std::max(columns, 0)), StringPool::kEmpty);
+    std::size_t next = 0;
+    forEachField(line, [&](std::string_view field) {
+        if (next < ids.size()) ids[next++] = intern(field);
+    });
+    return ids;
+}
+
+bool needsQuotes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == '"' || c == ',' || isBlankByte(c); });
+}
+
+void appendCell(std::string& out, std::string_view text) {
+    if (!needsQuotes(text)) {
+        out.append(text);
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// A line break inside a cell or a list item would split its line and shift every line after
+// it, so the file could not be read back; the writers put a space in its place.
+std::string_view withoutLineBreaks(std::string_view text, std::string& scratch) {
+    if (text.find_first_of("\r\n") == std::string_view::npos) return text;
+    scratch.assign(text);
+    std::replace_if(scratch.begin(), scratch.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return scratch;
+}
+
+void appendRow(std::string& out, const Table& t, int row) {
+    std::string scratch;
+    for (int c = 0; c < t.colCount(); ++c) {
+        if (c) out += ',';
+        appendCell(out, withoutLineBreaks(t.cell(c, row), scratch));
+    }
+    out += "\r\n";
+}
+
+// Where everything lies in the lines of a complete project file.
+struct Layout {
+    std::string text;  // decoded file text; the lines point into it
+    std::vector<std::string_view> lines;
+    int registryRowCount = 0;
+    int R = 0, P = 0;
+    std::size_t registryFirst = 0, pickupFirst = 0;
+    int pickupLines = 0;  // P + 1, or 1 when P is 0
+    std::size_t listFirst[4] = {};
+    int listCount[4] = {};
+};
+
+std::string shortened(std::string_view text) {
+    constexpr std::size_t kMax = 40;  // characters
+    std::size_t chars = 0, i = 0;
+    while (i < text.size() && chars < kMax) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        ++chars;
+    }
+    return i < text.size() ? std::string(text.substr(0, i)) + "…" : std::string(text);
+}
+
+class LayoutParser {
+public:
+    LayoutParser(Layout& l, const std::string& fileName) : l_(l), file_(fileName) {}
+
+    // Reads the count on the current line and steps past it.
+    int count(const char* what, bool mayBeNegative = false) {
+        if (p_ >= l_.lines.size())
+            fail(std::string(what) + "が必要ですが、ファイルがここで終わっています");
+        const std::string_view line = l_.lines[p_];
+        const auto v = parseInt(line);
+        if (!v) fail(std::string("整数(") + what + ")が必要ですが「" + shortened(line) + "」でした");
+        if (*v < 0 && !mayBeNegative) fail(std::string(what) + "が負の数 " + std::to_string(*v) + " です");
+        ++p_;
+        return int(*v);
+    }
+
+    // Refuses a count that asks for more lines than follow it, before anything is sized by it.
+    void need(long long lines, const char* what, int value) {
+        const long long left = static_cast<long long>(l_.lines.size() - p_);
+        if (lines > left) {
+            --p_;
+            fail(std::string(what) + "が " + std::to_string(value) + " ですが、後に続く行は " + std::to_string(left) +
+                 " 行しかありません");
+        }
+    }
+
+    void run() {
+        l_.registryRowCount = count("登録表の行数", true);
+        l_.R = count("器具登録の行数");
+        need(static_cast<long long>(l_.R) + 1, "器具登録の行数", l_.R);
+        l_.registryFirst = p_;
+        p_ += std::size_t(l_.R) + 1;
+        l_.P = count("拾出表の行数");
+        l_.pickupLines = l_.P > 0 ? l_.P + 1 : 1;
+        need(l_.pickupLines, "拾出表の行数", l_.P);
+        l_.pickupFirst = p_;
+        p_ += std::size_t(l_.pickupLines);
+        static const char* const kLists[4] = {"盤名称リストの項目数", "TRリストの項目数", "場所リストの項目数",
+                                              "区分リストの項目数"};
+        for (int k = 0; k < 4; ++k) {
+            l_.listCount[k] = count(kLists[k]);
+            need(l_.listCount[k], kLists[k], l_.listCount[k]);
+            l_.listFirst[k] = p_;
+            p_ += std::size_t(l_.listCount[k]);
+        }
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& what) {
+        throw FileError("ファイル「" + file_ + "」の " + std::to_string(p_ + 1) + " 行目: " + what);
+    }
+
+    Layout& l_;
+    const std::string& file_;
+    std::size_t p_ = 0;
+};
+
+Layout parseLayout(std::string_view bytes, const std::string& fileName) {
+    Layout l;
+    l.text = decodeFileText(bytes, fileName);
+    l.lines = splitLineViews(l.text);
+    LayoutParser(l, fileName).run();
+    return l;
+}
+
+std::vector<std::string> listItems(const Layout& l, int k) {
+    std::vector<std::string> items;
+    items.reserve(std::size_t(l.listCount[k]));
+    for (int i = 0; i < l.listCount[k]; ++i) items.emplace_back(l.lines[l.listFirst[k] + std::size_t(i)]);
+    return items;
+}
+
+void appendList(std::string& out, const std::vector<std::string>& items) {
+    std::string scratch;
+    out += std::to_string(items.size());
+    out += "\r\n";
+    for (const std::string& item : items) {
+        out.append(withoutLineBreaks(item, scratch));
+        out += "\r\n";
+    }
+}
+
+}  // namespace
+
+std::string rowToCommaText(const std::vector<std::string>& cells) {
+    std::string out;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c) out += ',';
+        appendCell(out, cells[c]);
+    }
+    return out;
+}
+
+std::vector<std::string> commaTextToRow(std::string_view line, int columns) {
+    std::vector<std::string> row(std::size_t(std::max(columns, 0)));
+    std::size_t next = 0;
+    forEachField(line, [&](std::string_view field) {
+        if (next < row.size()) row[next++] = std::string(field);
+    });
+    return row;
+}
+
+ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
+    const Layout l = parseLayout(bytes, fileName);
+    ProjectData d;
+    d.registryRowCount = l.registryRowCount;
+    d.pickupCount = l.P;
+    for (int r = 0; r <= l.R; ++r) d.registry.push_back(commaTextToRow(l.lines[l.registryFirst + r], reg::COLUMNS));
+    for (int r = 0; r < l.pickupLines; ++r) d.pickup.push_back(commaTextToRow(l.lines[l.pickupFirst + r], pk::COLUMNS));
+    d.panelList = listItems(l, 0);
+    d.trList = listItems(l, 1);
+    d.placeList = listItems(l, 2);
+    d.divisionList = listItems(l, 3);
+    return d;
+}
+
+void Button2Click(Workspace& ws) {
+    const std::string bytes = readFileBytes(ws.Filename);
+    const Layout l = parseLayout(bytes, ws.Filename);
+
+    // The file is complete: from here on nothing can fail before the follow-up steps.
+    Table& registry = ws.StringGrid1;
+    ws.st1_count = l.R;
+    registry.setRowCount(l.R + 6);
+    for (int r = 0; r <= l.R; ++r) registry.setRowIds(r, commaTextToIds(l.lines[l.registryFirst + r], reg::COLUMNS));
+    registry.clearRowsFrom(l.R + 1);
+
+    Table& pickup = ws.StringGrid2;
+    ws.st2_count = l.P;
+    pickup.setRowCount(l.P + 35);
+    for (int r = 0; r < l.pickupLines; ++r) pickup.setRowIds(r, commaTextToIds(l.lines[l.pickupFirst + r], pk::COLUMNS));
+    pickup.clearRowsFrom(l.pickupLines);
+
+    ws.panelList = listItems(l, 0);
+    ws.trList = listItems(l, 1);
+    ws.placeList = listItems(l, 2);
+    ws.divisionList = listItems(l, 3);
+    ws.modified = false;
+
+    writeHeaders(ws.StringGrid1, ws.StringGrid2);
+    ws.Button1Caption = "閉じる";
+    Button1Click(ws);
+    Button32Click(ws);
+    Button43Click(ws);
+    // The follow-up steps only bring derived columns in line with what was read.
+    ws.modified = false;
+}
+
+std::string projectFileBytes(const Workspace& ws, bool standard) {
+    const Table& registry = ws.StringGrid1;
+    const Table& pickup = ws.StringGrid2;
+    const int R = std::max(ws.st1_count, 0);
+    const int P = standard ? 0 : std::max(ws.st2_count, 0);
+
+    std::string text;
+    text.reserve(std::size_t(R + P + 2) * 256);
+    text += std::to_string(registry.rowCount()) + "\r\n";
+    text += std::to_string(R) + "\r\n";
+    for (int r = 0; r <= R; ++r) appendRow(text, registry, r);
+    text += std::to_string(P) + "\r\n";
+    for (int r = 0; r <= P; ++r) appendRow(text, pickup, r);
+    appendList(text, ws.panelList);
+    appendList(text, ws.trList);
+    appendList(text, ws.placeList);
+    appendList(text, ws.divisionList);
+
+    if (auto cp932 = encodeCp932(text)) return std::move(*cp932);
+    // Some text has no code in code page 932: keep it all, as UTF-8 the reader knows by its mark.
+    return std::string(kUtf8Bom) + text;
+}
+
+void writeProject(const Workspace& ws, const std::string& path) {
+    writeFileAtomically(path, projectFileBytes(ws, false));
+}
+
+void writeStandard(const Workspace& ws, const std::string& path) {
+    writeFileAtomically(path, projectFileBytes(ws, true));
+}
+
 }  // namespace vantrel

@@ -17,7 +17,8 @@ struct ProjectData {
 };
 
 // Decodes file bytes: UTF-8, UTF-16 LE or BE by their byte-order marks, else code page 932.
-std::string decodeFileText(std::string_view bytes);
+// Bytes that do not decode throw FileError naming the file and the line.
+std::string decodeFileText(std::string_view bytes, const std::string& fileName = {});
 // Splits at CR LF, lone CR and lone LF; a trailing line end makes no extra empty line.
 std::vector<std::string> splitLines(std::string_view text);
 // The comma text of one row, and reading a row from it (empty fields become " ").

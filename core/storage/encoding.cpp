@@ -1,0 +1,266 @@
+#include "storage/encoding.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/errors.h"
+#include "storage/projectfile.h"
+
+namespace vantrel {
+
+namespace {
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw FileError(std::string("文字コード変換 ") + from + " → " + to + " を使えません");
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts all of `in`. On an invalid or incomplete sequence returns false and sets
+    // `failAt` to its byte offset in `in`.
+    bool run(std::string_view in, std::string& out, std::size_t& failAt) {
+        out.clear();
+        out.resize(in.size() * 3 / 2 + 16);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        std::size_t used = 0;
+        for (;;) {
+            char* dst = out.data() + used;
+            std::size_t dstLeft = out.size() - used;
+            const std::size_t r = srcLeft ? iconv(cd_, &src, &srcLeft, &dst, &dstLeft)
+                                          : iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+            used = std::size_t(dst - out.data());
+            if (r != std::size_t(-1)) {
+                if (srcLeft == 0 && src != nullptr) {
+                    src = nullptr;  // one more call flushes any shift state
+                    continue;
+                }
+                break;
+            }
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            failAt = in.size() - srcLeft;
+            return false;
+        }
+        out.resize(used);
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// 1-based line of the code unit at byte offset `at`, counting CR LF, lone CR and lone LF.
+int lineAt(std::string_view bytes, std::size_t at, int unit, bool bigEndian) {
+    auto code = [&](std::size_t i) -> unsigned {
+        if (unit == 1) return static_cast<unsigned char>(bytes[i]);
+        const unsigned a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
+    int line = 1;
+    for (std::size_t i = 0; i + unit <= at; i += unit) {
+        const unsigned c = code(i);
+        if (c == '\n') ++line;
+        else if (c == '\r' && !(i + 2 * unit <= bytes.size() && code(i + unit) == '\n')) ++line;
+    }
+    return line;
+}
+
+// Offset of the first byte that does not start or continue a valid UTF-8 sequence, or npos.
+std::size_t invalidUtf8At(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+        else return i;
+        if (i + len > n) return i;
+        for (int k = 1; k < len; ++k) {
+            const unsigned char t = s[i + k];
+            if ((t & 0xC0) != 0x80) return i;
+            cp = cp << 6 | (t & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return i;
+        i += len;
+    }
+    return std::string_view::npos;
+}
+
+[[noreturn]] void undecodable(const std::string& fileName, int line, const char* encoding) {
+    throw FileError("ファイル「" + fileName + "」の " + std::to_string(line) + " 行目: " + encoding +
+                    " として読めない文字があります");
+}
+
+}  // namespace
+
+std::string decodeFileText(std::string_view bytes, const std::string& fileName) {
+    if (bytes.substr(0, 3) == kUtf8Bom) {
+        const std::string_view body = bytes.substr(3);
+        const std::size_t bad = invalidUtf8At(body);
+        if (bad != std::string_view::npos) undecodable(fileName, lineAt(body, bad, 1, false), "UTF-8");
+        return std::string(body);
+    }
+    const bool le = bytes.substr(0, 2) == "\xFF\xFE";
+    const bool be = bytes.substr(0, 2) == "\xFE\xFF";
+    std::string out;
+    std::size_t failAt = 0;
+    if (le || be) {
+        const std::string_view body = bytes.substr(2);
+        Converter cv("UTF-8", le ? "UTF-16LE" : "UTF-16BE");
+        if (!cv.run(body, out, failAt)) undecodable(fileName, lineAt(body, failAt, 2, be), le ? "UTF-16LE" : "UTF-16BE");
+        return out;
+    }
+    Converter cv("UTF-8", "CP932");
+    if (!cv.run(bytes, out, failAt)) undecodable(fileName, lineAt(bytes, failAt, 1, false), "Shift_JIS(CP932)");
+    return out;
+}
+
+std::optional<std::string> encodeCp932(std::string_view utf8) {
+    std::string out, back;
+    std::size_t failAt = 0;
+    Converter to("CP932", "UTF-8");
+    if (!to.run(utf8, out, failAt)) return std::nullopt;
+    Converter from("UTF-8", "CP932");
+    if (!from.run(out, back, failAt) || back != utf8) return std::nullopt;
+    return out;
+}
+
+std::vector<std::string_view> splitLineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string> splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::string_view v : splitLineViews(text)) lines.emplace_back(v);
+    return lines;
+}
+
+std::string systemReason(int error) {
+    switch (error) {
+    case ENOENT: return "ファイルまたはフォルダーが見つかりません";
+    case EACCES:
+    case EPERM: return "アクセスが拒否されました";
+    case EROFS: return "読み取り専用の場所です";
+    case ENOSPC:
+    case EDQUOT: return "ディスクの空きが足りません";
+    case EISDIR: return "フォルダーです";
+    case ENOTDIR: return "パスの途中にフォルダーでないものがあります";
+    case ENAMETOOLONG: return "パスが長すぎます";
+    default: return std::strerror(error);
+    }
+}
+
+std::string readFileBytes(const std::string& path) {
+    auto fail = [&](int error) { return FileError("ファイル「" + path + "」を開けません: " + systemReason(error)); };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fail(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        throw fail(error);
+    }
+    std::string bytes;
+    if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            throw fail(error);
+        }
+        bytes.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    auto fail = [&](int error) { return FileError("ファイル「" + path + "」に書き込めません: " + systemReason(error)); };
+    const std::size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty()) throw fail(EISDIR);
+
+    static std::atomic<unsigned> serial{0};
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = dir + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) throw fail(errno);
+    }
+    if (fd < 0) throw fail(EEXIST);
+
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(error);
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw abandon(errno);
+        }
+        p += n;
+        left -= std::size_t(n);
+    }
+    if (::fsync(fd) != 0) throw abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(tmp.c_str());
+        throw fail(error);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tmp.c_str());
+        throw fail(error);
+    }
+    // The rename itself reaches the disk with the folder; a failure here loses nothing.
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+}  // namespace vantrel

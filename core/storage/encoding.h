@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// The byte-order mark the writers put before a file that code page 932 cannot hold.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Code page 932 through iconv ("CP932": the Windows table, which holds "～", "①" and the
+// other characters Japanese Windows files carry; "SHIFT_JIS" is the strict JIS table).
+// Returns nothing when some character has no code, or only a one-way code (glibc writes
+// both U+301C and U+FF5E as 81 60 but reads 81 60 back as U+FF5E): the text would not
+// come back as it was.
+std::optional<std::string> encodeCp932(std::string_view utf8);
+
+// Splits decoded text into lines without copying; the views point into `text`.
+std::vector<std::string_view> splitLineViews(std::string_view text);
+
+// Japanese text for an errno value, for file messages.
+std::string systemReason(int error);
+
+// Reads a file whole. Throws FileError "ファイル「…」を開けません: <reason>".
+std::string readFileBytes(const std::string& path);
+
+// Writes bytes to a temporary file beside `path`, flushes it to disk and renames it over
+// `path`. On failure the old file stays, the temporary file is removed and FileError is
+// thrown. An existing target keeps its permission bits.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace vantrel
