@@ -1,7 +1,577 @@
 #include "entry/form4model.h"
 
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "entry/refresh.h"
+#include "model/columns.h"
+#include "model/errors.h"
+#include "model/numbers.h"
 #include "window/workspace.h"
 
 namespace vantrel::entry {
-Form4Model::Form4Model(Workspace& ws) : ws_(ws) {}
+
+using namespace std::chrono;
+
+namespace {
+
+year_month_day systemToday() { return year_month_day{floor<days>(system_clock::now())}; }
+
+bool isEmptyText(const std::string& s) { return isEmptyCell(s); }
+
+// Appends a text the list does not hold yet; an empty text is never appended.
+void growList(std::vector<std::string>& list, const std::string& text) {
+    if (isEmptyText(text)) return;
+    for (const auto& item : list)
+        if (item == text) return;
+    list.push_back(text);
+}
+
+year_month_day addMonths(year_month_day d, int months) {
+    const year_month ym = year_month{d.year(), d.month()} + std::chrono::months{months};
+    const day last = year_month_day_last{ym.year(), month_day_last{ym.month()}}.day();
+    return year_month_day{ym.year(), ym.month(), std::min(d.day(), last)};
+}
+
+}  // namespace
+
+Form4Model::Form4Model(Workspace& ws) : today(systemToday), ws_(ws) {
+    calendarDate = today();
+    ws_.divisionList.clear();
+    for (int floor = 1; floor <= 10; ++floor) ws_.divisionList.push_back(std::to_string(floor) + "階");
+    ws_.placeList = {"玄関", "廊下", "階段", "便所"};
+    ws_.panelList.clear();
+    ws_.trList.clear();
+}
+
+std::string Form4Model::loadTypeText(int t) {
+    if (t < 0 || t >= int(kRegistryLoadTypes.size())) return {};
+    return std::string(kRegistryLoadTypes[t]);
+}
+
+std::string Form4Model::lookupLoadType() const {
+    if (phase == UVW || loadType == kPowerRadio) return "動力";
+    return loadTypeText(loadType);
+}
+
+std::string Form4Model::dateText(year_month_day d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
+    return buf;
+}
+
+std::string& Form4Model::fieldText(Field f) {
+    switch (f) {
+    case Field::Division: return division;
+    case Field::Place: return place;
+    case Field::Symbol: return symbol;
+    case Field::Panel: return panel;
+    case Field::CircuitNo: return circuitNo;
+    case Field::Quantity: return quantity;
+    case Field::Tr: return tr;
+    case Field::OrderDate: return orderDate;
+    case Field::DeliveryDate: return deliveryDate;
+    case Field::Remote: return remoteName;
+    case Field::Remarks: return remarks;
+    case Field::CircuitName: return Edit7;
+    case Field::None: break;
+    }
+    static std::string none;
+    none.clear();
+    return none;
+}
+
+// ---- Opening and activation ----
+
+bool Form4Model::prepareOpen() {
+    int& ux2 = ws_.ux[2];
+    const int uy2 = ws_.uy[2];
+    // Row 0 is the header; a click outside the cells records -1.
+    if (uy2 < 1) return false;
+    if (ux2 >= 9 && ux2 <= 18) ux2 = 12;
+    Label8Tag = 0;
+    const Table& t = ws_.StringGrid2;
+    if (t.cell(pk::no, uy2).empty()) {
+        Label8 = std::to_string(ws_.st2_count + 1);
+        Label8Tag = 1;
+        Button1Caption.clear();
+    } else {
+        Label8 = t.cell(pk::no, uy2);
+        place = t.cell(pk::place, uy2);
+        circuitNo = t.cell(pk::circuit_no, uy2);
+        if (circuitNo == " " || circuitNo == "　") circuitNo.clear();
+        panel = t.cell(pk::panel_name, uy2);
+        Button1Caption = t.cell(pk::symbol, uy2);
+        quantity = t.cell(pk::quantity, uy2);
+        const std::string& ct = t.cell(pk::circuit_type, uy2);
+        for (int p = 0; p < int(kCircuitTypes.size()); ++p)
+            if (ct == kCircuitTypes[p]) checkPhase(p);
+        const std::string& lt = t.cell(pk::load_type, uy2);
+        for (int k = 0; k < int(kRegistryLoadTypes.size()); ++k)
+            if (lt == kRegistryLoadTypes[k]) checkLoadType(k);
+        const std::string& v = t.cell(pk::voltage, uy2);
+        for (int k = 0; k < int(kVoltages.size()); ++k)
+            if (v == kVoltages[k]) checkVoltage(k);
+        division = t.cell(pk::division, uy2);
+        tr = t.cell(pk::tr_type, uy2);
+        orderDate = t.cell(pk::order_date, uy2);
+        deliveryDate = t.cell(pk::delivery_date, uy2);
+        remoteName = t.cell(pk::remote_name, uy2);
+        remarks = t.cell(pk::remarks, uy2);
+    }
+    Button1Click();
+    return true;
+}
+
+void Form4Model::FormActivate() {
+    Label34 = dateText(calendarDate);
+    Tag = TCircuit;
+    marker = Field::CircuitNo;
+    const int ux2 = ws_.ux[2];
+    circuitPanelVisible = ux2 == pk::circuit_name;
+    if (circuitPanelVisible) {
+        const Table& t4 = ws_.StringGrid4;
+        const int uy4 = ws_.uy[4];
+        Label41 = t4.cell(2, uy4);
+        Label39 = t4.cell(3, uy4);
+        Edit7 = t4.cell(7, uy4);
+    }
+    trAtActivate = tr;
+    focus = Field::None;
+    switch (ux2) {
+    case pk::place: focus = marker = Field::Place; Tag = TPlace; break;
+    case pk::circuit_no: focus = marker = Field::CircuitNo; ten1 = 0; break;
+    case pk::panel_name:
+        focus = marker = Field::Panel;
+        Tag = TPanel;
+        Button26Click();
+        break;
+    case pk::symbol: focus = marker = Field::Symbol; Tag = TSymbol; break;
+    case pk::quantity: focus = marker = Field::Quantity; Tag = TQuantity; ten2 = 0; break;
+    case pk::tr_type: focus = marker = Field::Tr; break;
+    case pk::order_date:
+    case pk::delivery_date: {
+        const int target = ux2 == pk::order_date ? 0 : 1;
+        std::string& date = target == 0 ? orderDate : deliveryDate;
+        focus = target == 0 ? Field::OrderDate : Field::DeliveryDate;
+        // A date already there is only focused; the marker stays at the circuit number.
+        if (isEmptyText(date)) {
+            date.clear();
+            openCalendar(target);
+        }
+        break;
+    }
+    case pk::remote_name:
+        focus = marker = Field::Remote;
+        Tag = TRemote;
+        if (remoteName == " ") remoteName.clear();
+        break;
+    case pk::remarks:
+        focus = Field::Remarks;
+        if (remarks == " ") remarks.clear();
+        break;
+    case pk::circuit_name: focus = Field::CircuitName; break;
+    default: break;
+    }
+}
+
+// ---- Registration ----
+
+namespace {
+
+// The four numbers of a registry row that registration copies, empty when the cell is.
+struct RegistryNumbers {
+    std::optional<double> p, w, f, c;
+};
+
+std::optional<double> registryNumber(const Table& reg, int col, int row, std::string_view field) {
+    if (reg.emptyAt(col, row)) return std::nullopt;
+    const std::string& text = reg.cell(col, row);
+    if (auto v = parseFloat(text)) return v;
+    throw ConversionError("器具登録 No." + reg.cell(reg::reg_no, row) + " (" + reg.cell(reg::symbol, row) +
+                          ") の" + std::string(field) + "「" + text + "」は数値ではありません。");
+}
+
+}  // namespace
+
+bool Form4Model::Button14Click() {
+    Table& t = ws_.StringGrid2;
+    const Table& reg = ws_.StringGrid1;
+
+    phaseMarkerVisible = false;
+    Panel19Tag = 0;
+    if (isEmptyText(symbol)) {
+        ws_.ui->beep();
+        marker = Field::Symbol;
+        return false;
+    }
+    if (isEmptyText(circuitNo)) {
+        ws_.ui->beep();
+        marker = Field::CircuitNo;
+        Tag = TCircuit;
+        return false;
+    }
+    Tag = TQuantity;
+    if (isEmptyText(quantity)) {
+        ws_.ui->beep();
+        marker = Field::Quantity;
+        return false;
+    }
+    // Everything that can fail is checked before the first cell is written.
+    const auto q = parseFloat(quantity);
+    if (!q) throw ConversionError("数量「" + quantity + "」は数値ではありません。");
+    const auto n = parseInt(Label8);
+    if (!n || *n < 1) throw ConversionError("行番号「" + Label8 + "」は数値ではありません。");
+    const int N = int(*n);
+
+    const std::string lookupType = lookupLoadType();
+    std::vector<std::pair<int, RegistryNumbers>> matches;
+    for (int r = 1; r < reg.rowCount(); ++r) {
+        if (reg.cell(reg::symbol, r) != symbol || reg.cell(reg::load_type, r) != lookupType) continue;
+        matches.push_back({r,
+                           {registryNumber(reg, reg::list_price, r, "単価(定価)"),
+                            registryNumber(reg, reg::capacity_w, r, "容量(W)"),
+                            registryNumber(reg, reg::power_factor, r, "力率"),
+                            registryNumber(reg, reg::compression_rate, r, "圧縮率")}});
+    }
+
+    if (t.rowCount() > 8) t.setRowCount(t.rowCount() + 1);
+    t.setCell(pk::no, N, Label8);
+    t.setCell(pk::entry_no, N, Label8);
+    t.setCell(pk::circuit_no, N, circuitNo);
+    t.setCell(pk::order_date, N, orderDate);
+    t.setCell(pk::delivery_date, N, deliveryDate);
+    t.setCell(pk::remote_name, N, remoteName);
+    t.setCell(pk::remarks, N, remarks);
+    t.currentRow = N;
+
+    growList(ws_.divisionList, division);
+    t.setCell(pk::division, N, division);
+    growList(ws_.placeList, place);
+    t.setCell(pk::place, N, place);
+    growList(ws_.trList, tr);
+    t.setCell(pk::tr_type, N, tr);
+    ws_.st402 = tr;
+    ws_.st401 = std::to_string(listPosition(ws_.trList, tr).value_or(int(ws_.trList.size())));
+    growList(ws_.panelList, panel);
+    t.setCell(pk::panel_name, N, panel);
+
+    t.setCell(pk::circuit_type, N, kCircuitTypes[phase]);
+    if (loadType != kPowerRadio) t.setCell(pk::load_type, N, loadTypeText(loadType));
+    if (phase == UVW) t.setCell(pk::load_type, N, "動力設備");
+    t.setCell(pk::voltage, N, kVoltages[voltage]);
+    t.setCell(pk::symbol, N, symbol);
+    t.setCell(pk::quantity, N, quantity);
+
+    double p = 0, w = 0, f = 0, c = 0;
+    bool vaUnknown = false;
+    for (const auto& [r, nums] : matches) {
+        t.setCell(pk::fixture_name, N, reg.cell(reg::fixture_name, r));
+        t.setCell(pk::model_no, N, reg.cell(reg::model_no, r));
+        t.setCell(pk::maker, N, reg.cell(reg::maker, r));
+        t.setCell(pk::unit_price, N, reg.cell(reg::list_price, r));
+        t.setCell(pk::capacity_w, N, reg.cell(reg::capacity_w, r));
+        t.setCell(pk::power_factor, N, reg.cell(reg::power_factor, r));
+        t.setCell(pk::compression_rate, N, reg.cell(reg::compression_rate, r));
+        p = nums.p.value_or(p);
+        w = nums.w.value_or(w);
+        f = nums.f.value_or(f);
+        c = nums.c.value_or(c);
+        const double u = p * c / 100;
+        t.setCell(pk::compressed_price, N, formatGeneral(u));
+        t.setCell(pk::compressed_amount, N, formatGeneral(u * *q));
+        const double va = *q * w / f * 100;
+        vaUnknown = f == 0 || !std::isfinite(va);
+        t.setCell(pk::total_va, N, vaUnknown ? std::string(kUnknownVa) : std::to_string(roundHalfEven(va)));
+        t.setCell(pk::registry_no, N, reg.cell(reg::reg_no, r));
+    }
+    ws_.modified = true;
+    if (vaUnknown)
+        ws_.ui->message("記号「" + symbol + "」の力率が0または未登録のため、合計容量(VA)を計算できません。" +
+                        "合計容量は「" + kUnknownVa + "」と記入しました。");
+
+    ten1 = 0;
+    ten2 = 0;
+    quantity.clear();
+    Tag = TCircuit;
+
+    if (trAtActivate != tr && ws_.st2_count > 1 && ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
+        Button10Click(ws_);
+    if (Label8Tag == 1) ++ws_.st2_count;
+    Label8Tag = 0;
+    return true;
+}
+
+void Form4Model::Button2Click() { Label8Tag = 0; }
+
+void Form4Model::FormClose() {
+    Label41.clear();
+    Label39.clear();
+    calendarVisible = false;
+}
+
+// ---- Radios ----
+
+void Form4Model::checkPhase(int p) {
+    if (p < RS || p > UVW || phase == p) return;
+    phase = p;
+    if (p == UVW) checkVoltage(V200);
+}
+
+void Form4Model::checkVoltage(int v) {
+    if (v < V100 || v > V440 || voltage == v) return;
+    voltage = v;
+    if (v == V440) {
+        phaseMarkerVisible = true;
+        phaseMarkerAt = UVW;
+        checkPhase(UVW);
+        voltage = V440;
+    }
+}
+
+void Form4Model::checkLoadType(int t) {
+    if (t < 0 || t > kPowerRadio) return;
+    loadType = t;
+    Button1Click();
+}
+
+void Form4Model::phaseMouseDown(int p) {
+    if (p >= RS && p <= UVW) phaseMarkerAt = p;
+}
+
+// ---- Keypad ----
+
+void Form4Model::digit(char d) {
+    if (d < '0' || d > '9') return;
+    switch (Tag) {
+    case TCircuit:
+        if (circuitNo == "0") {
+            if (d == '0') return;
+            circuitNo = "0.";
+        }
+        // The phase follows the digits typed: "2" first fixes R-T, otherwise the last digit
+        // picks R-S (odd) or S-T (even).
+        if (circuitNo == "2") {
+            checkPhase(RT);
+            phaseMarkerVisible = true;
+            phaseMarkerAt = RT;
+            Panel19Tag = 1;
+        }
+        if (Panel19Tag == 0) {
+            checkPhase((d - '0') % 2 ? RS : ST);
+            phaseMarkerVisible = true;
+            phaseMarkerAt = phase;
+        }
+        circuitNo += d;
+        marker = focus = Field::CircuitNo;
+        break;
+    case TQuantity:
+        if (quantity == "0") quantity = "0.";
+        quantity += d;
+        marker = focus = Field::Quantity;
+        break;
+    case TRemote:
+        if (remoteName == "0") remoteName.clear();
+        remoteName += d;
+        focus = Field::Remote;
+        break;
+    default: break;
+    }
+}
+
+void Form4Model::Button16Click() {
+    if (Tag == TCircuit && ten1 == 0) {
+        circuitNo = circuitNo.empty() ? "0." : circuitNo + ".";
+        ten1 = 1;
+    } else if (Tag == TQuantity && ten2 == 0) {
+        quantity = quantity.empty() ? "0." : quantity + ".";
+        ten2 = 1;
+    }
+}
+
+void Form4Model::Button15Click() {
+    switch (Tag) {
+    case TCircuit:
+        circuitNo.clear();
+        ten1 = 0;
+        phaseMarkerVisible = false;
+        Panel19Tag = 0;
+        break;
+    case TQuantity: quantity.clear(); ten2 = 0; break;
+    case TPlace: place.clear(); break;
+    case TSymbol: symbol.clear(); break;
+    case TPanel: panel.clear(); break;
+    case TRemote: remoteName.clear(); break;
+    default: break;
+    }
+}
+
+// ---- Field events ----
+
+void Form4Model::enter(Field f) {
+    switch (f) {
+    case Field::Division:
+    case Field::Symbol:
+    case Field::Tr: marker = f; break;
+    case Field::Place: marker = f; Tag = TPlace; break;
+    case Field::Panel:
+        marker = f;
+        Button26Click();
+        break;
+    default: break;
+    }
+}
+
+void Form4Model::click(Field f) {
+    switch (f) {
+    case Field::CircuitNo:
+    case Field::CircuitName:
+        marker = Field::CircuitNo;
+        Tag = TCircuit;
+        circuitNo.clear();
+        ten1 = 0;
+        break;
+    case Field::Quantity: marker = f; Tag = TQuantity; break;
+    case Field::Remote: marker = f; Tag = TRemote; break;
+    case Field::OrderDate: dateClicked(0); break;
+    case Field::DeliveryDate: dateClicked(1); break;
+    default: break;
+    }
+}
+
+void Form4Model::doubleClick(Field f) {
+    switch (f) {
+    case Field::Division:
+    case Field::Symbol:
+    case Field::Panel:
+    case Field::Tr:
+        marker = focus = f;
+        fieldText(f).clear();
+        break;
+    case Field::Place:
+        marker = focus = f;
+        Tag = TPlace;
+        place.clear();
+        break;
+    case Field::CircuitNo: circuitNo.clear(); ten1 = 0; break;
+    case Field::Quantity: quantity.clear(); ten2 = 0; break;
+    case Field::Remote:
+    case Field::Remarks:
+    case Field::CircuitName: fieldText(f).clear(); break;
+    default: break;
+    }
+}
+
+void Form4Model::panelPicked() {
+    marker = Field::Panel;
+    if (panel == "動力盤") {
+        checkPhase(UVW);
+        phaseMarkerVisible = true;
+        phaseMarkerAt = UVW;
+    }
+    Button26Click();
+}
+
+void Form4Model::Button1Click() {
+    ws_.symbolList.clear();
+    const std::string t = loadTypeText(loadType);
+    const Table& reg = ws_.StringGrid1;
+    for (int r = 1; r <= ws_.st1_count; ++r)
+        if (reg.cell(reg::load_type, r) == t) ws_.symbolList.push_back(reg.cell(reg::symbol, r));
+    symbol = Button1Caption;
+}
+
+void Form4Model::Button26Click() {
+    // An empty panel name names no panel; it would match the first spare row.
+    if (isEmptyText(panel)) return;
+    const Table& t = ws_.StringGrid2;
+    for (int r = 1; r < t.rowCount(); ++r) {
+        if (t.cell(pk::panel_name, r) != panel) continue;
+        const long long n = t.emptyAt(pk::tr_no, r) ? 0 : cellInt(t, pk::tr_no, r);
+        tr = n >= 0 && n < (long long)ws_.trList.size() ? ws_.trList[std::size_t(n)] : std::string();
+        return;
+    }
+}
+
+// ---- Dates ----
+
+void Form4Model::setCalendarDate(year_month_day d) {
+    calendarDate = d;
+    const std::string text = dateText(d);
+    (dateTarget == 0 ? orderDate : deliveryDate) = text;
+    Label34 = text;
+}
+
+void Form4Model::openCalendar(int target) {
+    marker = target == 0 ? Field::OrderDate : Field::DeliveryDate;
+    calendarVisible = true;
+    dateTarget = target;
+    // The calendar moves away and back to today, so the field gets today's date even when
+    // the calendar already showed it.
+    setCalendarDate(today());
+}
+
+void Form4Model::dateClicked(int target) { openCalendar(target == 0 ? 0 : 1); }
+
+void Form4Model::Button3Click() { setCalendarDate(today()); }
+void Form4Model::Button17Click() { setCalendarDate(addMonths(calendarDate, -1)); }
+void Form4Model::Button18Click() { setCalendarDate(addMonths(calendarDate, 1)); }
+
+void Form4Model::Button19Click() {
+    (dateTarget == 0 ? orderDate : deliveryDate).clear();
+    calendarVisible = false;
+}
+
+void Form4Model::dayClicked(year_month_day d) {
+    setCalendarDate(d);
+    calendarVisible = false;
+}
+
+void Form4Model::Button20Click() {
+    orderDate.clear();
+    marker = Field::OrderDate;
+}
+
+void Form4Model::Button21Click() {
+    deliveryDate.clear();
+    marker = Field::DeliveryDate;
+}
+
+// ---- Remote-control name ----
+
+void Form4Model::Button23Click() {
+    remoteName.clear();
+    marker = Field::Remote;
+}
+
+void Form4Model::Button24Click() {
+    if (remoteName == " ") remoteName.clear();
+    remoteName += "R";
+    focus = Field::Remote;
+}
+
+void Form4Model::Button25Click() {
+    if (remoteName == " ") remoteName.clear();
+    remoteName += ",";
+    focus = Field::Remote;
+}
+
+// ---- Circuit-name panel ----
+
+void Form4Model::Button22Click() {
+    Table& t = ws_.StringGrid2;
+    const bool named = !isEmptyText(Edit7);
+    for (int r = 1; r <= ws_.st2_count; ++r) {
+        if (t.cell(pk::panel_name, r) != Label41 || t.cell(pk::circuit_no, r) != Label39) continue;
+        if (named) {
+            t.setCell(pk::mark, r, "*");
+            t.setCell(pk::circuit_name, r, Edit7);
+        } else {
+            t.setCell(pk::mark, r, "");
+        }
+        ws_.modified = true;
+    }
+}
+
 }  // namespace vantrel::entry

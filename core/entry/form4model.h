@@ -1,16 +1,140 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <string>
+
 namespace vantrel {
 class Workspace;
 namespace entry {
 
-// The load input form (TForm4) without widgets: its fields, kept between openings.
+// The text a total VA gets when the power factor is 0 or missing.
+inline constexpr const char* kUnknownVa = "不明";
+
+// Fields of the load input form. The field marker stands beside one of them, and the form
+// gives one of them the focus.
+enum class Field {
+    None, Division, Place, Symbol, Panel, CircuitNo, Quantity, Tr, OrderDate, DeliveryDate,
+    Remote, Remarks, CircuitName
+};
+
+// Radios of the phase group (Panel9), in order RadioButton1..4.
+enum Phase : int { RS = 0, ST, RT, UVW };
+// Radios of the voltage group (GroupBox3), in order RadioButton11..13.
+enum Voltage : int { V100 = 0, V200, V440 };
+// The load-type radios RadioButton5..10 and RadioButton14 are 0..6 in the order of
+// kRegistryLoadTypes ("照明" .. "動力").
+inline constexpr int kPowerRadio = 6;
+
+// Keypad targets (the form's Tag).
+enum Target : int { TCircuit = 1, TQuantity = 2, TPlace = 3, TSymbol = 4, TPanel = 5, TRemote = 7 };
+
+// The load input form (TForm4) without widgets: every field and its state, kept between
+// openings. The dialog shows it and forwards clicks and keys to it.
 class Form4Model {
 public:
     // Created in window order at start-up; sets the pick lists the form starts with.
     explicit Form4Model(Workspace& ws);
 
+    // Field texts.
+    std::string division, place, symbol, panel, circuitNo, quantity, tr, orderDate,
+        deliveryDate, remoteName, remarks;
+    std::string Label8;  // "No.": the row the form writes
+    int phase = RS;
+    int voltage = V100;
+    int loadType = 0;
+
+    int Tag = TCircuit;       // keypad target
+    int Label8Tag = 0;        // 1 while open for a new entry
+    std::string Button1Caption;  // pending symbol for the symbol filter
+    int ten1 = 0, ten2 = 0;   // a decimal point was typed into the circuit number / quantity
+    std::string trAtActivate;  // `tr`: the TR text when the form became active
+    int Panel19Tag = 0;       // phase lock: the phase was fixed by the circuit number
+    bool phaseMarkerVisible = false;
+    int phaseMarkerAt = RS;   // the phase radio the phase marker stands under
+    Field marker = Field::CircuitNo;  // the field marker Panel8
+    Field focus = Field::None;        // the field the dialog should focus
+
+    // Calendar panel (Panel13).
+    bool calendarVisible = false;
+    int dateTarget = 0;  // the calendar's Tag: 0 order date, 1 delivery date
+    std::chrono::year_month_day calendarDate;
+    std::string Label34;
+    // Today's date; replaceable so that tests are deterministic.
+    std::function<std::chrono::year_month_day()> today;
+
+    // Circuit-name panel (GroupBox4).
+    bool circuitPanelVisible = false;
+    std::string Label41, Label39, Edit7;
+
+    // Opening for ws.uy[2] (steps 2 to 7 of the open-row step, after the switch to input
+    // order). Returns false when the form is not to be shown.
+    bool prepareOpen();
+    // Every time the form becomes active.
+    void FormActivate();
+    // "登録": validates and writes the row. Returns true when the entry was registered and
+    // the form is to close; false after a beep. Throws ConversionError, naming the field,
+    // before anything is written when the quantity or a matching registry number does not
+    // convert.
+    bool Button14Click();
+    // "キャンセル"; the form then closes.
+    void Button2Click();
+    // Any close: empties the circuit-name labels and hides the calendar.
+    void FormClose();
+
+    // Radios, as clicked or checked from code.
+    void checkPhase(int p);
+    void checkVoltage(int v);
+    void checkLoadType(int t);
+    // The mouse went down on a phase radio.
+    void phaseMouseDown(int p);
+
+    // Keypad.
+    void digit(char d);
+    void Button16Click();  // "."
+    void Button15Click();  // "C"
+
+    // Field events.
+    void enter(Field f);
+    void click(Field f);
+    void doubleClick(Field f);
+    void panelPicked();  // a panel name picked from its list
+
+    // The symbol filter (Button1) and the panel-to-transformer preset (Button26).
+    void Button1Click();
+    void Button26Click();
+
+    // Dates.
+    void dateClicked(int target);  // a click on Edit3 (0) or Edit4 (1)
+    void setCalendarDate(std::chrono::year_month_day d);
+    void Button3Click();   // "今日"
+    void Button17Click();  // "<"
+    void Button18Click();  // ">"
+    void Button19Click();  // "CLEAR"
+    void dayClicked(std::chrono::year_month_day d);
+    void Button20Click();  // "C" beside the order date
+    void Button21Click();  // "C" beside the delivery date
+
+    // Remote-control name buttons.
+    void Button23Click();  // "C"
+    void Button24Click();  // "R"
+    void Button25Click();  // ","
+
+    // Circuit-name panel "登　録": names the circuit; the form then closes.
+    void Button22Click();
+
+    // The registry load type a pickup entry is looked up with: a three-phase entry and the
+    // "動力" radio pair with the registry's "動力".
+    std::string lookupLoadType() const;
+    // The pickup load-type text of a load-type radio (the "動力" radio: "動力").
+    static std::string loadTypeText(int t);
+    // Date text in the short date form yyyy/MM/dd.
+    static std::string dateText(std::chrono::year_month_day d);
+
 private:
+    std::string& fieldText(Field f);
+    void openCalendar(int target);
+
     Workspace& ws_;
 };
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace vantrel {
 class Workspace;
 
@@ -9,4 +13,13 @@ void Button32Click(Workspace& ws);
 void Button43Click(Workspace& ws);
 // Names the circuits that have no typed circuit name.
 void Button27Click(Workspace& ws);
+// TR propagation: every entry on the load input form's panel gets the TR st402 and its
+// list position st401.
+void Button10Click(Workspace& ws);
+
+// The position of a text in a pick list, as the ordinal columns hold it: the last
+// occurrence counts, an empty text is one past the last item; nullopt when not listed.
+std::optional<int> listPosition(const std::vector<std::string>& list, const std::string& text);
+// The suffix the circuit naming step puts after the places of an entry of this load type.
+const char* circuitNameSuffix(const std::string& loadType);
 }  // namespace vantrel

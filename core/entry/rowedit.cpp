@@ -1,15 +1,184 @@
 #include "entry/rowedit.h"
 
+#include "entry/form4model.h"
+#include "entry/refresh.h"
+#include "model/columns.h"
+#include "summary/ordering.h"
 #include "window/workspace.h"
 
 namespace vantrel {
-// Placeholder bodies until row editing lands.
-void Button6Click(Workspace& ws) { ws.ui->showForm4(); }
-void StringGrid2DblClick(Workspace&) {}
-void N8Click(Workspace&) {}
-void N9Click(Workspace&) {}
-void NoNo1Click(Workspace&) {}
-void N7Click(Workspace&) {}
-void N26Click(Workspace&) {}
-void insertOnRelease(Workspace&) {}
+
+namespace {
+
+// The table the row commands act on: the registry when shown, else the take-off when
+// shown; 0 when neither is.
+int shownTable(const Workspace& ws) {
+    if (ws.StringGrid1.visible) return 1;
+    if (ws.StringGrid2.visible) return 2;
+    return 0;
+}
+
+// Row exchange: column 0 (and the take-off's entry number) stay with the position.
+void exchange(Workspace& ws, int n, int a, int b) {
+    ws.grid(n).swapCells(a, b, 1, n == 1 ? reg::filler : 39);
+    ws.modified = true;
+}
+
+int& remembered(Workspace& ws, int n) { return n == 1 ? ws.olduy1 : ws.olduy2; }
+
+bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
+    // Column 0 is renumbered by the ordering; every other cell identifies the entry.
+    return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
+}
+
+}  // namespace
+
+void Button6Click(Workspace& ws) {
+    if (ws.Button4Caption != kOrderInput) {
+        ws.Button4Caption = std::string(kOrderInput);
+        Table& t = ws.StringGrid2;
+        int& uy2 = ws.uy[2];
+        const bool used = uy2 >= 1 && uy2 <= ws.st2_count;
+        const auto clicked = used ? t.rowIds(uy2) : std::vector<CellId>{};
+        Button15Click(ws);
+        // Open the entry that was clicked, wherever the ordering put it.
+        if (used && !sameEntry(t.rowIds(uy2), clicked))
+            for (int r = 1; r <= ws.st2_count; ++r)
+                if (sameEntry(t.rowIds(r), clicked)) {
+                    uy2 = r;
+                    break;
+                }
+        t.currentRow = uy2;
+    }
+    if (!ws.form4->prepareOpen()) return;
+    ws.ui->showForm4();
+}
+
+void StringGrid2DblClick(Workspace& ws) {
+    Button6Click(ws);
+    Button27Click(ws);
+    Button32Click(ws);
+    Button43Click(ws);
+    ws.ui->tablesChanged();
+}
+
+void N8Click(Workspace& ws) {
+    const int n = shownTable(ws);
+    if (n == 0) return;
+    const int sel = ws.uy[n];
+    if (sel >= 2 && !ws.grid(n).emptyAt(0, sel)) exchange(ws, n, sel - 1, sel);
+}
+
+void N9Click(Workspace& ws) {
+    const int n = shownTable(ws);
+    if (n == 0) return;
+    const int sel = ws.uy[n];
+    if (sel >= 1 && !ws.grid(n).emptyAt(0, sel + 1)) exchange(ws, n, sel, sel + 1);
+}
+
+void NoNo1Click(Workspace& ws) {
+    const int n = shownTable(ws);
+    if (n != 0) remembered(ws, n) = ws.uy[n];
+}
+
+void Button8Click(Workspace& ws) {
+    const int n = shownTable(ws);
+    if (n == 0) return;
+    const Table& t = ws.grid(n);
+    const int target = ws.uy[n];
+    int a = remembered(ws, n);
+    // A click outside the cells (-1) chooses no row.
+    if (target < 0) return;
+    if (target < a) {
+        for (int k = a - target; k > 0; --k) {
+            if (a <= 1 || t.emptyAt(0, a)) break;
+            exchange(ws, n, a - 1, a);
+            --a;
+        }
+    } else if (target > a) {
+        for (int k = target - a - 1; k > 0; --k) {
+            if (a == 0 || t.emptyAt(0, a + 1)) break;
+            exchange(ws, n, a, a + 1);
+            ++a;
+        }
+    }
+}
+
+void insertOnRelease(Workspace& ws) {
+    const int n = shownTable(ws);
+    if (n == 0 || remembered(ws, n) == 0) return;
+    Button8Click(ws);
+    remembered(ws, n) = 0;
+}
+
+void N7Click(Workspace& ws) {
+    const int n = shownTable(ws);
+    if (n == 0) return;
+    Table& t = ws.grid(n);
+    int& count = ws.count(n);
+    const int sel = ws.uy[n];
+    if (!ws.ui->confirm(t.cell(0, sel) + "行目を削除しますか？")) return;
+    if (sel < 1 || sel > count) return;
+    // Rows past the stored ones are empty already; moving them up changes nothing.
+    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    for (int y = sel; y <= last; ++y) {
+        t.setRowIds(y, t.rowIds(y + 1));
+        t.clearRow(y + 1);
+    }
+    if (t.rowCount() > (n == 1 ? 20 : 21)) t.setRowCount(t.rowCount() - 1);
+    --count;
+    for (int r = 1; r <= count; ++r) t.setCell(0, r, std::to_string(r));
+    ws.modified = true;
+}
+
+void N26Click(Workspace& ws) {
+    const int n = shownTable(ws);
+    if (n == 1) {
+        if (!ws.ui->confirm("基本値(No.1～No.26)以外の登録データーを全削除しますか？")) return;
+        ws.StringGrid1.clearRowsFrom(27);
+        ws.StringGrid1.setRowCount(34);
+        ws.st1_count = 26;
+    } else if (n == 2) {
+        if (!ws.ui->confirm("拾い出しデーターを全削除しますか？")) return;
+        ws.StringGrid2.clearRowsFrom(1);
+        ws.StringGrid2.setRowCount(21);
+        ws.st2_count = 0;
+    } else {
+        return;
+    }
+    ws.modified = true;
+}
+
+namespace {
+
+// The selection follows the moved row: always in the registry, in the take-off when shown.
+void followSelection(Workspace& ws, int step) {
+    auto follow = [&](int n) {
+        const int row = ws.uy[n] + step;
+        if (row < 1 || row > ws.count(n)) return;
+        ws.uy[n] = row;
+        ws.grid(n).currentRow = row;
+        ws.porow[n] = row;
+    };
+    follow(1);
+    if (ws.StringGrid2.visible) follow(2);
+}
+
+}  // namespace
+
+void Button30Click(Workspace& ws) {
+    N8Click(ws);
+    followSelection(ws, -1);
+}
+
+void Button31Click(Workspace& ws) {
+    N9Click(ws);
+    followSelection(ws, 1);
+}
+
+bool moveItemsEnabled(const Workspace& ws) {
+    if (ws.StringGrid1.visible) return true;
+    return ws.Button4Caption == kOrderInput;
+}
+
 }  // namespace vantrel

@@ -1,0 +1,119 @@
+#include "entry/summaryclicks.h"
+
+#include <string>
+
+#include "entry/refresh.h"
+#include "entry/rowedit.h"
+#include "model/columns.h"
+#include "model/numbers.h"
+#include "registry/refresh.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+namespace {
+
+// Shows the take-off again with the summary's row selected, keeping the view mode.
+void showPickupRow(Workspace& ws, int mode, int row) {
+    Button4Click(ws);
+    ws.sousa = mode;
+    ws.StringGrid2.topRow = row;
+    ws.StringGrid2.currentRow = row;
+    ws.uy[2] = row;
+    ws.ux[2] = 1;
+}
+
+// Opens pickup row uy2, which stands in the order the summary was built from. The caption
+// is made to say so, so that the open-row step orders by input and follows the entry.
+void openSummaryEntry(Workspace& ws, int pickupColumn) {
+    ws.ux[2] = pickupColumn;
+    ws.Button4Caption = std::string(kOrderAuto);
+    Button6Click(ws);
+}
+
+// Opens every fixture with the line's symbol in the registry form and carries it into the
+// take-off; the registry view is shown around it and closed again.
+void openFixtures(Workspace& ws, const std::string& symbol) {
+    Button1Click(ws);
+    for (int v = 1; v <= ws.st1_count; ++v) {
+        if (ws.StringGrid1.cell(reg::symbol, v) != symbol) continue;
+        ws.StringGrid1.topRow = v;
+        ws.StringGrid1.currentRow = v;
+        ws.uy[1] = v;
+        Button41Click(ws);
+        Button5Click(ws);
+    }
+    if (ws.StringGrid1.visible) Button1Click(ws);
+}
+
+}  // namespace
+
+void StringGrid5DblClick(Workspace& ws) {
+    const int col = ws.ux[5], row = ws.uy[5];
+    if (col == 0 || ws.sousa != 1) return;
+    try {
+        const int uy2 = int(toInt(ws.StringGrid5.cell(25, row)));
+        showPickupRow(ws, 1, uy2);
+        const int pickupColumn = col == 1 ? pk::place : col == 2 ? pk::symbol : col == 6 ? pk::quantity : -1;
+        if (pickupColumn >= 0) {
+            openSummaryEntry(ws, pickupColumn);
+            Button22Click(ws);
+        } else {
+            openFixtures(ws, ws.StringGrid5.cell(2, row));
+            ws.StringGrid5.topRow = row;
+        }
+    } catch (...) {
+        // Navigation from a summary line never reports an error.
+    }
+    ws.ui->tablesChanged();
+}
+
+void StringGrid4DblClick(Workspace& ws) {
+    const int col = ws.ux[4], row = ws.uy[4];
+    if (ws.sousa == 3) {
+        if (col != 7) return;
+        // The circuit-name mode is chosen by ux2; the clicked pickup column comes back after,
+        // or the next "入力" would open the circuit-name panel again.
+        if (ws.StringGrid4.emptyAt(0, row)) return;
+        const int oldUx2 = ws.ux[2];
+        ws.ux[2] = pk::circuit_name;
+        const int top = ws.StringGrid4.topRow;
+        ws.ui->showForm4();
+        ws.ux[2] = oldUx2;
+        Button27Click(ws);
+        Button16Click(ws);
+        ws.StringGrid4.topRow = top;
+        ws.ui->tablesChanged();
+        return;
+    }
+    if (col == 0 || ws.sousa != 2) return;
+    try {
+        // The panel lines carry the entry number; find the entry in the current order.
+        const int entry = int(toInt(ws.StringGrid4.cell(25, row)));
+        int uy2 = entry;
+        for (int r = 1; r <= ws.st2_count; ++r)
+            if (parseInt(ws.StringGrid2.cell(pk::entry_no, r)) == entry) {
+                uy2 = r;
+                break;
+            }
+        showPickupRow(ws, 2, uy2);
+        static constexpr int kPickupColumn[15] = {-1, pk::tr_type, pk::panel_name, pk::circuit_no,
+                                                  pk::circuit_type, pk::voltage, pk::symbol, pk::place,
+                                                  pk::load_type, -1, pk::quantity, -1, -1, -1,
+                                                  pk::remote_name};
+        const int pickupColumn = col >= 0 && col < 15 ? kPickupColumn[col] : -1;
+        if (pickupColumn >= 0) {
+            openSummaryEntry(ws, pickupColumn);
+            Button12Click(ws);
+        } else {
+            openFixtures(ws, ws.StringGrid4.cell(6, row));
+            ws.StringGrid4.topRow = row;
+        }
+    } catch (...) {
+        // Navigation from a summary line never reports an error.
+    }
+    ws.ui->tablesChanged();
+}
+
+}  // namespace vantrel
