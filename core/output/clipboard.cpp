@@ -1,9 +1,87 @@
 #include "output/clipboard.h"
 
+#include <algorithm>
+
 #include "window/workspace.h"
 
 namespace vantrel {
-// Placeholder bodies until the clipboard copy lands.
-std::string N23Text(const Workspace&, bool) { return {}; }
-std::string N21Text(const Workspace&, bool) { return {}; }
+
+namespace {
+
+// Which table a copy reads, its columns in order, and whether the last column is followed
+// by a tab too (the summary tables) or not (the registry and pickup tables).
+struct CopyRule {
+    int table = 0;  // 1..5; 0 copies nothing
+    std::vector<int> columns;
+    bool tabAfterLast = false;
+};
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> cols;
+    for (int c = first; c <= last; ++c) cols.push_back(c);
+    return cols;
+}
+
+const Table& tableOf(const Workspace& ws, int n) {
+    switch (n) {
+    case 1: return ws.StringGrid1;
+    case 2: return ws.StringGrid2;
+    case 3: return ws.StringGrid3;
+    case 4: return ws.StringGrid4;
+    default: return ws.StringGrid5;
+    }
+}
+
+int countOf(const Workspace& ws, int n) {
+    switch (n) {
+    case 1: return ws.st1_count;
+    case 2: return ws.st2_count;
+    case 3: return ws.st3_count;
+    case 4: return ws.st4_count;
+    default: return ws.st5_count;
+    }
+}
+
+std::string copyText(const Workspace& ws, const CopyRule& rule, bool all) {
+    if (rule.table == 0) return {};
+    const Table& t = tableOf(ws, rule.table);
+    int first = std::min(ws.ny[rule.table], ws.uy[rule.table]);
+    int last = std::max(ws.ny[rule.table], ws.uy[rule.table]);
+    if (all) first = 0, last = countOf(ws, rule.table);
+    // A press outside the cells records row -1: there is no row there to copy.
+    first = std::max(first, 0);
+    std::string out;
+    for (int r = first; r <= last; ++r) {
+        for (std::size_t i = 0; i < rule.columns.size(); ++i) {
+            out += t.cell(rule.columns[i], r);
+            if (rule.tabAfterLast || i + 1 < rule.columns.size()) out += '\t';
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string N23Text(const Workspace& ws, bool all) {
+    CopyRule rule;
+    if (ws.marker == Marker::Button1) {
+        rule = {1, range(0, 10), false};
+    } else if (ws.marker == Marker::Button4) {
+        rule.table = 2;
+        rule.columns = ws.CheckBox1Checked ? range(0, 20) : range(0, 9);
+        if (!ws.CheckBox1Checked) rule.columns.push_back(12);
+        for (int c : {24, 25, 27, 31}) rule.columns.push_back(c);
+    }
+    return copyText(ws, rule, all);
+}
+
+std::string N21Text(const Workspace& ws, bool all) {
+    CopyRule rule;
+    if (ws.marker == Marker::Button7) rule = {3, range(0, 11), true};
+    else if (ws.marker == Marker::Button12 || ws.marker == Marker::Button16) rule = {4, range(0, 14), true};
+    else if (ws.marker == Marker::Button22) rule = {5, range(0, 13), true};
+    return copyText(ws, rule, all);
+}
+
 }  // namespace vantrel

@@ -1,0 +1,594 @@
+#include "output/workbook.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "model/errors.h"
+#include "model/table.h"
+#include "summary/steps.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+const std::array<std::string_view, kSheetCount> kSheetNames = {
+    "登録器具リスト",     "拾出表",          "全負荷集計",         "照明負荷設備",   "コンセント負荷設備",
+    "FCUｺﾝｾﾝﾄ負荷設備",   "OA負荷設備",      "非常照明負荷設備",   "その他負荷設備", "盤負荷リスト",
+    "盤負荷(照明)",       "盤負荷(コンセント)", "盤負荷(FCUｺﾝｾﾝﾄ)", "盤負荷(ＯＡ)",   "盤負荷(非常照明)",
+    "盤負荷(その他)",     "盤回路(容量確認)", "場所別集計",         "場所(照明)",     "場所(コンセント)",
+    "場所(FCUｺﾝｾﾝﾄ)",     "場所(ＯＡ)",       "場所(非常照明)",     "場所(その他)"};
+
+namespace {
+
+// ---- Classifying cell texts ----------------------------------------------------------------
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A plain decimal number: [+-]digits[.digits][(e|E)[+-]digits], at least one mantissa digit.
+std::optional<double> plainNumber(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::string digits;  // mantissa digits without the point, for the significance check
+    while (i < s.size() && isDigit(s[i])) digits += s[i++];
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) digits += s[i++];
+    }
+    if (digits.empty()) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        const std::size_t expDigits = i;
+        while (i < s.size() && isDigit(s[i])) ++i;
+        if (i == expDigits) return std::nullopt;
+    }
+    if (i != s.size()) return std::nullopt;
+
+    // More than 15 significant digits cannot be held by a spreadsheet number: keep the text.
+    const auto first = digits.find_first_not_of('0');
+    if (first != std::string::npos) {
+        const auto last = digits.find_last_not_of('0');
+        if (last - first + 1 > 15) return std::nullopt;
+    }
+
+    double value = 0;
+    const std::string_view body = s.substr(s[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+    return value;
+}
+
+int daysInMonth(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[m - 1];
+}
+
+}  // namespace
+
+CellValue classifyCell(std::string_view text, bool dateColumn) {
+    CellValue v;
+    if (text.empty()) return v;
+    if (const auto n = plainNumber(text)) {
+        v.kind = CellValue::Number;
+        v.number = *n;
+        return v;
+    }
+    if (dateColumn) {
+        // yyyy/m/d with a four-digit year and one- or two-digit month and day.
+        const auto p1 = text.find('/');
+        const auto p2 = p1 == std::string_view::npos ? p1 : text.find('/', p1 + 1);
+        auto num = [&](std::string_view part, std::size_t minLen, std::size_t maxLen, int& out) {
+            if (part.size() < minLen || part.size() > maxLen) return false;
+            for (char c : part)
+                if (!isDigit(c)) return false;
+            out = std::stoi(std::string(part));
+            return true;
+        };
+        int y, m, d;
+        if (p2 != std::string_view::npos && num(text.substr(0, p1), 4, 4, y) &&
+            num(text.substr(p1 + 1, p2 - p1 - 1), 1, 2, m) && num(text.substr(p2 + 1), 1, 2, d) && y >= 1900 &&
+            m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m)) {
+            v.kind = CellValue::Date;
+            v.year = y;
+            v.month = m;
+            v.day = d;
+            v.padded = p2 - p1 - 1 == 2 && text.size() - p2 - 1 == 2;
+            return v;
+        }
+    }
+    v.kind = CellValue::Text;
+    return v;
+}
+
+// ---- Sheet layouts -------------------------------------------------------------------------
+
+namespace {
+
+enum Align : std::uint8_t { kDefault, kCentre, kJustify };
+enum Mark : unsigned {
+    kHeaderCentre = 1,  // the header row (sheet row 1) is centred
+    kThousands = 2,     // the "1,000" mark: #,##0
+    kShrink = 4,        // shrink to fit
+    kZeroBlank = 8,     // "0" is written as an empty cell
+    kCentre11 = 16,     // centred on every row of sheet 11
+    kDateCol = 32,      // a date column
+};
+
+struct ColumnSpec {
+    int tableCol;  // -1: width only, nothing written
+    double width;
+    Align align;
+    unsigned marks;
+};
+
+struct LayoutSpec {
+    std::vector<ColumnSpec> columns;
+    bool column4Counts;  // a row is written when column 0 or column 4 is not empty
+    int pagesTall;
+    const char* footer;
+};
+
+constexpr unsigned H = kHeaderCentre, K = kThousands, S = kShrink, Z = kZeroBlank, C11 = kCentre11,
+                   D = kDateCol;
+
+// "P. n" prints in the right footer, where the page setup puts it.
+constexpr const char* kRightPageFooter = "&R P. &P";
+constexpr const char* kCentrePageFooter = "&C&P";
+
+const LayoutSpec& spec(SheetLayout layout) {
+    static const LayoutSpec registry{{{0, 5, kCentre, H},
+                                      {1, 14, kCentre, H | S},
+                                      {2, 40, kDefault, S},
+                                      {3, 12, kJustify, H | S},
+                                      {4, 11, kJustify, H | S},
+                                      {5, 9, kDefault, H | K},
+                                      {6, 9, kDefault, H | K},
+                                      {7, 9, kCentre, H},
+                                      {8, 9, kCentre, H},
+                                      {9, 9, kCentre, H},
+                                      {10, 17.5, kDefault, H | S}},
+                                     false,
+                                     11,
+                                     kRightPageFooter};
+    static const LayoutSpec takeoff{{{0, 5, kCentre, H},        {1, 5, kCentre, H},
+                                     {2, 12, kCentre, H},       {3, 9, kCentre, H},
+                                     {4, 9, kCentre, H},        {5, 17.5, kJustify, H | S},
+                                     {6, 9, kCentre, H | K},    {7, 12, kJustify, H},
+                                     {8, 12, kCentre, H},       {9, 40, kJustify, H},
+                                     {10, 12, kJustify, H},     {11, 11, kJustify, H | S},
+                                     {12, 9, kDefault, H | K},  {13, 9, kDefault, H | K},
+                                     {14, 9, kDefault, H | K},  {15, 9, kCentre, H},
+                                     {16, 9, kJustify, H},      {17, 9, kDefault, H | K},
+                                     {18, 12, kDefault, H | K}, {19, 12, kDefault, H | K},
+                                     {20, 12, kCentre, H},      {24, 12, kJustify, H | D},
+                                     {25, 12, kJustify, H | D}, {27, 18, kJustify, H},
+                                     {31, 40, kJustify, H}},
+                                    false,
+                                    20,
+                                    kRightPageFooter};
+    static const LayoutSpec type{{{0, 5, kCentre, H},
+                                  {1, 12, kCentre, H},
+                                  {2, 40, kJustify, H},
+                                  {3, 12, kJustify, H},
+                                  {4, 11, kJustify, H | S},
+                                  {5, 9, kDefault, H | K},
+                                  {6, 9, kDefault, H | K},
+                                  {7, 12, kDefault, H | K | Z},
+                                  {9, 9, kDefault, H | K | Z},
+                                  {10, 12, kDefault, H | K | Z},
+                                  {11, 12, kDefault, H | K | Z}},
+                                 true,
+                                 11,
+                                 kCentrePageFooter};
+    static const LayoutSpec panel{{{0, 5, kCentre, H},
+                                   {1, 12, kJustify, H | S},
+                                   {2, 12, kCentre, H},
+                                   {3, 9, kCentre, H},
+                                   {4, 9, kCentre, H | S},
+                                   {5, 9, kCentre, H | S},
+                                   {6, 12, kCentre, H},
+                                   {7, 27, kJustify, H},
+                                   {8, 27, kJustify, H},
+                                   {9, 20, kJustify, H | C11},
+                                   {10, 8, kDefault, H | K | Z | C11},
+                                   {11, 8, kDefault, H | K | Z | C11},
+                                   {12, 8, kDefault, H | K | Z | C11},
+                                   {13, 12, kDefault, H | K | Z},
+                                   {14, 16, kJustify, H | Z},
+                                   {16, 40, kJustify, H | Z}},
+                                  true,
+                                  11,
+                                  kCentrePageFooter};
+    static const LayoutSpec place{{{0, 5, kCentre, H},
+                                   {1, 12, kJustify, H},
+                                   {2, 12, kJustify, H},
+                                   {3, 40, kJustify, H},
+                                   {4, 12, kJustify, H},
+                                   {5, 11, kJustify, H | S},
+                                   {6, 9, kDefault, H | K},
+                                   {7, 9, kDefault, H | K},
+                                   {8, 12, kDefault, H | K | Z},
+                                   {9, 9, kDefault, H | K},
+                                   {10, 12, kDefault, H | K | Z},
+                                   {11, 12, kDefault, H | K | Z},
+                                   {14, 12, kCentre, H},
+                                   {-1, 12, kDefault, 0}},
+                                  false,
+                                  14,
+                                  kCentrePageFooter};
+    switch (layout) {
+    case SheetLayout::Registry: return registry;
+    case SheetLayout::Takeoff: return takeoff;
+    case SheetLayout::Type: return type;
+    case SheetLayout::Panel: return panel;
+    default: return place;
+    }
+}
+
+constexpr double kRowHeight = 22.8;
+constexpr std::size_t kMaxCellChars = 32767;  // the most characters a spreadsheet cell holds
+
+// Cuts a UTF-8 text to at most kMaxCellChars characters.
+std::string_view clipCellText(std::string_view s) {
+    if (s.size() <= kMaxCellChars) return s;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (chars == kMaxCellChars) return s.substr(0, i);
+            ++chars;
+        }
+    }
+    return s;
+}
+
+std::string errnoText(int e) {
+    switch (e) {
+    case ENOSPC: return "ディスクの空き容量が足りません";
+    case EDQUOT: return "ディスクの使用量の上限を超えました";
+    case EACCES:
+    case EPERM: return "書き込む権限がありません";
+    case EROFS: return "読み取り専用の場所です";
+    case ENOENT: return "フォルダーがありません";
+    case EISDIR: return "同じ名前のフォルダーがあります";
+    default: return std::strerror(e);
+    }
+}
+
+}  // namespace
+
+SheetLayout layoutOfSheet(int sheet) {
+    if (sheet == 1) return SheetLayout::Registry;
+    if (sheet == 2) return SheetLayout::Takeoff;
+    if (sheet <= 9) return SheetLayout::Type;
+    if (sheet <= 17) return SheetLayout::Panel;
+    return SheetLayout::Place;
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+struct WorkbookWriter::Impl {
+    std::string path;
+    lxw_workbook* book = nullptr;
+    std::vector<lxw_worksheet*> sheets;
+    // Formats by (alignment, thousands, shrink, date form), made once per workbook.
+    std::map<std::tuple<int, bool, bool, int>, lxw_format*> formats;
+
+    [[noreturn]] void failed(lxw_error e) const {
+        if (e == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+            throw FileError("エクセル変換できません: 行数がワークシートの上限 (1048576 行) を超えています");
+        throw FileError("エクセルファイル「" + path + "」を作れませんでした（" + lxw_strerror(e) + "）");
+    }
+    void check(lxw_error e) const {
+        if (e != LXW_NO_ERROR) failed(e);
+    }
+
+    lxw_format* format(Align align, bool thousands, bool shrink, int date) {
+        if (align == kDefault && !thousands && !shrink && date == 0) return nullptr;
+        auto& f = formats[{align, thousands, shrink, date}];
+        if (!f) {
+            f = workbook_add_format(book);
+            if (align == kCentre) format_set_align(f, LXW_ALIGN_CENTER);
+            if (align == kJustify) format_set_align(f, LXW_ALIGN_JUSTIFY);
+            if (thousands) format_set_num_format(f, "#,##0");
+            if (date == 1) format_set_num_format(f, "yyyy/mm/dd");
+            if (date == 2) format_set_num_format(f, "yyyy/m/d");
+            if (shrink) format_set_shrink(f);
+        }
+        return f;
+    }
+};
+
+WorkbookWriter::WorkbookWriter(const std::string& path) : d(std::make_unique<Impl>()) {
+    d->path = path;
+    // Rows go to temporary files as they are written, so a large take-off costs little memory.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    d->book = workbook_new_opt(path.c_str(), &options);
+    if (!d->book) throw FileError("エクセルファイル「" + path + "」を作れませんでした");
+    for (std::string_view name : kSheetNames) {
+        lxw_worksheet* ws = workbook_add_worksheet(d->book, std::string(name).c_str());
+        if (!ws) throw FileError("エクセルファイル「" + path + "」を作れませんでした（一時ファイル）");
+        d->sheets.push_back(ws);
+    }
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    if (d->book) lxw_workbook_free(d->book);
+}
+
+void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows) {
+    lxw_worksheet* ws = d->sheets.at(sheet - 1);
+    const LayoutSpec& layout = spec(layoutOfSheet(sheet));
+
+    worksheet_fit_to_pages(ws, 1, std::uint16_t(layout.pagesTall));
+    d->check(worksheet_set_header(ws, "&L&A"));
+    d->check(worksheet_set_footer(ws, layout.footer));
+    worksheet_set_start_page(ws, 1);
+    worksheet_set_paper(ws, 9);
+    worksheet_set_landscape(ws);
+    for (std::size_t c = 0; c < layout.columns.size(); ++c)
+        d->check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), layout.columns[c].width, nullptr));
+
+    if (beforeRows) beforeRows();
+
+    for (int y = 0; y < table.rowCount(); ++y) {
+        if (table.emptyAt(0, y) && !(layout.column4Counts && !table.emptyAt(4, y))) continue;
+        const lxw_row_t row = lxw_row_t(y);
+        d->check(worksheet_set_row(ws, row, kRowHeight, nullptr));
+        for (std::size_t c = 0; c < layout.columns.size(); ++c) {
+            const ColumnSpec& col = layout.columns[c];
+            if (col.tableCol < 0) continue;
+            Align align = col.align;
+            if ((y == 0 && (col.marks & kHeaderCentre)) || (sheet == 11 && (col.marks & kCentre11))) align = kCentre;
+            std::string_view text = table.cell(col.tableCol, y);
+            if ((col.marks & kZeroBlank) && text == "0") text = {};
+            const CellValue v = classifyCell(text, col.marks & kDateCol);
+            const bool thousands = col.marks & kThousands;
+            const bool shrink = col.marks & kShrink;
+            const lxw_col_t at = lxw_col_t(c);
+            switch (v.kind) {
+            case CellValue::Blank:
+                d->check(worksheet_write_blank(ws, row, at, d->format(align, thousands, shrink, 0)));
+                break;
+            case CellValue::Number:
+                d->check(worksheet_write_number(ws, row, at, v.number, d->format(align, thousands, shrink, 0)));
+                break;
+            case CellValue::Date: {
+                lxw_datetime dt{v.year, v.month, v.day, 0, 0, 0};
+                d->check(worksheet_write_datetime(ws, row, at, &dt,
+                                                  d->format(align, thousands, shrink, v.padded ? 1 : 2)));
+                break;
+            }
+            case CellValue::Text:
+                d->check(worksheet_write_string(ws, row, at, std::string(clipCellText(text)).c_str(),
+                                                d->format(align, thousands, shrink, 0)));
+                break;
+            }
+        }
+    }
+}
+
+void WorkbookWriter::close() {
+    lxw_workbook* book = d->book;
+    d->book = nullptr;
+    errno = 0;
+    const lxw_error e = workbook_close(book);  // frees the workbook whatever the outcome
+    if (e == LXW_NO_ERROR) return;
+    const int err = errno;
+    std::string why = lxw_strerror(e);
+    if (err == ENOSPC || err == EDQUOT || err == EACCES || err == EPERM || err == EROFS) why = errnoText(err);
+    throw FileError("エクセルファイル「" + d->path + "」を書き込めませんでした（" + why + "）");
+}
+
+// ---- The temporary file and saving ---------------------------------------------------------
+
+namespace {
+
+mode_t currentUmask() {
+    const mode_t m = umask(0);
+    umask(m);
+    return m;
+}
+
+// Creates an empty file with a fresh name in `dir`, readable as a normal document would be.
+std::string makeTempFile(const std::string& dir, const std::string& stem) {
+    std::string pattern = (dir.empty() ? std::string(".") : dir) + "/." + stem + "-XXXXXX.xlsx";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    const int fd = mkstemps(buf.data(), 5);
+    if (fd < 0) {
+        const int e = errno;
+        throw FileError("フォルダー「" + dir + "」に一時ファイルを作れませんでした（" + errnoText(e) + "）");
+    }
+    fchmod(fd, 0666 & ~currentUmask());
+    ::close(fd);
+    return std::string(buf.data());
+}
+
+std::string parentDir(const std::string& path) {
+    const auto parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const bool ok = fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Copies `from` into the already created file `to`; returns 0 or the errno of the failure.
+int copyInto(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY);
+    if (in < 0) return errno;
+    const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int err = 0;
+    std::vector<char> buf(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buf.data() + done, std::size_t(n - done));
+            if (w < 0) {
+                err = errno;
+                break;
+            }
+            done += w;
+        }
+        if (err) break;
+    }
+    if (!err && fsync(out) != 0) err = errno;
+    if (::close(out) != 0 && !err) err = errno;
+    ::close(in);
+    return err;
+}
+
+}  // namespace
+
+BuiltWorkbook::BuiltWorkbook(const std::string& dir) {
+    std::string where = dir;
+    if (where.empty()) {
+        std::error_code ec;
+        where = std::filesystem::temp_directory_path(ec).string();
+        if (ec || where.empty()) where = "/tmp";
+    }
+    path_ = makeTempFile(where, "vantrel-export");
+}
+
+BuiltWorkbook::~BuiltWorkbook() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+BuiltWorkbook::BuiltWorkbook(BuiltWorkbook&& other) noexcept : path_(std::move(other.path_)) {
+    other.path_.clear();
+}
+
+void BuiltWorkbook::saveAs(const std::string& target) {
+    const auto fail = [&](int e) {
+        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + errnoText(e) + "）");
+    };
+    if (std::filesystem::is_directory(target)) fail(EISDIR);
+    syncFile(path_);
+    if (::rename(path_.c_str(), target.c_str()) == 0) {
+        path_.clear();
+        return;
+    }
+    if (errno != EXDEV) fail(errno);
+    // Another file system: copy to a temporary file beside the target, then rename it over.
+    std::string beside;
+    try {
+        beside = makeTempFile(parentDir(target), std::filesystem::path(target).stem().string());
+    } catch (const FileError&) {
+        fail(errno ? errno : EACCES);
+    }
+    if (const int e = copyInto(path_, beside)) {
+        ::unlink(beside.c_str());
+        fail(e);
+    }
+    if (::rename(beside.c_str(), target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(beside.c_str());
+        fail(e);
+    }
+}
+
+// ---- The export command --------------------------------------------------------------------
+
+namespace {
+
+// Selects item k of the load-type filter by its index, without running the filter's command.
+void setLoadTypeFilter(Workspace& ws, int k) {
+    ws.ComboBox1.text = k < int(ws.ComboBox1.items.size()) ? ws.ComboBox1.items[k]
+                                                            : std::string(kLoadTypeFilterItems[k]);
+}
+
+// After a failed export: hide the panel and show the pickup view without reordering it.
+void recoverAfterFailure(Workspace& ws) {
+    ws.Panel8Visible = false;
+    ws.ui->progress(0, kSheetCount);
+    try {
+        setLoadTypeFilter(ws, 0);
+        ws.Button4Tag = 1;
+        Button4Click(ws);
+    } catch (...) {
+        // The pickup view is shown before anything in Button4Click can fail.
+    }
+}
+
+}  // namespace
+
+void buildWorkbook(Workspace& ws, BuiltWorkbook& into) {
+    ws.ComboBox2.text = "全て";
+    ws.Panel8Visible = true;
+    ws.ui->progress(0, kSheetCount);
+    try {
+        WorkbookWriter book(into.path());
+        const auto fill = [&](int sheet, const Table& table) {
+            book.fillSheet(sheet, table, [&] { ws.ui->progress(sheet, kSheetCount); });
+        };
+        fill(1, ws.StringGrid1);
+        fill(2, ws.StringGrid2);
+        for (int k = 0; k < 7; ++k) {
+            setLoadTypeFilter(ws, k);
+            Button3Click(ws);
+            fill(k + 3, ws.StringGrid3);
+        }
+        for (int n = 10; n <= 17; ++n) {
+            if (n <= 16) {
+                setLoadTypeFilter(ws, n - 10);
+                Button12Click(ws);
+            } else {
+                Button16Click(ws);
+            }
+            fill(n, ws.StringGrid4);
+        }
+        for (int k = 0; k < 7; ++k) {
+            setLoadTypeFilter(ws, k);
+            Button22Click(ws);
+            fill(k + 18, ws.StringGrid5);
+        }
+        book.close();
+    } catch (...) {
+        ::truncate(into.path().c_str(), 0);
+        recoverAfterFailure(ws);
+        throw;
+    }
+    ws.Panel8Visible = false;
+    ws.ui->progress(0, kSheetCount);
+    setLoadTypeFilter(ws, 0);
+    Button4Click(ws);
+}
+
+bool Button9Click(Workspace& ws, const std::string& target) {
+    ws.GroupBox1Visible = false;
+    if (!ws.ui->confirm("エクセル変換しますか？")) return false;
+    BuiltWorkbook built(parentDir(target));
+    buildWorkbook(ws, built);
+    built.saveAs(target);
+    return true;
+}
+
+}  // namespace vantrel

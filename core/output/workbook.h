@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+class Table;
+class Workspace;
+
+inline constexpr int kSheetCount = 24;
+// The sheet names, in workbook order.
+extern const std::array<std::string_view, kSheetCount> kSheetNames;
+
+// How a cell text goes into the workbook. A plain decimal number (optional sign, digits,
+// optional fraction and exponent, at most 15 significant digits so that nothing is lost)
+// becomes a number; in a date column a valid "yyyy/m/d" date becomes a date; "" leaves the
+// cell blank; everything else, "=..." included, is written as text, never as a formula.
+struct CellValue {
+    enum Kind { Blank, Number, Date, Text } kind = Blank;
+    double number = 0;             // Number
+    int year = 0, month = 0, day = 0;  // Date
+    bool padded = false;           // Date written with two-digit month and day
+};
+CellValue classifyCell(std::string_view text, bool dateColumn);
+
+// The four sheet layouts.
+enum class SheetLayout { Registry, Takeoff, Type, Panel, Place };
+// Layout of sheet 1..24.
+SheetLayout layoutOfSheet(int sheet);
+
+// Writes a workbook with the 24 named sheets into one file, sheet by sheet in order. Sheets
+// must be filled in order 1..24; a sheet left unfilled stays empty. Throws FileError.
+class WorkbookWriter {
+public:
+    explicit WorkbookWriter(const std::string& path);
+    ~WorkbookWriter();  // abandons an unfinished workbook; the caller removes the file
+    WorkbookWriter(const WorkbookWriter&) = delete;
+    WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+    // Page setup, column widths, then the rows of `table` that the sheet's layout writes.
+    // `beforeRows` runs between the widths and the rows (the progress step).
+    void fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows = {});
+    // Writes the file.
+    void close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// A workbook file made by the export, held under a temporary name until it is saved. The
+// file is removed when the object goes away unless saveAs moved it.
+class BuiltWorkbook {
+public:
+    // Picks a fresh temporary file name in `dir` (the system's temporary folder when empty).
+    explicit BuiltWorkbook(const std::string& dir = {});
+    ~BuiltWorkbook();
+    BuiltWorkbook(BuiltWorkbook&& other) noexcept;
+    BuiltWorkbook(const BuiltWorkbook&) = delete;
+    BuiltWorkbook& operator=(const BuiltWorkbook&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Puts the workbook at `target`: renamed there, or copied to a temporary file beside the
+    // target that is then renamed over it. Throws FileError; the target keeps its old
+    // content and no partial file is left behind.
+    void saveAs(const std::string& target);
+
+private:
+    std::string path_;
+};
+
+// The export command's work after its question: every summary run once per sheet as the
+// sheet table says, the 24 sheets written to `into`, then the pickup view shown with the
+// load-type filter on its first item. Progress goes to ws.ui->progress(sheet, 24) while
+// ws.Panel8Visible is set. Throws FileError or ConversionError; after a failure the panel is
+// hidden, the pickup view shown and `into` holds no usable file.
+void buildWorkbook(Workspace& ws, BuiltWorkbook& into);
+
+// "エクセル変換" without a window: hides GroupBox1, asks, builds the workbook beside
+// `target` and renames it over the target. Returns false when the answer was No.
+bool Button9Click(Workspace& ws, const std::string& target);
+
+}  // namespace vantrel
