@@ -1,15 +1,99 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 
+#include "window/selection.h"
 #include "window/workspace.h"
 
-// The main window: shows the workspace's tables and forwards events to its commands.
-class TForm1 : public QMainWindow {
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class GridView;
+
+// The main window. Shows the workspace (the tables and the state of the view commands) and
+// forwards every event to the core's commands; after each command refresh() reads the
+// workspace again. Widgets carry their component names as object names ("Button4",
+// "StringGrid2", "PopupMenu1", "N13"...).
+class TForm1 : public QMainWindow, public vantrel::UiHooks {
     Q_OBJECT
 public:
+    // Runs FormCreate and installs the window as the workspace's UiHooks.
     explicit TForm1(vantrel::Workspace& ws, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The fixture registration form and the load input form, shown modally by the core.
+    void setForms(QDialog* form2, QDialog* form4);
+
+    // Reads everything the window shows from the workspace; resets the table models.
+    void refresh();
+
+    // UiHooks.
+    bool confirm(const std::string& text) override;
+    void message(const std::string& text) override;
+    void beep() override;
+    void showForm2() override;
+    void showForm4() override;
+    void progress(int done, int total) override;
+    void tablesChanged() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildTopBar();
+    void buildSideBar();
+    void buildRegistryBar();
+    void buildTables();
+    void buildProgressPanel();
+    void buildMenus();
+    void layoutClient();
+    // Captions, enabled states, marker, filters, visibility, widths; no model reset.
+    void refreshControls();
+    void refreshTables(bool resetModels);
+    void applyWidths(int table);
+    // Copies the scroll position and current row the user left in each shown table into the
+    // workspace, so that a command starts from what is on screen.
+    void syncFromViews();
+    // Runs a core command: an exception's message is shown and the command stops there.
+    template <class F>
+    void run(F&& command, bool tablesChange = true);
+
+    void gridPressed(int table, vantrel::MouseButton button, int col, int row);
+    void gridReleased(int table, vantrel::MouseButton button, int col, int row, QPoint globalPos);
+    void gridDoubleClicked(int table);
+    void openFile();
+    void saveFile();
+    void exportWorkbook();
+    void copyToClipboard(bool popupMenu1, bool all);
+
     vantrel::Workspace& ws_;
+    QDialog* form2_ = nullptr;
+    QDialog* form4_ = nullptr;
+    bool refreshing_ = false;
+
+    QWidget* client_ = nullptr;
+    QFrame* Panel1 = nullptr;  // top bar
+    QFrame* Panel3 = nullptr;  // marker
+    QPushButton *Button1 = nullptr, *Button4 = nullptr, *Button7 = nullptr, *Button22 = nullptr,
+                *Button12 = nullptr, *Button16 = nullptr, *Button9 = nullptr;
+    QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr;
+    QFrame* GroupBox1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QFrame* Panel11 = nullptr;  // side bar
+    QPushButton *Button39 = nullptr, *Button37 = nullptr, *Button40 = nullptr;
+    QFrame* Panel2 = nullptr;  // registry bar
+    QPushButton *Button34 = nullptr, *Button30 = nullptr, *Button31 = nullptr;
+    QFrame* Panel8 = nullptr;  // export progress
+    QProgressBar* ProgressBar1 = nullptr;
+    GridView* grids_[6] = {};
+    QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;
+    QAction *N8 = nullptr, *NoNo1 = nullptr, *N9 = nullptr, *N13 = nullptr;
 };

@@ -1,0 +1,82 @@
+#include "window/navigation.h"
+
+#include <algorithm>
+
+#include "window/workspace.h"
+
+namespace vantrel {
+
+namespace {
+
+// The summary table behind the marked view; 0 in the registry and pickup views.
+int markedSummary(const Workspace& ws) {
+    switch (ws.marker) {
+    case Marker::Button7: return 3;
+    case Marker::Button22: return 5;
+    case Marker::Button12:
+    case Marker::Button16: return 4;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void showRow(Workspace& ws, int table, int row) {
+    row = std::max(1, row);
+    Table& t = ws.grid(table);
+    ws.uy[table] = row;
+    t.currentRow = row;
+    t.topRow = row;
+    ws.porow[table] = row;
+}
+
+void Button39Click(Workspace& ws) {
+    for (int n = 1; n <= 5; ++n)
+        if (ws.grid(n).visible) showRow(ws, n, ws.uy[n] - 5);
+}
+
+void Button40Click(Workspace& ws) {
+    for (int n = 1; n <= 5; ++n)
+        if (ws.grid(n).visible) showRow(ws, n, std::min(ws.uy[n] + 5, ws.grid(n).rowCount() - 20));
+}
+
+void op1Click(Workspace& ws) {
+    for (int n = 1; n <= 2; ++n)
+        if (ws.grid(n).visible) showRow(ws, n, 1);
+}
+
+void op2Click(Workspace& ws) {
+    if (const int n = markedSummary(ws)) ws.grid(n).topRow = 1;
+}
+
+void N16Click(Workspace& ws) {
+    for (int n = 1; n <= 2; ++n)
+        if (ws.grid(n).visible) showRow(ws, n, ws.count(n));
+}
+
+void N18Click(Workspace& ws) {
+    const int n = markedSummary(ws);
+    if (n == 0) return;
+    // The load-type summary keeps its totals lines in sight.
+    const int target = n == 3 ? ws.st3_count - 2 : ws.count(n);
+    ws.grid(n).topRow = std::max(1, target);
+}
+
+int startClientWidth(int screenWidth, int frameWidth) {
+    int client = 1562;
+    if (screenWidth < client + frameWidth) client = 1280 - frameWidth;
+    return std::min(client, screenWidth);
+}
+
+SideBarLayout sideBarLayout(int h, int top) {
+    SideBarLayout s{};
+    s.upTop = top;
+    s.upHeight = h / 3;
+    s.downHeight = s.upHeight;
+    s.inputTop = s.upTop + s.upHeight + 2;
+    s.inputHeight = h - s.upHeight - s.downHeight - 10;
+    s.downTop = s.upTop + s.upHeight + s.inputHeight + 4;
+    return s;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,35 @@
+#pragma once
+
+namespace vantrel {
+class Workspace;
+
+// "UP" (Button39) and "DN" (Button40): every shown table moves its current row uyN by five
+// rows, DN at most to the table's row count − 20, never below row 1; that row becomes the
+// current and the first visible row.
+void Button39Click(Workspace& ws);
+void Button40Click(Workspace& ws);
+
+// "Topを表示" of PopupMenu1 (op1): row 1 becomes current and first visible in the shown
+// registry or pickup table. Of PopupMenu2 (op2): the marked summary shows its first row.
+void op1Click(Workspace& ws);
+void op2Click(Workspace& ws);
+// "最終行を表示" of PopupMenu1 (N16): the last used row becomes current and first visible.
+// Of PopupMenu2 (N18): the marked summary scrolls to its last rows.
+void N16Click(Workspace& ws);
+void N18Click(Workspace& ws);
+
+// Makes `row` (at least 1) the current, first visible and clicked row of table 1..5.
+void showRow(Workspace& ws, int table, int row);
+
+// The window's start-up client width: 1562, unless the outer width (client + frame) does
+// not fit the screen; then the outer width becomes 1280 and the client at most the screen.
+int startClientWidth(int screenWidth, int frameWidth);
+
+// Heights and tops of the side bar buttons UP, 入力 and DN for a side bar of the given
+// height; UP starts at `top`.
+struct SideBarLayout {
+    int upTop, upHeight, inputTop, inputHeight, downTop, downHeight;
+};
+SideBarLayout sideBarLayout(int sideBarHeight, int top);
+
+}  // namespace vantrel

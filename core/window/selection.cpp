@@ -1,0 +1,92 @@
+#include "window/selection.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "entry/rowedit.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+namespace {
+
+struct Width {
+    int col, width;
+};
+
+// Long-text columns widened while the left button is held, and their widths afterwards.
+constexpr Width kPickupPressed[] = {{2, 350}, {9, 350}, {27, 250}, {31, 350}};
+constexpr Width kPickupReleased[] = {{2, 98}, {9, 250}, {27, 110}, {31, 155}};
+constexpr Width kTypePressed[] = {{2, 400}, {3, 300}, {4, 300}};
+constexpr Width kTypeReleased[] = {{2, 310}, {3, 120}, {4, 80}};
+constexpr Width kPanelPressed[] = {{7, 800}, {8, 800}, {14, 250}, {16, 800}};
+constexpr Width kPanelReleased[] = {{7, 165}, {8, 140}, {14, 110}};
+
+template <std::size_t N>
+void widenPressed(Table& t, const Width (&list)[N], int col) {
+    for (const auto& w : list)
+        if (w.col == col) t.colWidths[w.col] = w.width;
+}
+
+template <std::size_t N>
+void setWidths(Table& t, const Width (&list)[N]) {
+    for (const auto& w : list) t.colWidths[w.col] = w.width;
+}
+
+}  // namespace
+
+int summaryRestWidth(const Workspace& ws, int table) {
+    const Table& t = table == 3 ? ws.StringGrid3 : ws.StringGrid4;
+    const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
+    return std::max(0, ws.tableWidth - used - 40);
+}
+
+void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int row) {
+    if (button != MouseButton::Left) return;
+    ws.nx[table] = col;
+    ws.ny[table] = row;
+    switch (table) {
+    case 2: widenPressed(ws.StringGrid2, kPickupPressed, col); break;
+    case 3:
+        if (ws.marker == Marker::Button7) widenPressed(ws.StringGrid3, kTypePressed, col);
+        break;
+    case 4: widenPressed(ws.StringGrid4, kPanelPressed, col); break;
+    default: break;
+    }
+}
+
+MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col, int row) {
+    MouseUpAction action;
+    if (table == 2) ws.sousa = 0;
+    if (button == MouseButton::Left) {
+        ws.ux[table] = col;
+        ws.uy[table] = row;
+        switch (table) {
+        case 2: setWidths(ws.StringGrid2, kPickupReleased); break;
+        case 3:
+            setWidths(ws.StringGrid3, kTypeReleased);
+            ws.StringGrid3.colWidths[16] = summaryRestWidth(ws, 3);
+            break;
+        case 4:
+            setWidths(ws.StringGrid4, kPanelReleased);
+            ws.StringGrid4.colWidths[16] = summaryRestWidth(ws, 4);
+            break;
+        default: break;
+        }
+    }
+    if (button == MouseButton::Right) {
+        action.popup = table <= 2 ? Popup::Menu1 : Popup::Menu2;
+        action.rowMoveItemsEnabled = table == 1 || (table == 2 && moveItemsEnabled(ws));
+        return action;
+    }
+    // The insertion step itself checks the remembered row of the shown table and clears it.
+    if (table <= 2 && (ws.olduy1 != 0 || ws.olduy2 != 0)) insertOnRelease(ws);
+    return action;
+}
+
+void gridCellSelected(Workspace& ws, int table, int row) {
+    ws.porow[table] = row;
+    ws.grid(table).currentRow = row;
+}
+
+}  // namespace vantrel

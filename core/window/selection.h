@@ -1,0 +1,34 @@
+#pragma once
+
+namespace vantrel {
+class Workspace;
+
+// Mouse handling of the five tables (1 registry, 2 pickup, 3 type summary, 4 panel, 5 place
+// summary). Cell positions are table coordinates: row 0 is the header row, and a point
+// outside the cells is column or row −1.
+enum class MouseButton { Left, Right, Other };
+
+// Which pop-up menu the window opens after a button came up.
+enum class Popup { None, Menu1, Menu2 };
+
+struct MouseUpAction {
+    Popup popup = Popup::None;
+    // "　　↑上に移動", "次に選択した行に挿入" and "　　↓下に移動" enabled in PopupMenu1.
+    bool rowMoveItemsEnabled = false;
+};
+
+// Left button down: records nx/ny and widens a long-text column while the button is held.
+void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int row);
+
+// A button came up: the pickup table returns sousa to 0; the left button records ux/uy and
+// sets the widened columns back; a left or other button on the registry or pickup table runs
+// a remembered insertion. The right button asks for the table's pop-up menu.
+MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col, int row);
+
+// A cell of the table is about to become current (mouse, keyboard or a command).
+void gridCellSelected(Workspace& ws, int table, int row);
+
+// The rest width of column 16 of the type summary and panel tables.
+int summaryRestWidth(const Workspace& ws, int table);
+
+}  // namespace vantrel
