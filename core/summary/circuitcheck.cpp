@@ -1,0 +1,194 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "summary/circuitcheck.h"
+#include "summary/steps.h"
+#include "summary/summarycells.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::string_view kCheck = "×確認";
+constexpr std::string_view kPhaseMsg = "※相の確認が必要です。";
+constexpr std::string_view kBothMsg = "※相と電圧の確認が必要です。";
+constexpr std::string_view kVoltageMsg = "※電圧確認が必要です。";
+
+struct TripleHash {
+    std::size_t operator()(const std::array<CellId, 3>& k) const {
+        std::size_t h = 0;
+        for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
+        return h;
+    }
+};
+
+// Row r of a circuit while its later entries are folded into it: the texts that grow are
+// kept as strings and interned once at the end.
+struct CircuitLine {
+    std::string loadTypes, remotes;  // columns 8 and 14
+    CellId type = 0, voltage = 0, remarks = 0;  // columns 4, 5, 16
+};
+
+}  // namespace
+
+// Folds every later entry of a circuit (same TR ordinal, panel ordinal and circuit number,
+// circuit number not empty) into the circuit's first entry, in row order, then packs the
+// rows that keep a panel ordinal.
+void Button14Click(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    const int last = t.rowCount() - 1;
+    const int stored = std::min(last, t.storedRows() - 1);
+    const CellId dash = intern("-");
+    // Every row that is followed by another gets the dashes; rows without a panel ordinal
+    // go away below, so only the others need them.
+    for (int r = 1; r <= std::min(stored, last - 1); ++r) {
+        if (t.emptyAt(2, r)) continue;
+        for (int c : {6, 9, 10, 11, 12, 25}) t.setId(c, r, dash);
+    }
+
+    std::unordered_map<std::array<CellId, 3>, int, TripleHash> firstOf;
+    std::vector<int> firstRows;
+    std::vector<std::vector<int>> members;
+    for (int r = 1; r <= stored; ++r) {
+        if (t.emptyAt(3, r)) continue;
+        auto [it, fresh] = firstOf.try_emplace({t.id(1, r), t.id(2, r), t.id(3, r)}, int(firstRows.size()));
+        if (fresh) {
+            firstRows.push_back(r);
+            members.emplace_back();
+        } else {
+            members[it->second].push_back(r);
+        }
+    }
+    const CellId check = intern(kCheck), phaseMsg = intern(kPhaseMsg);
+    for (std::size_t g = 0; g < firstRows.size(); ++g) {
+        if (members[g].empty()) continue;
+        const int r = firstRows[g];
+        CircuitLine line{t.cell(8, r), t.cell(14, r), t.id(4, r), t.id(5, r), t.id(16, r)};
+        summary::CellSum va(t, 13, r);
+        for (int p : members[g]) {
+            if (line.loadTypes != t.cell(8, p)) (line.loadTypes += ',') += t.cell(8, p);
+            if (line.type != t.id(4, p)) {
+                line.type = check;
+                line.remarks = phaseMsg;
+            }
+            if (line.voltage != t.id(5, p)) {
+                line.voltage = check;
+                line.remarks = intern(line.remarks == phaseMsg ? kBothMsg : kVoltageMsg);
+            }
+            if (line.remotes != t.cell(14, p)) (line.remotes += ',') += t.cell(14, p);
+            va.addFrom(p);
+            t.clearRow(p);
+        }
+        t.setId(4, r, line.type);
+        t.setId(5, r, line.voltage);
+        t.setId(16, r, line.remarks);
+        t.setCell(8, r, line.loadTypes);
+        t.setCell(14, r, line.remotes);
+        va.write();
+    }
+
+    const int n = summary::packRows(t, 2, stored);
+    for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
+    ws.st3_count = n;
+    t.setRowCount(n + 1);
+}
+
+std::string formatCurrent(double amperes) {
+    const std::string g = formatGeneral(amperes);
+    if (!std::isfinite(amperes)) return g;
+    // Digits and decimal exponent of the general form: value = 0.d1d2d3... × 10^point.
+    bool negative = false;
+    std::string digits;
+    int point = 0;
+    std::size_t i = 0;
+    if (g[i] == '-') negative = true, ++i;
+    bool seenPoint = false;
+    for (; i < g.size() && g[i] != 'E'; ++i) {
+        if (g[i] == '.') {
+            seenPoint = true;
+            continue;
+        }
+        digits += g[i];
+        if (!seenPoint) ++point;
+    }
+    if (i < g.size()) point += std::stoi(g.substr(i + 1));
+    // Keep the digits down to the second decimal; a third decimal of 5 or more rounds up.
+    const int keep = point + 2;
+    std::string kept;
+    if (keep > 0) kept = digits.substr(0, std::min<std::size_t>(keep, digits.size()));
+    if (keep >= 0 && std::size_t(keep) < digits.size() && digits[keep] >= '5') {
+        int k = int(kept.size()) - 1;
+        while (k >= 0 && kept[k] == '9') kept[k--] = '0';
+        if (k >= 0) {
+            ++kept[k];
+        } else {
+            kept.insert(kept.begin(), '1');
+            ++point;
+        }
+    }
+    while (int(kept.size()) < point + 2) kept += '0';
+    // kept now holds the value × 100 as digits (point + 2 of them, maybe none).
+    std::string whole = kept.size() > 2 ? kept.substr(0, kept.size() - 2) : "";
+    std::string frac = kept.size() >= 2 ? kept.substr(kept.size() - 2) : std::string(2 - kept.size(), '0') + kept;
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    if (whole.empty()) whole.assign(1, '0');
+    while (!frac.empty() && frac.back() == '0') frac.pop_back();
+    std::string out = whole;
+    if (!frac.empty()) out += "." + frac;
+    if (negative && out != "0") out.insert(out.begin(), '-');
+    return out;
+}
+
+std::string_view breakerMessage(double amperes) {
+    struct Band {
+        double below;
+        std::string_view text;
+    };
+    static constexpr Band bands[] = {
+        {30, "※30Aブレーカー以上が必要です。"},   {40, "※40Aブレーカー以上が必要です。"},
+        {50, "※50Aブレーカー以上が必要です。"},   {60, "※60Aブレーカー以上が必要です。"},
+        {75, "※75Aブレーカー以上が必要です。"},   {100, "※100Aブレーカー以上が必要です。"},
+        {125, "※125Aブレーカー以上が必要です。"}, {150, "※150Aブレーカー以上が必要です。"},
+        {250, "※200Aブレーカー以上が必要です。"}, {300, "※300Aブレーカー以上が必要です。"},
+        {350, "※350Aブレーカー以上が必要です。"}, {400, "※400Aブレーカー以上が必要です。"},
+        {500, "※500Aブレーカー以上が必要です。"}, {600, "※600Aブレーカー以上が必要です。"},
+        {700, "※700Aブレーカー以上が必要です。"}, {800, "※800Aブレーカー以上が必要です。"},
+    };
+    if (!(amperes >= 20)) return {};
+    for (const Band& b : bands)
+        if (amperes < b.below) return b.text;
+    return {};
+}
+
+// Current and breaker message of every circuit line of the panel table.
+void Button26Click(Workspace& ws) {
+    Table& t = ws.StringGrid4;
+    const CellId check = intern(kCheck), grand = intern("総  合  計 ");
+    const CellId single[] = {intern("R-S相"), intern("S-T相"), intern("R-T相")};
+    const CellId threePhase = intern("UVW相");
+    int remembered = 0;
+    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    for (int r = 1; r <= last; ++r) {
+        const CellId v = t.id(5, r);
+        if (v != StringPool::kEmpty && v != check) {
+            const double volts = cellFloat(t, 5, r);
+            const double va = cellFloat(t, 13, r);
+            double amperes = 0;
+            const CellId type = t.id(4, r);
+            if (type == single[0] || type == single[1] || type == single[2]) amperes = va / volts;
+            if (type == threePhase) amperes = va / (volts * 1.732);
+            t.setCell(6, r, formatCurrent(amperes));
+            const std::string_view msg = breakerMessage(amperes);
+            if (!msg.empty()) t.setCell(16, r, msg);
+        }
+        if (t.id(4, r) == grand) remembered = r;
+    }
+    t.setRowCount(remembered + 5);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,104 @@
+#include "summary/collation.h"
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace vantrel {
+
+namespace {
+
+struct CollatorCloser {
+    void operator()(UCollator* c) const { ucol_close(c); }
+};
+
+const UCollator* collator() {
+    static const std::unique_ptr<UCollator, CollatorCloser> coll = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* c = ucol_open("ja", &status);
+        if (U_FAILURE(status)) throw std::runtime_error("the Japanese collator is not available");
+        return std::unique_ptr<UCollator, CollatorCloser>(c);
+    }();
+    return coll.get();
+}
+
+// UTF-8 to case-folded UTF-16. Malformed bytes become U+FFFD.
+std::u16string folded(std::string_view utf8) {
+    std::u16string raw(utf8.size() + 1, u'\0');
+    int32_t len = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(raw.data()), int32_t(raw.size()), &len, utf8.data(),
+                         int32_t(utf8.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) return {};
+    raw.resize(len);
+    // Folding can lengthen a text (ß → ss); three times is the bound of the folding data.
+    std::u16string out(raw.size() * 3 + 1, u'\0');
+    status = U_ZERO_ERROR;
+    const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), int32_t(out.size()),
+                                    reinterpret_cast<const UChar*>(raw.data()), int32_t(raw.size()),
+                                    U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) return raw;
+    out.resize(n);
+    return out;
+}
+
+}  // namespace
+
+std::string collationKey(std::string_view utf8) {
+    const std::u16string f = folded(utf8);
+    const auto* src = reinterpret_cast<const UChar*>(f.data());
+    std::string key(f.size() * 4 + 16, '\0');
+    int32_t n = ucol_getSortKey(collator(), src, int32_t(f.size()), reinterpret_cast<uint8_t*>(key.data()),
+                                int32_t(key.size()));
+    if (n > int32_t(key.size())) {
+        key.resize(n);
+        n = ucol_getSortKey(collator(), src, int32_t(f.size()), reinterpret_cast<uint8_t*>(key.data()),
+                            int32_t(key.size()));
+    }
+    key.resize(n > 0 ? n - 1 : 0);  // drop the terminating zero byte
+    return key;
+}
+
+int collate(std::string_view a, std::string_view b) {
+    const std::string ka = collationKey(a), kb = collationKey(b);
+    return ka < kb ? -1 : ka == kb ? 0 : 1;
+}
+
+std::vector<int> collationOrder(const std::vector<std::string>& keys) {
+    // Take-offs repeat their keys (one per circuit or fixture), so each distinct text gets
+    // its sort key once; rows are then placed by the rank of their text, stably.
+    std::unordered_map<std::string_view, int> distinct;
+    distinct.reserve(keys.size());
+    std::vector<int> textOf(keys.size());
+    std::vector<std::string_view> texts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        auto [it, fresh] = distinct.try_emplace(keys[i], int(texts.size()));
+        if (fresh) texts.push_back(keys[i]);
+        textOf[i] = it->second;
+    }
+    std::vector<std::string> sortKeys(texts.size());
+    for (std::size_t d = 0; d < texts.size(); ++d) sortKeys[d] = collationKey(texts[d]);
+    std::vector<int> byKey(texts.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return sortKeys[a] < sortKeys[b]; });
+    std::vector<int> rank(texts.size());
+    int r = -1;
+    for (std::size_t k = 0; k < byKey.size(); ++k) {
+        if (k == 0 || sortKeys[byKey[k]] != sortKeys[byKey[k - 1]]) ++r;
+        rank[byKey[k]] = r;
+    }
+    // Counting sort by rank keeps equal keys in their previous order.
+    std::vector<int> start(r + 2, 0);
+    for (int t : textOf) ++start[rank[t] + 1];
+    for (int k = 0; k <= r; ++k) start[k + 1] += start[k];
+    std::vector<int> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[start[rank[textOf[i]]]++] = int(i);
+    return order;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// The ordering collation of the take-off: texts are case-folded, then compared with the
+// Japanese collator. Texts differing only in case are equal; full- and half-width forms
+// stay distinct; digits compare as characters ("10" before "2").
+//
+// Returns the binary sort key of a text (compare with <, std::string ordering).
+std::string collationKey(std::string_view utf8);
+
+// Compares two texts with the collation: <0, 0 or >0.
+int collate(std::string_view a, std::string_view b);
+
+// The order that sorts `keys` ascending by the collation; keys that collate equal keep
+// their relative order. result[k] is the index of the key that goes to place k.
+std::vector<int> collationOrder(const std::vector<std::string>& keys);
+
+}  // namespace vantrel

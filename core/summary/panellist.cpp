@@ -1,0 +1,178 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "summary/steps.h"
+#include "summary/summarycells.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::string_view kPanelTotal = "合　　　計 ";
+constexpr std::string_view kGrandTotal = "総  合  計 ";
+
+// Rows up to which a scan of t can find text: the row count, or less when the rows after
+// the stored ones are all empty.
+int lastStoredRow(const Table& t) { return std::min(t.rowCount() - 1, t.storedRows() - 1); }
+
+}  // namespace
+
+void setPanelWorkLayout(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    summary::setWidths(t, {35, 60, 100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50, 100, 110, 0, -1, 0, 0, 0, 0,
+                           0, 0, 0, 0, 0});
+    t.colWidths[16] = summary::restWidth(ws, t);
+}
+
+// One work row per take-off entry of the chosen load type, in pickup order.
+void Button13Click(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    const Table& pick = ws.StringGrid2;
+    t.clearRowsFrom(1);
+    t.setRowCount(pick.rowCount());
+    summary::setHeaders(t, {{0, "No."}, {1, "TR_No."}, {2, "盤名称"}, {3, "回路番号"}, {4, "回路種別"},
+                            {5, "電  圧"}, {6, "記号"}, {7, "場所"}, {8, "負荷種別"}, {9, "型番"},
+                            {10, "数 量"}, {11, "容量(W)"}, {12, "力率"}, {13, "合計容量(VA)"},
+                            {14, "ﾘﾓｺﾝ名称"}, {15, ""}, {16, "備考"}, {25, "St2_No."}});
+    const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
+    const bool allTypes = loadType == "全表示";
+    const CellId typeId = intern(loadType);
+    // With the circuit-check flag set, column 7 carries the circuit name instead of the place.
+    const int col7 = ws.Button16Tag == 1 ? pk::circuit_name : pk::place;
+    static constexpr int fromBase[] = {pk::tr_no, pk::panel_no, pk::circuit_no, pk::circuit_type, pk::voltage,
+                                       pk::symbol, pk::place, pk::load_type, pk::model_no, pk::quantity,
+                                       pk::capacity_w, pk::power_factor, pk::total_va, pk::remote_name,
+                                       pk::circuit_name, pk::remarks};
+    int j = 1;
+    for (int i = 1; i <= ws.st2_count; ++i) {
+        if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
+        t.setCell(0, j, std::to_string(j));
+        for (int k = 0; k < 16; ++k) t.setId(k + 1, j, pick.id(k + 1 == 7 ? col7 : fromBase[k], i));
+        t.setId(25, j, pick.id(pk::entry_no, i));
+        ++j;
+    }
+    if (allTypes) ws.ComboBox1.text = "負荷種別";
+}
+
+// Copies the work rows into the panel table, leaving room for each panel's totals: the
+// group key is TR ordinal + panel ordinal as one text.
+void Button21Click(Workspace& ws) {
+    const Table& w = ws.StringGrid3;
+    Table& t = ws.StringGrid4;
+    t.clearRowsFrom(0);
+    t.copyRowFrom(0, w, 0);
+    t.colWidths = w.colWidths;
+    const int last = w.rowCount() - 1;
+    const int stored = lastStoredRow(w);
+    const CellId label = intern(kPanelTotal);
+    int target = 0, needed = 0;
+    for (int r = 1; r <= last; ++r) {
+        if (r > stored + 1) {
+            // Empty rows with empty keys: copied as empty rows, no group ends among them.
+            target += last - r + 1;
+            break;
+        }
+        ++target;
+        t.copyRowFrom(target, w, r);
+        if (!summary::concatEqual(w.id(1, r), w.id(2, r), w.id(1, r + 1), w.id(2, r + 1))) {
+            t.setId(4, target + 2, label);
+            needed = std::max(needed, target + 2);
+            target += 7;
+        }
+    }
+    t.setRowCount(std::max({t.rowCount(), target + 1, needed + 1}));
+}
+
+// Writes TR and panel names in place of their list positions.
+void Button17Click(Workspace& ws) {
+    Table& t = ws.StringGrid4;
+    const auto name = [](const std::vector<std::string>& list, long long n) -> std::string_view {
+        return n >= 0 && n < (long long)list.size() ? std::string_view(list[n]) : std::string_view();
+    };
+    const int last = lastStoredRow(t);
+    for (int r = 1; r <= last; ++r) {
+        if (!t.emptyAt(1, r)) t.setCell(1, r, name(ws.trList, cellInt(t, 1, r)));
+        if (!t.emptyAt(2, r)) t.setCell(2, r, name(ws.panelList, cellInt(t, 2, r)));
+    }
+}
+
+// Panel totals, phase lines and the grand total; in the circuit check also the minimum
+// number of circuits of each panel.
+void Button19Click(Workspace& ws) {
+    Table& t = ws.StringGrid4;
+    const bool circuitCheck = ws.marker == Marker::Button16;
+    const bool hasData = !t.emptyAt(0, 1);
+    static constexpr std::string_view phases[] = {"R-S相", "S-T相", "R-T相", "UVW相"};
+    CellId phaseIds[4];
+    for (int k = 0; k < 4; ++k) phaseIds[k] = intern(phases[k]);
+    const CellId label = intern(kPanelTotal);
+    double sum = 0, phaseSum[4] = {}, grand = 0;
+    long long lines = 0;
+    int grandRow = 0;
+    const int last = lastStoredRow(t);
+    for (int r = 1; r <= last; ++r) {
+        if (!t.emptyAt(0, r) && !t.emptyAt(13, r)) {
+            const double v = cellFloat(t, 13, r);
+            sum += v;
+            ++lines;
+            for (int k = 0; k < 4; ++k)
+                if (t.id(4, r) == phaseIds[k]) phaseSum[k] += v;
+        }
+        if (t.id(4, r) == label) {
+            if (circuitCheck) t.setCell(7, r, "※必要最低回路数： " + std::to_string(lines) + " 回路");
+            t.setCell(13, r, formatGeneral(sum));
+            grand += sum;
+            int written = 0;
+            for (int k = 0; k < 4; ++k) {
+                if (phaseSum[k] > 0) {
+                    t.setId(4, r + 2 + written, phaseIds[k]);
+                    t.setCell(13, r + 2 + written, formatGeneral(phaseSum[k]));
+                    ++written;
+                }
+            }
+            grandRow = r + written + 4;
+            sum = 0;
+            lines = 0;
+            for (double& p : phaseSum) p = 0;
+        }
+    }
+    if (hasData) {
+        // Without any panel total line the remembered row is the header row; the header
+        // texts written below cover what is written there.
+        t.setCell(4, grandRow, kGrandTotal);
+        t.setCell(13, grandRow, formatGeneral(grand));
+        ws.st4_count = grandRow;
+    } else {
+        ws.st4_count = 0;
+    }
+    t.setRowCount(hasData ? grandRow + 5 : 5);
+    summary::setHeaders(t, {{0, "No."}, {1, "TR_No."}, {2, "盤名称"}, {3, "回路番号"}, {4, "回路種別"},
+                            {5, "電  圧"}, {9, "型番"}, {10, "数 量"}, {11, "容量(W)"}, {12, "力率"},
+                            {13, "合計容量(VA)"}, {16, "備考"}});
+    if (ws.marker == Marker::Button12) summary::setHeaders(t, {{6, "記号"}, {7, "場所"}});
+    if (circuitCheck) summary::setHeaders(t, {{6, "電流値(A)"}, {7, "回路名称"}});
+}
+
+// Marks consecutive lines on the same circuit number whose phase or voltage differ.
+void Button11Click(Workspace& ws) {
+    Table& t = ws.StringGrid4;
+    const int last = t.rowCount() - 1;
+    const int stored = lastStoredRow(t);
+    const CellId phaseMsg = intern("※相を確認してください。"), voltageMsg = intern("※電圧を確認してください。");
+    bool phase = false, voltage = false;
+    for (int i = 1; i <= std::min(last, stored); ++i) {
+        const bool sameCircuit = t.id(3, i) == t.id(3, i + 1);
+        // A single blank counts as a circuit number here; only "" does not.
+        if (sameCircuit && t.id(3, i) != StringPool::kEmpty) {
+            if (t.id(4, i) != t.id(4, i + 1)) phase = true;
+            if (t.id(5, i) != t.id(5, i + 1)) voltage = true;
+        }
+        if (phase) t.setId(16, i, phaseMsg);
+        if (voltage) t.setId(16, i, voltageMsg);
+        if (!sameCircuit) phase = voltage = false;
+    }
+}
+
+}  // namespace vantrel

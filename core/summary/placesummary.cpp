@@ -1,0 +1,114 @@
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "summary/steps.h"
+#include "summary/summarycells.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+using summary::CellSum;
+using summary::numberOr0;
+
+namespace {
+
+struct QuadHash {
+    std::size_t operator()(const std::array<CellId, 4>& k) const {
+        std::size_t h = 0;
+        for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
+        return h;
+    }
+};
+
+}  // namespace
+
+// Copies the take-off lines that pass the filters into the place summary table.
+void Button23Click(Workspace& ws) {
+    Table& t = ws.StringGrid5;
+    const Table& pick = ws.StringGrid2;
+    t.setRowCount(pick.rowCount());
+    ws.StringGrid3.visible = false;
+    ws.StringGrid4.visible = false;
+    ws.StringGrid5.visible = false;
+    t.clearRowsFrom(0);
+    const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
+    const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
+    summary::setWidths(t, {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0, 0, 80, 0, -1, 0, 0, 0,
+                           0, 0, 0, 0, 0, 0});
+    t.colWidths[16] = summary::restWidth(ws, t);
+    summary::setHeaders(t, {{0, "No."}, {1, "場所"}, {2, "記号"}, {3, "器具名称"}, {4, "型番"},
+                            {5, "メーカー名"}, {6, "数量"}, {7, "容量(W)"}, {8, "合計容量(VA)"}, {9, "単 価"},
+                            {10, "合計金額"}, {11, "圧縮金額"}, {14, "区分"}, {24, "場所No."}, {25, "St2_No."}});
+    const bool allTypes = loadType == "全表示", allDivisions = division == "全て";
+    const CellId typeId = intern(loadType), divisionId = intern(division);
+
+    int j = 1;
+    for (int i = 1; i <= ws.st2_count; ++i) {
+        if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
+        if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
+        t.setCell(0, j, std::to_string(j));
+        static constexpr int from[] = {pk::place, pk::symbol, pk::fixture_name, pk::model_no, pk::maker,
+                                       pk::quantity, pk::capacity_w, pk::total_va, pk::unit_price};
+        for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
+        t.setId(14, j, pick.id(pk::division, i));
+        const double quantity = numberOr0(pick, pk::quantity, i);
+        t.setCell(10, j, formatGeneral(quantity * numberOr0(pick, pk::unit_price, i)));
+        t.setId(11, j, pick.id(pk::compressed_amount, i));
+        t.setId(24, j, pick.id(pk::place_no, i));
+        t.setId(25, j, pick.id(pk::no, i));
+        ++j;
+    }
+}
+
+// Adds every later line with the same place, symbol, fixture name and division (fixture
+// name not empty) to the first such line, in row order, and empties it.
+void Button24Click(Workspace& ws) {
+    Table& t = ws.StringGrid5;
+    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    std::unordered_map<std::array<CellId, 4>, int, QuadHash> firstOf;
+    std::vector<int> firstRows;
+    std::vector<std::vector<int>> members;
+    for (int r = 1; r <= last; ++r) {
+        if (t.emptyAt(3, r)) continue;
+        auto [it, fresh] =
+            firstOf.try_emplace({t.id(1, r), t.id(2, r), t.id(3, r), t.id(14, r)}, int(firstRows.size()));
+        if (fresh) {
+            firstRows.push_back(r);
+            members.emplace_back();
+        } else {
+            members[it->second].push_back(r);
+        }
+    }
+    for (std::size_t g = 0; g < firstRows.size(); ++g) {
+        if (members[g].empty()) continue;
+        const int r = firstRows[g];
+        CellSum qty(t, 6, r), va(t, 8, r), amount(t, 10, r), compressed(t, 11, r);
+        for (int p : members[g]) {
+            qty.addFrom(p);
+            va.addFrom(p);
+            amount.addFrom(p);
+            compressed.addFrom(p);
+            t.clearRow(p);
+        }
+        qty.write();
+        va.write();
+        amount.write();
+        compressed.write();
+    }
+}
+
+// Drops the lines without a place, orders the rest by place ordinal and shows the table.
+void Button25Click(Workspace& ws) {
+    Table& t = ws.StringGrid5;
+    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    const int n = summary::packRows(t, 1, last);
+    summary::exchangeSortRows(t, 24, n);
+    ws.st5_count = n;
+    t.setRowCount(n + 6);
+    t.visible = true;
+}
+
+}  // namespace vantrel

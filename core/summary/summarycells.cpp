@@ -1,0 +1,77 @@
+#include "summary/summarycells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "summary/exchangesort.h"
+#include "window/workspace.h"
+
+namespace vantrel::summary {
+
+void CellSum::addFrom(int other) {
+    if (!started_) {
+        value_ = numberOr0(t_, col_, row_);
+        started_ = true;
+    } else if (unreadable_) {
+        write();
+        cellFloat(t_, col_, row_);  // throws: the written text is no number
+    }
+    value_ += numberOr0(t_, col_, other);
+    if (!std::isfinite(value_)) {
+        unreadable_ = true;
+        return;
+    }
+    // Integral values below 1E15 are written exactly; anything else goes through the text.
+    if (value_ != std::trunc(value_) || std::fabs(value_) >= 1e15) value_ = *parseFloat(formatGeneral(value_));
+}
+
+bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2) {
+    if (a1 == b1 && a2 == b2) return true;
+    const std::string& x1 = textOf(a1);
+    const std::string& x2 = textOf(a2);
+    const std::string& y1 = textOf(b1);
+    const std::string& y2 = textOf(b2);
+    if (x1.size() + x2.size() != y1.size() + y2.size()) return false;
+    std::string x = x1 + x2;
+    return x.compare(0, y1.size(), y1) == 0 && x.compare(y1.size(), std::string::npos, y2) == 0;
+}
+
+int restWidth(const Workspace& ws, const Table& t) {
+    const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
+    return std::max(0, ws.tableWidth - used - 40);
+}
+
+std::string readFilter(std::string& boxText, std::string_view placeholder, std::string_view all) {
+    if (boxText == placeholder) boxText = std::string(all);
+    return boxText;
+}
+
+void setWidths(Table& t, const std::vector<int>& widths) {
+    for (std::size_t c = 0; c < widths.size() && c < t.colWidths.size(); ++c)
+        if (widths[c] >= 0) t.colWidths[c] = widths[c];
+}
+
+void setHeaders(Table& t, const std::vector<std::pair<int, std::string_view>>& headers) {
+    for (const auto& [col, text] : headers) t.setCell(col, 0, text);
+}
+
+int packRows(Table& t, int col, int last) {
+    std::vector<int> kept;
+    for (int r = 1; r <= last; ++r)
+        if (!t.emptyAt(col, r)) kept.push_back(r);
+    t.permuteRows(1, kept);
+    t.clearRowsFrom(int(kept.size()) + 1);
+    return int(kept.size());
+}
+
+void exchangeSortRows(Table& t, int col, int n) {
+    std::vector<long long> values(n);
+    for (int r = 1; r <= n; ++r) values[r - 1] = orderValue(t, col, r);
+    std::vector<int> order = exchangeSortOrder(values);
+    for (int& i : order) i += 1;
+    t.permuteRows(1, order);
+    for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
+}
+
+}  // namespace vantrel::summary

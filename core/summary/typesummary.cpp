@@ -1,0 +1,128 @@
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "summary/exchangesort.h"
+#include "summary/steps.h"
+#include "summary/summarycells.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+using summary::CellSum;
+using summary::numberOr0;
+
+namespace {
+
+constexpr std::string_view kTotalLabel = "合　　　計 ";
+
+struct TripleHash {
+    std::size_t operator()(const std::array<CellId, 3>& k) const {
+        return (std::size_t(k[0]) * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k[1]) * 0xC2B2AE3D27D4EB4Full) ^
+               (std::size_t(k[2]) * 0x165667B19E3779F9ull);
+    }
+};
+
+// Fixture lines: symbol, fixture name and division equal and the first two not empty.
+// Every later line of such a group is added to the group's first line and emptied, in row
+// order, as the pairwise merge of each line with every later line does.
+void mergeFixtureLines(Table& t, int last) {
+    std::unordered_map<std::array<CellId, 3>, int, TripleHash> firstOf;
+    std::vector<std::vector<int>> members;  // rows merged into each group's first row
+    std::vector<int> firstRows;
+    for (int r = 1; r <= last; ++r) {
+        if (t.emptyAt(1, r) || t.emptyAt(2, r)) continue;
+        auto [it, fresh] = firstOf.try_emplace({t.id(1, r), t.id(2, r), t.id(14, r)}, int(firstRows.size()));
+        if (fresh) {
+            firstRows.push_back(r);
+            members.emplace_back();
+        } else {
+            members[it->second].push_back(r);
+        }
+    }
+    for (std::size_t g = 0; g < firstRows.size(); ++g) {
+        if (members[g].empty()) continue;
+        const int r = firstRows[g];
+        CellSum qty(t, 5, r), va(t, 7, r), amount(t, 10, r), compressed(t, 11, r);
+        for (int p : members[g]) {
+            qty.addFrom(p);
+            va.addFrom(p);
+            amount.addFrom(p);
+            compressed.addFrom(p);
+            t.clearRow(p);
+        }
+        qty.write();
+        va.write();
+        amount.write();
+        compressed.write();
+    }
+}
+
+}  // namespace
+
+// Load-type summary: one line per fixture and division in registry order, then the totals.
+void Button3Click(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    const Table& pick = ws.StringGrid2;
+    ws.StringGrid3.visible = false;
+    ws.StringGrid4.visible = false;
+    ws.StringGrid5.visible = false;
+    t.clearRowsFrom(0);
+    t.setRowCount(pick.rowCount());
+    summary::setWidths(t, {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0, -1, 0});
+    t.colWidths[25] = 0;
+    t.colWidths[16] = summary::restWidth(ws, t);
+    summary::setHeaders(t, {{0, "No."}, {1, "記号"}, {2, "器具名称"}, {3, "型番"}, {4, "メーカー名"},
+                            {5, "数量"}, {6, "容量(W)"}, {7, "合計容量(VA)"}, {9, "単 価"}, {10, "合計金額"},
+                            {11, "圧縮金額"}, {14, "区分"}, {25, "St2_No."}});
+    const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
+    const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
+    const bool allTypes = loadType == "全表示", allDivisions = division == "全て";
+    const CellId typeId = intern(loadType), divisionId = intern(division), allDivisionsId = intern("全区分");
+
+    int j = 1;
+    for (int i = 1; i <= ws.st2_count; ++i) {
+        if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
+        if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
+        t.setCell(0, j, std::to_string(j));
+        static constexpr int from[] = {pk::symbol, pk::fixture_name, pk::model_no, pk::maker, pk::quantity,
+                                       pk::capacity_w, pk::total_va, pk::registry_no, pk::unit_price};
+        for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
+        t.setId(14, j, allDivisions ? allDivisionsId : pick.id(pk::division, i));
+        t.setId(11, j, pick.id(pk::compressed_amount, i));
+        t.setId(25, j, pick.id(pk::no, i));
+        const double quantity = numberOr0(pick, pk::quantity, i);
+        t.setCell(10, j, formatGeneral(quantity * numberOr0(pick, pk::unit_price, i)));
+        ++j;
+    }
+    mergeFixtureLines(t, j - 1);
+    const int n = summary::packRows(t, 1, j - 1);
+    summary::exchangeSortRows(t, 8, n);
+    Button20Click(ws);
+    t.visible = true;
+}
+
+// Totals line of the type summary table, one empty row below the first row without a number.
+void Button20Click(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    const bool hasData = !t.emptyAt(0, 1);
+    int blank = 1;
+    while (!t.emptyAt(0, blank)) ++blank;
+    const int total = blank + 1;
+    double va = 0, amount = 0, compressed = 0;
+    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    for (int r = 1; r <= last; ++r) {
+        va += numberOr0(t, 7, r);
+        amount += numberOr0(t, 10, r);
+        compressed += numberOr0(t, 11, r);
+    }
+    if (hasData) t.setCell(4, total, kTotalLabel);
+    t.setCell(7, total, formatGeneral(va));
+    t.setCell(10, total, formatGeneral(amount));
+    t.setCell(11, total, formatGeneral(compressed));
+    t.setRowCount(total + 6);
+    ws.st3_count = total;
+}
+
+}  // namespace vantrel
