@@ -1,13 +1,130 @@
 #include "registry/refresh.h"
 
+#include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/columns.h"
+#include "model/numbers.h"
+#include "registry/form2model.h"
 #include "window/workspace.h"
 
 namespace vantrel {
-// Placeholder body until registry maintenance lands.
-void Button38Click(Workspace&) {}
-}  // namespace vantrel
 
-namespace vantrel {
-void Button41Click(Workspace& ws) { ws.ui->showForm2(); }
-void StringGrid1DblClick(Workspace&) {}
+namespace {
+
+// Registry column → pickup column, in the order the update copies them.
+constexpr std::pair<int, int> kCopiedColumns[] = {
+    {reg::symbol, pk::symbol},           {reg::load_type, pk::load_type},
+    {reg::fixture_name, pk::fixture_name}, {reg::model_no, pk::model_no},
+    {reg::maker, pk::maker},             {reg::list_price, pk::unit_price},
+    {reg::capacity_w, pk::capacity_w},   {reg::power_factor, pk::power_factor},
+    {reg::compression_rate, pk::compression_rate}, {reg::compressed_price, pk::compressed_price}};
+
+// Total VA of an entry after the update: quantity × capacity ÷ power factor × 100, halves
+// to even. An entry off any circuit, or without quantity or capacity, draws "0"; a value
+// that does not convert, or a power factor that is 0 or missing, leaves it unknown.
+std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Table& registry, int k) {
+    if (pickup.emptyAt(pk::circuit_no, row)) return "0";
+    auto read = [](const Table& t, int col, int r, bool& bad) -> std::optional<double> {
+        if (t.emptyAt(col, r)) return std::nullopt;
+        auto v = parseFloat(t.cell(col, r));
+        if (!v) bad = true;
+        return v;
+    };
+    bool bad = false;
+    const auto q = read(pickup, pk::quantity, row, bad);
+    const auto w = read(registry, reg::capacity_w, k, bad);
+    const auto f = read(registry, reg::power_factor, k, bad);
+    if (bad || !f || *f == 0) return std::nullopt;
+    if (!q || !w) return "0";
+    const double va = *q * *w / *f * 100;
+    if (!std::isfinite(va) || std::fabs(va) >= 9e18) return std::nullopt;
+    return formatGeneral(double(roundHalfEven(va)));
+}
+
+}  // namespace
+
+void Button38Click(Workspace& ws) {
+    const Table& reg = ws.StringGrid1;
+    Table& t = ws.StringGrid2;
+    // The last registry row with a symbol wins.
+    std::unordered_map<CellId, CellId> numberOf;
+    for (int k = 1; k <= ws.st1_count; ++k) numberOf[reg.id(reg::symbol, k)] = reg.id(reg::reg_no, k);
+    const int last = std::min(t.rowCount() - 1, std::max(t.storedRows() - 1, ws.st2_count));
+    for (int p = 1; p <= last; ++p) {
+        const CellId symbol = t.id(pk::symbol, p);
+        // Spare rows stay empty even when a registered symbol is empty.
+        if (p > ws.st2_count && t.emptyAt(pk::symbol, p)) continue;
+        auto it = numberOf.find(symbol);
+        if (it != numberOf.end() && t.id(pk::registry_no, p) != it->second) {
+            t.setId(pk::registry_no, p, it->second);
+            ws.modified = true;
+        }
+    }
+}
+
+void Button5Click(Workspace& ws) {
+    if (ws.kousin <= 0) return;
+    const int k = ws.kousin;
+    const Table& reg = ws.StringGrid1;
+    Table& t = ws.StringGrid2;
+    const std::string& previous = ws.form2->Label16;
+    const CellId s = intern(previous);
+    // An empty previous symbol would match every spare row: only entries are carried then.
+    const int last = isEmptyCell(previous) ? std::min(ws.st2_count, t.rowCount() - 1)
+                                           : std::min(t.rowCount(), t.storedRows()) - 1;
+
+    // Every affected entry is worked out before the first is written.
+    struct Update {
+        int row;
+        std::optional<std::string> va;
+    };
+    std::vector<Update> updates;
+    for (int p = 1; p <= last; ++p)
+        if (t.id(pk::symbol, p) == s) updates.push_back({p, updatedTotalVa(t, p, reg, k)});
+
+    const CellId unknown = intern(kUnknownVa);
+    int unknownCount = 0;
+    for (const Update& u : updates) {
+        for (auto [from, to] : kCopiedColumns) t.setId(to, u.row, reg.id(from, k));
+        if (u.va) {
+            t.setCell(pk::total_va, u.row, *u.va);
+        } else {
+            t.setId(pk::total_va, u.row, unknown);
+            ++unknownCount;
+        }
+    }
+    if (!updates.empty()) ws.modified = true;
+    if (unknownCount > 0)
+        ws.ui->message("合計容量(VA)を計算できない拾出データが " + std::to_string(unknownCount) +
+                       " 件あります(力率が 0 か空欄、または数値でない値)。合計容量(VA)は「" +
+                       std::string(kUnknownVa) + "」にしました。");
+}
+
+void Button41Click(Workspace& ws) {
+    const int row = ws.uy[1];
+    if (row <= 0) return;
+    registry::Form2Model& form = *ws.form2;
+    form.pas = 1;
+    ws.kousin = 0;
+    if (!ws.StringGrid1.emptyAt(reg::reg_no, row)) {
+        form.fillFromRow(row);
+        form.FormShow();
+        ws.ui->showForm2();
+        Button5Click(ws);
+        return;
+    }
+    form.Label7 = std::to_string(ws.st1_count + 1);
+    form.FormShow();
+    ws.ui->showForm2();
+}
+
+void StringGrid1DblClick(Workspace& ws) {
+    Button41Click(ws);
+    ws.ui->tablesChanged();
+}
+
 }  // namespace vantrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace vantrel::registry {
+
+class Form2Model;
+
+// The numeric keypad (TForm3) without widgets: the number being built and its "." flag.
+// It serves the registration form only; "登録" hands the display to the field chosen by pas.
+class Keypad {
+public:
+    std::string display;  // Edit1
+    int ten = 0;          // 1 once "." was pressed; the "0." made by a digit does not count
+
+    // Digits "1".."9" turn a lone "0" into "0." first; "0" is always appended as it is.
+    void digit(int d);
+    // "." (Button11): "0." on an empty display, "." appended otherwise; only once per number.
+    void Button11Click();
+    // "C" (Button13), a double click on the display, and every activation start a new number.
+    void Button13Click();
+    void Edit1DblClick() { Button13Click(); }
+    void FormActivate() { Button13Click(); }
+    // "登録" (Button14): applies the display to the registration form's field chosen by pas.
+    void Button14Click(Form2Model& form);
+    // "キャンセル" (Button23): drops the number; the registration form is unchanged.
+    void Button23Click() { Button13Click(); }
+};
+
+}  // namespace vantrel::registry

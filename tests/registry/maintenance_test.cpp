@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "model/columns.h"
+#include "registry/refresh.h"
+#include "registry_fixture.h"
+
+using namespace vantrel;
+using registry::Field;
+using regtest::RegistryWorkspace;
+
+namespace {
+
+const std::vector<std::string> kA1 = {"A1", "照明器具", "FHF32", "東芝", "12000", "40", "90", "60", "7200", "照明"};
+
+}  // namespace
+
+TEST(RegistryOpen, UsedRowFillsTheFormAndSpareRowsOpenTheNextRow) {
+    RegistryWorkspace w;
+    w.addFixture({"A1", "照明器具", "　", " ", "1000", "40", "90", "60", "600", "動力"});
+    w.addFixture({"A2", "照明器具", "　B", "東芝", "1000", "40", "90", "60", "600", "未知の種別"});
+    auto& f = w.form();
+
+    w.openRow(1, [](registry::Form2Model& m) {
+        EXPECT_EQ(m.Label7, "1");
+        EXPECT_EQ(m.text(Field::Edit1), "A1");
+        EXPECT_EQ(m.text(Field::Edit3), "");      // one full-width space opens empty
+        EXPECT_EQ(m.text(Field::ComboBox3), "");  // one space too
+        EXPECT_EQ(m.loadType, 6);
+        EXPECT_EQ(m.Label16, "A1");
+        EXPECT_EQ(m.pas, 1);
+    });
+    f.pas = 5;
+    w.openRow(2, [](registry::Form2Model& m) {
+        EXPECT_EQ(m.text(Field::Edit3), "　B");
+        EXPECT_EQ(m.loadType, registry::kOtherLoadType);
+        EXPECT_EQ(m.pas, 1);
+    });
+
+    // Any spare row opens row st1_count + 1 with what the form held when it closed.
+    f.setText(Field::Edit1, "left over");
+    w.openRow(40, [](registry::Form2Model& m) {
+        EXPECT_EQ(m.Label7, "3");
+        EXPECT_EQ(m.text(Field::Edit1), "left over");
+    });
+    EXPECT_EQ(w.ui.form2Shown, 3);
+
+    w.openRow(0, [](registry::Form2Model&) { ADD_FAILURE() << "the header row opens nothing"; });
+    EXPECT_EQ(w.ui.form2Shown, 3);
+}
+
+TEST(RegistryUpdate, CapacityChangeReachesEveryEntryOfTheFixture) {
+    RegistryWorkspace w;
+    w.addFixture(kA1);
+    const int e1 = w.addEntry("A1", "101", "3");
+    const int other = w.addEntry("B1", "101", "3");
+    const int e2 = w.addEntry("A1", "102", "6");
+    const std::vector<std::string> before = w.ws.StringGrid2.row(other);
+
+    w.openRow(1, [](registry::Form2Model& m) {
+        m.setText(Field::Edit7, "60");
+        ASSERT_TRUE(m.Button15Click());
+    });
+
+    const Table& t = w.ws.StringGrid2;
+    EXPECT_EQ(t.cell(pk::total_va, e1), "200");  // 3 × 60 ÷ 90 × 100
+    EXPECT_EQ(t.cell(pk::total_va, e2), "400");
+    for (int r : {e1, e2}) {
+        EXPECT_EQ(t.cell(pk::capacity_w, r), "60");
+        EXPECT_EQ(t.cell(pk::load_type, r), "照明");
+        EXPECT_EQ(t.cell(pk::fixture_name, r), "照明器具");
+        EXPECT_EQ(t.cell(pk::compressed_price, r), "7200");
+        EXPECT_EQ(t.cell(pk::compressed_amount, r), "21600");  // not recomputed by the update
+        EXPECT_EQ(t.cell(pk::registry_no, r), "9");
+    }
+    EXPECT_EQ(t.row(other), before);
+    EXPECT_TRUE(w.ui.messages.empty());
+}
+
+TEST(RegistryUpdate, TotalVa) {
+    const struct {
+        const char* circuit;
+        const char* quantity;
+        const char* capacity;
+        const char* powerFactor;
+        const char* va;
+    } cases[] = {
+        {"101", "1", "5", "40", "12"},  // 12.5: halves go to the even neighbour
+        {"101", "1", "7", "40", "18"},  // 17.5
+        {"101", "0.5", "100", "80", "62"},
+        {"", "3", "60", "90", "0"},     // off any circuit
+        {"101", "", "60", "90", "0"},
+        {"101", "3", "", "90", "0"},
+        {"101", "3", "60", "0", "不明"},
+        {"101", "3", "60", "", "不明"},
+        {"101", "x", "60", "90", "不明"},
+        {"101", "3", "60W", "90", "不明"},
+    };
+    for (const auto& c : cases) {
+        RegistryWorkspace w;
+        w.addFixture({"A1", "", "", "", "", c.capacity, c.powerFactor, "", "0", "照明"});
+        const int e = w.addEntry("A1", c.circuit, c.quantity);
+        w.openRow(1, [](registry::Form2Model& m) { ASSERT_TRUE(m.Button15Click()); });
+        EXPECT_EQ(w.ws.StringGrid2.cell(pk::total_va, e), c.va)
+            << c.circuit << " " << c.quantity << " " << c.capacity << " " << c.powerFactor;
+        EXPECT_EQ(w.ws.StringGrid2.cell(pk::capacity_w, e), c.capacity);
+    }
+}
+
+// Entries whose total VA cannot be computed still take the fixture; the user hears how many.
+TEST(RegistryUpdate, UnknownTotalVaIsCountedAndNothingIsLeftBehind) {
+    RegistryWorkspace w;
+    w.addFixture({"A1", "", "", "", "", "40", "90", "", "0", "照明"});
+    const int good = w.addEntry("A1", "101", "3");
+    const int bad1 = w.addEntry("A1", "102", "abc");
+    const int good2 = w.addEntry("A1", "103", "6");
+    const int bad2 = w.addEntry("A1", "104", "?");
+    w.openRow(1, [](registry::Form2Model& m) {
+        m.setText(Field::Edit1, "A9");
+        m.setText(Field::Edit8, "0");
+        ASSERT_TRUE(m.Button15Click());
+    });
+    const Table& t = w.ws.StringGrid2;
+    for (int r : {good, bad1, good2, bad2}) {
+        EXPECT_EQ(t.cell(pk::symbol, r), "A9");
+        EXPECT_EQ(t.cell(pk::power_factor, r), "0");
+        EXPECT_EQ(t.cell(pk::total_va, r), "不明");
+    }
+    ASSERT_EQ(w.ui.messages.size(), 1u);
+    EXPECT_NE(w.ui.messages[0].find(" 4 件"), std::string::npos) << w.ui.messages[0];
+}
+
+TEST(RegistryUpdate, SymbolChangeMovesTheEntriesToTheNewSymbol) {
+    RegistryWorkspace w;
+    w.addFixture(kA1);
+    w.addFixture({"A2", "誘導灯", "X", "Y", "5000", "10", "50", "100", "5000", "非常照明"});
+    const int a1 = w.addEntry("A1", "101", "3");
+    const int a2 = w.addEntry("A2", "101", "2", "10", "50");
+    const std::vector<std::string> oldA2 = w.ws.StringGrid2.row(a2);
+
+    // The keypad used on another field must not make the new symbol the one to look for.
+    w.openRow(1, [](registry::Form2Model& m) {
+        m.setText(Field::Edit1, "A2");
+        m.numberButtonClick(1);
+        m.keypad.FormActivate();
+        m.keypad.digit(4);
+        m.keypad.digit(0);
+        m.keypad.Button14Click(m);
+        ASSERT_TRUE(m.Button15Click());
+    });
+
+    EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, a1), "A2");
+    EXPECT_EQ(w.ws.StringGrid2.cell(pk::fixture_name, a1), "照明器具");
+    EXPECT_EQ(w.ws.StringGrid2.row(a2), oldA2);
+}
+
+TEST(RegistryUpdate, CancelChangesNoEntry) {
+    RegistryWorkspace w;
+    w.addFixture(kA1);
+    const int e = w.addEntry("A1", "101", "3");
+    const std::vector<std::string> before = w.ws.StringGrid2.row(e);
+    w.ws.kousin = 1;
+    w.openRow(1, [](registry::Form2Model& m) { m.setText(Field::Edit7, "60"); });
+    EXPECT_EQ(w.ws.kousin, 0);
+    EXPECT_EQ(w.ws.StringGrid2.row(e), before);
+    EXPECT_FALSE(w.ws.modified);
+}
+
+TEST(RegistryUpdate, EmptyPreviousSymbolLeavesSpareRowsEmpty) {
+    RegistryWorkspace w;
+    w.addFixture({"　", "", "", "", "", "40", "90", "", "0", "照明"});
+    const int blank = w.addEntry("", "101", "3");
+    const int stored = w.ws.StringGrid2.storedRows();
+    w.openRow(1, [](registry::Form2Model& m) {
+        EXPECT_EQ(m.Label16, "");
+        m.setText(Field::Edit1, "C1");
+        ASSERT_TRUE(m.Button15Click());
+    });
+    EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, blank), "C1");
+    EXPECT_EQ(w.ws.StringGrid2.storedRows(), stored);
+    for (int r = blank + 1; r < w.ws.StringGrid2.rowCount(); ++r) EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, r), "");
+}
+
+TEST(RegistryNumbers, LastRegistryRowWithTheSymbolWins) {
+    RegistryWorkspace w;
+    w.addFixture({"A1"});
+    w.addFixture({"B1"});
+    w.addFixture({"A1"});
+    w.addFixture({""});
+    const int a1 = w.addEntry("A1", "101", "1");
+    const int b1 = w.addEntry("B1", "101", "1");
+    const int none = w.addEntry("Z9", "101", "1");
+    const int blank = w.addEntry("", "101", "1");
+    Button38Click(w.ws);
+    const Table& t = w.ws.StringGrid2;
+    EXPECT_EQ(t.cell(pk::registry_no, a1), "3");
+    EXPECT_EQ(t.cell(pk::registry_no, b1), "2");
+    EXPECT_EQ(t.cell(pk::registry_no, none), "9");  // unmatched keeps its number
+    EXPECT_EQ(t.cell(pk::registry_no, blank), "4");
+    EXPECT_EQ(t.cell(pk::registry_no, blank + 1), "");  // spare rows stay empty
+}

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include "model/columns.h"
+#include "registry_fixture.h"
+
+using namespace vantrel;
+using registry::Field;
+using regtest::RegistryWorkspace;
+
+namespace {
+
+// Fills the form for registry row `row` as a user would for a new fixture.
+void fillNew(registry::Form2Model& f, int row, const std::string& price, const std::string& rate) {
+    f.Label7 = std::to_string(row);
+    f.setText(Field::Edit1, "A1");
+    f.setText(Field::ComboBox2, "照明器具");
+    f.setText(Field::Edit3, "FHF32");
+    f.setText(Field::ComboBox3, "東芝");
+    f.setText(Field::Edit5, price);
+    f.setText(Field::Edit7, "40");
+    f.setText(Field::Edit8, "90");
+    f.setText(Field::Edit9, rate);
+}
+
+}  // namespace
+
+TEST(Registration, CompressedPriceFromWholeNumbers) {
+    const struct {
+        const char* price;
+        const char* rate;
+        const char* compressed;
+    } cases[] = {
+        {"1234", "33", "407.22"},
+        {"12000", "75", "9000"},
+        {"12000", "100", "12000"},
+        {"12000", "", "0"},             // an empty rate gives 0 whatever the price
+        {"", "", "0"},
+        {"2147483647", "100", "2147483647"},  // the product needs more than 32 bits
+        {"2147483647", "2147483647", "4.61168601413242E16"},
+    };
+    for (const auto& c : cases) {
+        RegistryWorkspace w;
+        fillNew(w.form(), 1, c.price, c.rate);
+        ASSERT_TRUE(w.form().Button15Click()) << c.price << " × " << c.rate;
+        EXPECT_EQ(w.ws.StringGrid1.cell(reg::compressed_price, 1), c.compressed) << c.price << " × " << c.rate;
+        EXPECT_TRUE(w.ui.messages.empty());
+    }
+}
+
+TEST(Registration, NewRowWritesTheFixtureAndClearsTheForm) {
+    RegistryWorkspace w;
+    w.addFixture({"B1"});
+    auto& f = w.form();
+    fillNew(f, 2, "1234", "33");
+    f.setText(Field::Edit3, " FHF32 ");  // stored untrimmed
+    f.loadType = 6;
+    f.ComboBox1Change("Ｋ");
+    const int rows = w.ws.StringGrid1.rowCount();
+
+    ASSERT_TRUE(f.Button15Click());
+    EXPECT_EQ(w.ws.StringGrid1.row(2),
+              (std::vector<std::string>{"2", "A1Ｋ", "照明器具", " FHF32 ", "東芝", "1234", "40", "90", "33",
+                                        "407.22", "動力", ""}));
+    EXPECT_EQ(w.ws.st1_count, 2);
+    EXPECT_EQ(w.ws.kousin, 2);
+    EXPECT_EQ(w.ws.StringGrid1.rowCount(), rows + 1);
+    EXPECT_TRUE(w.ws.modified);
+    for (int i = 0; i < registry::kFieldCount; ++i) EXPECT_EQ(f.text(Field(i)), "");
+    EXPECT_EQ(f.ComboBox1Text, "Ａ");
+    EXPECT_EQ(f.ComboBox4Text, "あ");
+    EXPECT_EQ(f.loadType, 6);  // the radio keeps the choice
+    EXPECT_EQ(f.Label7, "2");
+}
+
+TEST(Registration, ExistingRowKeepsTheCounterButAddsASpareRow) {
+    RegistryWorkspace w;
+    for (const char* s : {"A1", "A2", "A3"}) w.addFixture({s});
+    fillNew(w.form(), 2, "100", "50");
+    const int rows = w.ws.StringGrid1.rowCount();
+    ASSERT_TRUE(w.form().Button15Click());
+    EXPECT_EQ(w.ws.st1_count, 3);
+    EXPECT_EQ(w.ws.StringGrid1.rowCount(), rows + 1);
+    EXPECT_EQ(w.ws.StringGrid1.cell(reg::compressed_price, 2), "50");
+}
+
+TEST(Registration, EmptySymbolIsIgnoredSilently) {
+    const struct {
+        const char* symbol;
+        bool registered;
+    } cases[] = {{"", false}, {" ", false}, {"　", true}, {" A", true}};
+    for (const auto& c : cases) {
+        RegistryWorkspace w;
+        fillNew(w.form(), 1, "100", "50");
+        w.form().setText(Field::Edit1, c.symbol);
+        EXPECT_EQ(w.form().Button15Click(), c.registered) << '"' << c.symbol << '"';
+        EXPECT_EQ(w.ws.st1_count, c.registered ? 1 : 0);
+        EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 1), c.registered ? c.symbol : "");
+        EXPECT_TRUE(w.ui.messages.empty());
+    }
+}
+
+// A list price or rate that is not a 32-bit whole number is named to the user, and nothing
+// is written: not the row, not the counter, not kousin, not the row count; the form keeps
+// what the user typed.
+TEST(Registration, FailedConversionWritesNothing) {
+    const struct {
+        const char* price;
+        const char* rate;
+        const char* field;
+    } cases[] = {
+        {"12.5", "33", "単　価"},         // a point typed with the keypad
+        {"", "33", "単　価"},             // a rate without a price
+        {"2147483648", "1", "単　価"},   // beyond 32 bits
+        {"1000", "0.5", "圧縮率"},
+        {"1000", " ", "圧縮率"},          // a rate of one space
+        {"1000", "50%", "圧縮率"},
+    };
+    for (const auto& c : cases) {
+        RegistryWorkspace w;
+        w.addFixture({"OLD", "旧名称"});
+        w.ws.kousin = 0;
+        const int rows = w.ws.StringGrid1.rowCount();
+        fillNew(w.form(), 1, c.price, c.rate);
+
+        EXPECT_FALSE(w.form().Button15Click());
+        ASSERT_EQ(w.ui.messages.size(), 1u) << c.price << " / " << c.rate;
+        EXPECT_NE(w.ui.messages[0].find(c.field), std::string::npos) << w.ui.messages[0];
+        EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 1), "OLD");
+        EXPECT_EQ(w.ws.StringGrid1.cell(reg::list_price, 1), "");
+        EXPECT_EQ(w.ws.st1_count, 1);
+        EXPECT_EQ(w.ws.kousin, 0);
+        EXPECT_EQ(w.ws.StringGrid1.rowCount(), rows);
+        EXPECT_FALSE(w.ws.modified);
+        EXPECT_EQ(w.form().text(Field::Edit5), c.price);
+    }
+}
+
+TEST(Keypad, DisplayRules) {
+    const struct {
+        const char* keys;
+        const char* display;
+    } cases[] = {
+        {"05", "0.5"},   // a digit after a lone 0 makes it 0.x
+        {"00", "00"},    // but 0 itself is appended as it is
+        {".5", "0.5"},
+        {"1..5", "1.5"},  // the second point is ignored
+        {"05.", "0.5."},  // the 0. made by the digit rule is not a typed point
+        {"1.C.", "0."},   // C allows a new point
+        {"12C3", "3"},
+    };
+    for (const auto& c : cases) {
+        registry::Keypad k;
+        for (const char* p = c.keys; *p; ++p) {
+            if (*p == '.') k.Button11Click();
+            else if (*p == 'C') k.Button13Click();
+            else k.digit(*p - '0');
+        }
+        EXPECT_EQ(k.display, c.display) << c.keys;
+    }
+}
+
+TEST(Keypad, AppliesToTheFieldChosenByPas) {
+    const struct {
+        int pas;
+        Field field;
+        const char* before;
+        const char* number;
+        const char* after;
+    } cases[] = {
+        {1, Field::Edit1, "A1", "23", "A123"},  // symbol and model number: appended
+        {3, Field::Edit3, "FL", "40", "FL40"},
+        {5, Field::Edit5, "5000", "", ""},      // the numbers: replaced, even by nothing
+        {6, Field::Edit7, "40", "60", "60"},
+        {7, Field::Edit8, "90", "0.5", "0.5"},
+        {8, Field::Edit9, "50", "75", "75"},
+        {2, Field::Edit1, "A1", "9", "A1"},     // no field for other targets
+    };
+    for (const auto& c : cases) {
+        RegistryWorkspace w;
+        auto& f = w.form();
+        f.setText(c.field, c.before);
+        f.pas = c.pas;
+        f.keypad.FormActivate();
+        f.keypad.display = c.number;
+        f.keypad.Button14Click(f);
+        EXPECT_EQ(f.text(c.field), c.after) << "pas " << c.pas;
+        EXPECT_EQ(f.keypad.ten, 0);
+    }
+}
+
+TEST(Form2, SymbolBuiltFromPickersAndKeypad) {
+    RegistryWorkspace w;
+    auto& f = w.form();
+    f.setText(Field::Edit1, "Ａ");
+    f.fieldClick(Field::Edit1);
+    f.ComboBox1Change("Ｂ");
+    f.ComboBox4Change("か");
+    f.numberButtonClick(3);
+    f.keypad.FormActivate();
+    f.keypad.digit(5);
+    f.keypad.Button14Click(f);
+    EXPECT_EQ(f.text(Field::Edit1), "ＡＢか5");
+
+    // After a click into the model number the letter goes there and the kana nowhere.
+    f.fieldClick(Field::Edit3);
+    f.ComboBox1Change("ｘ");
+    f.ComboBox4Change("さ");
+    EXPECT_EQ(f.text(Field::Edit3), "ｘ");
+    EXPECT_EQ(f.text(Field::Edit1), "ＡＢか5");
+    // After a click into a number field neither picker writes.
+    f.fieldClick(Field::Edit5);
+    f.ComboBox1Change("Ｃ");
+    EXPECT_EQ(f.text(Field::Edit5), "");
+    EXPECT_EQ(f.text(Field::Edit1), "ＡＢか5");
+}
+
+TEST(Form2, PickerStripAndKeypadTarget) {
+    RegistryWorkspace w;
+    auto& f = w.form();
+    const struct {
+        void (*act)(registry::Form2Model&);
+        bool stripBefore;
+        int pas;
+        bool stripAfter;
+    } cases[] = {
+        {[](registry::Form2Model& m) { m.numberButtonClick(1); }, true, 6, true},  // capacity keeps it
+        {[](registry::Form2Model& m) { m.numberButtonClick(2); }, true, 7, false},
+        {[](registry::Form2Model& m) { m.numberButtonClick(4); }, true, 5, false},
+        {[](registry::Form2Model& m) { m.numberButtonClick(5); }, true, 8, false},
+        {[](registry::Form2Model& m) { m.numberButtonClick(3); }, true, 3, true},   // keeps pas
+        {[](registry::Form2Model& m) { m.fieldClick(Field::Edit7); }, true, 6, false},
+        {[](registry::Form2Model& m) { m.fieldClick(Field::Edit1); }, false, 1, true},
+        {[](registry::Form2Model& m) { m.ComboBox2Select(); }, true, 3, false},
+        {[](registry::Form2Model& m) { EXPECT_EQ(m.ComboBox3Select(), Field::Edit5); }, true, 3, false},
+    };
+    for (const auto& c : cases) {
+        f.pas = 3;
+        f.Panel4Visible = c.stripBefore;
+        c.act(f);
+        EXPECT_EQ(f.pas, c.pas);
+        EXPECT_EQ(f.Panel4Visible, c.stripAfter);
+    }
+    EXPECT_EQ(registry::Form2Model::nextField(Field::Edit9), Field::Edit1);
+    EXPECT_EQ(registry::Form2Model::nextField(Field::ComboBox3), Field::Edit7);
+    EXPECT_EQ(registry::Form2Model::nextField(Field::Edit8), Field::Edit5);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/columns.h"
+#include "registry/form2model.h"
+#include "registry/refresh.h"
+#include <memory>
+#include "window/workspace.h"
+
+namespace vantrel::regtest {
+
+// Stands in for the windows: records messages and lets a test play the user of the modal
+// registration form.
+struct ScriptedUi : UiHooks {
+    std::vector<std::string> messages;
+    std::function<void()> onForm2;
+    int form2Shown = 0;
+    void message(const std::string& text) override { messages.push_back(text); }
+    void showForm2() override {
+        ++form2Shown;
+        if (onForm2) onForm2();
+    }
+};
+
+// A workspace with the forms' models, a registry and a take-off filled from short rows.
+struct RegistryWorkspace {
+    Workspace ws;
+    ScriptedUi ui;
+
+    RegistryWorkspace() {
+        ws.setUi(&ui);
+        ws.form2 = std::make_unique<registry::Form2Model>(ws);
+    }
+    registry::Form2Model& form() { return *ws.form2; }
+
+    // symbol, name, model, maker, price, capacity, power factor, rate, compressed, load type
+    void addFixture(const std::vector<std::string>& cells) {
+        const int r = ++ws.st1_count;
+        ws.StringGrid1.setCell(reg::reg_no, r, std::to_string(r));
+        for (int c = 0; c < int(cells.size()); ++c) ws.StringGrid1.setCell(c + 1, r, cells[c]);
+    }
+    // An entry of `symbol` on circuit `circuit` with `quantity`, carrying the given fixture data.
+    int addEntry(const std::string& symbol, const std::string& circuit, const std::string& quantity,
+                 const std::string& capacity = "40", const std::string& powerFactor = "90") {
+        const int r = ++ws.st2_count;
+        Table& t = ws.StringGrid2;
+        t.setCell(pk::no, r, std::to_string(r));
+        t.setCell(pk::circuit_no, r, circuit);
+        t.setCell(pk::symbol, r, symbol);
+        t.setCell(pk::quantity, r, quantity);
+        t.setCell(pk::capacity_w, r, capacity);
+        t.setCell(pk::power_factor, r, powerFactor);
+        t.setCell(pk::compressed_amount, r, "21600");
+        t.setCell(pk::registry_no, r, "9");
+        return r;
+    }
+    // Opens registry row `row` as a double click would, runs `user` while the form is shown.
+    void openRow(int row, std::function<void(registry::Form2Model&)> user) {
+        ui.onForm2 = [this, user] { user(form()); };
+        ws.uy[1] = row;
+        StringGrid1DblClick(ws);
+    }
+};
+
+}  // namespace vantrel::regtest
