@@ -1,0 +1,245 @@
+// Field behaviour of the load input form: keypad, phase and voltage, symbol filter, TR
+// preset, dates, remote-control names and the circuit-name panel.
+#include "entry_fixture.h"
+
+#include "model/errors.h"
+
+namespace vantrel::testing {
+namespace {
+
+using entry::Field;
+using namespace std::chrono;
+
+// Presses keypad keys: digits, "." and "C".
+void press(entry::Form4Model& f, const std::string& keys) {
+    for (char k : keys) {
+        if (k == '.') f.Button16Click();
+        else if (k == 'C') f.Button15Click();
+        else f.digit(k);
+    }
+}
+
+TEST_F(EntryTest, KeypadTypesByTarget) {
+    struct Case {
+        int target;
+        const char* start;
+        const char* keys;
+        const char* text;
+        int phase;
+        int lock;
+    } cases[] = {
+        {entry::TCircuit, "", "101", "101", entry::RS, 0},
+        {entry::TCircuit, "", "210", "210", entry::RT, 1},
+        {entry::TCircuit, "2", "54", "254", entry::RT, 1},
+        {entry::TCircuit, "0", "0", "0", entry::ST, 0},  // phase untouched
+        {entry::TCircuit, "", "0.5.", "0.5", entry::RS, 0},
+        {entry::TCircuit, "", "21C3", "3", entry::RS, 0},  // "C" releases the lock
+        {entry::TQuantity, "", "05", "0.5", entry::ST, 0},
+        {entry::TQuantity, "", "..", "0.", entry::ST, 0},
+        {entry::TQuantity, "0.", "", "0.", entry::ST, 0},
+        {entry::TRemote, "0", "12", "12", entry::ST, 0},
+        {entry::TPlace, "玄関", "12.", "玄関", entry::ST, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " + " + c.keys);
+        auto& f = form();
+        f.Button15Click();
+        f.Tag = entry::TCircuit;
+        f.Button15Click();
+        f.phase = entry::ST;
+        f.ten1 = f.ten2 = 0;
+        f.Tag = c.target;
+        std::string& text = c.target == entry::TCircuit    ? f.circuitNo
+                            : c.target == entry::TQuantity ? f.quantity
+                            : c.target == entry::TRemote   ? f.remoteName
+                                                           : f.place;
+        text = c.start;
+        press(f, c.keys);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(f.phase, c.phase);
+        EXPECT_EQ(f.Panel19Tag, c.lock);
+    }
+}
+
+TEST_F(EntryTest, QuantityMadeOfTwoPointsIsRefused) {
+    auto& f = form();
+    f.Tag = entry::TQuantity;
+    press(f, "05.");
+    EXPECT_EQ(f.quantity, "0.5.");
+    fill("L1", f.quantity);
+    EXPECT_THROW(f.Button14Click(), ConversionError);
+}
+
+TEST_F(EntryTest, PhaseLockSurvivesAClickOnTheCircuitNumber) {
+    auto& f = form();
+    press(f, "21");
+    f.click(Field::CircuitNo);
+    EXPECT_EQ(f.circuitNo, "");
+    press(f, "3");
+    EXPECT_EQ(f.phase, entry::RT);
+    openNew();
+    fill("L1", "1");
+    ASSERT_TRUE(f.Button14Click());
+    EXPECT_EQ(f.Panel19Tag, 0);
+    EXPECT_FALSE(f.phaseMarkerVisible);
+}
+
+TEST_F(EntryTest, PhaseAndVoltageAreCoupled) {
+    auto& f = form();
+    f.checkVoltage(entry::V440);
+    EXPECT_EQ(f.phase, entry::UVW);
+    EXPECT_EQ(f.voltage, entry::V440);
+    EXPECT_TRUE(f.phaseMarkerVisible);
+    EXPECT_EQ(f.phaseMarkerAt, entry::UVW);
+    f.checkPhase(entry::RS);
+    f.checkVoltage(entry::V100);
+    f.checkPhase(entry::UVW);
+    EXPECT_EQ(f.voltage, entry::V200);
+}
+
+TEST_F(EntryTest, PowerPanelChecksUvwAndPresetsTheTr) {
+    ws.trList = {"T1", "T2", "T3"};
+    addEntry("機械室", "L-1", "1");
+    addEntry("機械室", "動力盤", "1");
+    addEntry("機械室", "動力盤", "2");
+    ws.StringGrid2.setCell(pk::tr_no, 2, "2");
+    ws.StringGrid2.setCell(pk::tr_no, 3, "0");
+    auto& f = form();
+    f.panel = "動力盤";
+    f.panelPicked();
+    EXPECT_EQ(f.phase, entry::UVW);
+    EXPECT_EQ(f.voltage, entry::V200);
+    EXPECT_EQ(f.tr, "T3");  // from the first entry of the panel
+    // An ordinal past the list empties the TR; a panel without entries leaves it.
+    ws.StringGrid2.setCell(pk::tr_no, 2, "7");
+    f.enter(Field::Panel);
+    EXPECT_EQ(f.tr, "");
+    f.tr = "T1";
+    f.panel = "新盤";
+    f.enter(Field::Panel);
+    EXPECT_EQ(f.tr, "T1");
+    f.panel = "";
+    f.enter(Field::Panel);
+    EXPECT_EQ(f.tr, "T1");
+    ws.StringGrid2.setCell(pk::tr_no, 1, "x");
+    f.panel = "L-1";
+    EXPECT_THROW(f.enter(Field::Panel), ConversionError);
+    EXPECT_EQ(f.tr, "T1");
+}
+
+TEST_F(EntryTest, SymbolFilterListsTheLoadTypesSymbolsAndKeepsThePendingOne) {
+    addFixture("L1", "蛍光灯(2)", "1", "1", "1", "1", "照明");
+    auto& f = form();
+    f.Button1Caption = "X9";
+    f.checkLoadType(0);
+    EXPECT_EQ(ws.symbolList, (std::vector<std::string>{"L1", "L2", "L1"}));
+    f.checkLoadType(3);  // "OA負荷": nothing registered
+    EXPECT_TRUE(ws.symbolList.empty());
+    EXPECT_EQ(f.symbol, "X9");
+}
+
+TEST_F(EntryTest, ActivationFocusesTheClickedColumn) {
+    struct Case {
+        int column;
+        Field focus, marker;
+        int target;
+    } cases[] = {
+        {pk::place, Field::Place, Field::Place, entry::TPlace},
+        {pk::symbol, Field::Symbol, Field::Symbol, entry::TSymbol},
+        {pk::tr_type, Field::Tr, Field::Tr, entry::TCircuit},
+        {pk::remote_name, Field::Remote, Field::Remote, entry::TRemote},
+        {pk::remarks, Field::Remarks, Field::CircuitNo, entry::TCircuit},
+        {pk::no, Field::None, Field::CircuitNo, entry::TCircuit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        form().remoteName = " ";
+        ws.ux[2] = c.column;
+        form().FormActivate();
+        EXPECT_EQ(form().focus, c.focus);
+        EXPECT_EQ(form().marker, c.marker);
+        EXPECT_EQ(form().Tag, c.target);
+        EXPECT_FALSE(form().circuitPanelVisible);
+    }
+    EXPECT_EQ(form().remoteName, " ");
+    ws.ux[2] = pk::remote_name;
+    form().FormActivate();
+    EXPECT_EQ(form().remoteName, "");
+}
+
+TEST_F(EntryTest, DatesComeFromTheCalendar) {
+    auto& f = form();
+    // Opening on an empty order date fills in today and shows the calendar.
+    ws.ux[2] = pk::order_date;
+    f.orderDate = " ";
+    f.FormActivate();
+    EXPECT_EQ(f.orderDate, "2024/01/31");
+    EXPECT_TRUE(f.calendarVisible);
+    EXPECT_EQ(f.marker, Field::OrderDate);
+    f.Button18Click();  // ">" from 31 January
+    EXPECT_EQ(f.orderDate, "2024/02/29");
+    EXPECT_EQ(f.Label34, "2024/02/29");
+    f.dayClicked(year_month_day{year{2024}, month{3}, day{5}});
+    EXPECT_EQ(f.orderDate, "2024/03/05");
+    EXPECT_FALSE(f.calendarVisible);
+    // A date already there is only focused.
+    f.FormActivate();
+    EXPECT_EQ(f.orderDate, "2024/03/05");
+    EXPECT_FALSE(f.calendarVisible);
+    EXPECT_EQ(f.marker, Field::CircuitNo);
+    // "CLEAR" empties the target date only.
+    f.click(Field::DeliveryDate);
+    EXPECT_EQ(f.deliveryDate, "2024/01/31");
+    f.Button19Click();
+    EXPECT_EQ(f.deliveryDate, "");
+    EXPECT_EQ(f.orderDate, "2024/03/05");
+    EXPECT_FALSE(f.calendarVisible);
+}
+
+TEST_F(EntryTest, RemoteNameButtons) {
+    auto& f = form();
+    f.remoteName = " ";
+    f.Button24Click();
+    EXPECT_EQ(f.remoteName, "R");
+    f.Tag = entry::TRemote;
+    press(f, "1");
+    f.Button25Click();
+    f.Button24Click();
+    press(f, "2");
+    EXPECT_EQ(f.remoteName, "R1,R2");
+    f.Button23Click();
+    EXPECT_EQ(f.remoteName, "");
+}
+
+TEST_F(EntryTest, CircuitNamePanelNamesEveryEntryOfTheCircuit) {
+    addEntry("玄関", "L-1", "1");
+    addEntry("廊下", "L-1", "1");
+    addEntry("階段", "L-1", "１");  // full-width digit: another circuit
+    addEntry("便所", "L-1", "1");
+    addEntry("便所", "L-2", "1");
+    ws.StringGrid4.setRow(3, {"1", "", "L-1", "1", "", "", "", "旧名"});
+    ws.uy[4] = 3;
+    ws.ux[2] = pk::circuit_name;
+    auto& f = form();
+    f.FormActivate();
+    EXPECT_TRUE(f.circuitPanelVisible);
+    EXPECT_EQ(f.Label41, "L-1");
+    EXPECT_EQ(f.Edit7, "旧名");
+    f.Edit7 = "ホール";
+    f.Button22Click();
+    for (int r = 1; r <= 5; ++r) {
+        const bool named = r == 1 || r == 2 || r == 4;
+        EXPECT_EQ(cell(pk::mark, r), named ? "*" : "") << r;
+        EXPECT_EQ(cell(pk::circuit_name, r), named ? "ホール" : "") << r;
+    }
+    f.Edit7 = " ";
+    f.Button22Click();
+    EXPECT_EQ(cell(pk::mark, 2), "");
+    EXPECT_EQ(cell(pk::circuit_name, 2), "ホール");
+    f.FormClose();
+    EXPECT_EQ(f.Label41, "");
+    EXPECT_EQ(f.Label39, "");
+}
+
+}  // namespace
+}  // namespace vantrel::testing

@@ -1,0 +1,213 @@
+// Registration of a take-off entry from the load input form.
+#include "entry_fixture.h"
+
+#include "model/errors.h"
+
+namespace vantrel::testing {
+namespace {
+
+using entry::Field;
+
+TEST_F(EntryTest, NewEntryCopiesFixtureAndComputesPricesAndVa) {
+    openNew();
+    fill("L1", "3");
+    form().division = "屋上";
+    form().tr = "T1";
+    ASSERT_TRUE(form().Button14Click());
+
+    EXPECT_EQ(ws.st2_count, 1);
+    EXPECT_EQ(cell(pk::no, 1), "1");
+    EXPECT_EQ(cell(pk::entry_no, 1), "1");
+    EXPECT_EQ(cell(pk::fixture_name, 1), "蛍光灯");
+    EXPECT_EQ(cell(pk::unit_price, 1), "12000");
+    EXPECT_EQ(cell(pk::compressed_price, 1), "7200");
+    EXPECT_EQ(cell(pk::compressed_amount, 1), "21600");
+    EXPECT_EQ(cell(pk::total_va, 1), "133");
+    EXPECT_EQ(cell(pk::registry_no, 1), "1");
+    EXPECT_EQ(cell(pk::circuit_type, 1), "R-S相");
+    EXPECT_EQ(cell(pk::load_type, 1), "照明");
+    EXPECT_EQ(cell(pk::voltage, 1), "100");
+    // New texts grow their lists; known ones are not added twice.
+    EXPECT_EQ(ws.divisionList.back(), "屋上");
+    EXPECT_EQ(ws.placeList.size(), 4u);
+    EXPECT_EQ(ws.trList, std::vector<std::string>{"T1"});
+    EXPECT_EQ(ws.st401, "0");
+    EXPECT_EQ(ws.st402, "T1");
+    EXPECT_EQ(ws.StringGrid2.rowCount(), 51);
+    EXPECT_TRUE(ws.modified);
+    // The first entry never asks about the TR.
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_TRUE(form().quantity.empty());
+    EXPECT_EQ(form().Tag, entry::TCircuit);
+}
+
+TEST_F(EntryTest, TotalVaRoundsHalfToEvenOrIsUnknown) {
+    struct Case {
+        const char *quantity, *capacity, *powerFactor, *va;
+        bool told;
+    } cases[] = {
+        {"0.5", "100", "80", "62", false},  // 62.5
+        {"1", "3.5", "100", "4", false},
+        {"1", "2.5", "100", "2", false},
+        {"2", "100", "0", "不明", true},
+        {"2", "100", "", "不明", true},  // no row gave a power factor
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.capacity) + " / " + c.powerFactor);
+        ws.StringGrid1.setCell(reg::capacity_w, 4, c.capacity);
+        ws.StringGrid1.setCell(reg::power_factor, 4, c.powerFactor);
+        ui.messages.clear();
+        openNew();
+        fill("L2", c.quantity);
+        ASSERT_TRUE(form().Button14Click());
+        EXPECT_EQ(cell(pk::total_va, ws.st2_count), c.va);
+        EXPECT_EQ(cell(pk::compressed_price, ws.st2_count), "3000");  // the rest is written whole
+        EXPECT_EQ(!ui.messages.empty(), c.told);
+    }
+}
+
+TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
+    struct Case {
+        const char *symbol, *circuit, *quantity;
+        Field marked;
+        int target;
+    } cases[] = {
+        {" ", "101", "1", Field::Symbol, entry::TQuantity},
+        {"L1", "", "1", Field::CircuitNo, entry::TCircuit},
+        {"L1", "101", " ", Field::Quantity, entry::TQuantity},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.marked));
+        openNew();
+        fill(c.symbol, c.quantity, c.circuit);
+        form().Tag = entry::TQuantity;
+        const int beeps = ui.beeps;
+        EXPECT_FALSE(form().Button14Click());
+        EXPECT_EQ(ui.beeps, beeps + 1);
+        EXPECT_EQ(form().marker, c.marked);
+        EXPECT_EQ(form().Tag, c.target);
+        EXPECT_EQ(ws.st2_count, 0);
+        EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+        EXPECT_FALSE(ws.modified);
+    }
+}
+
+TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
+    openNew();
+    fill("L1", "0.5.");  // two points, made on the keypad
+    form().division = "新しい区分";
+    try {
+        form().Button14Click();
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_NE(std::string(e.what()).find("数量"), std::string::npos);
+    }
+    fill("L1", "2");
+    ws.StringGrid1.setCell(reg::power_factor, 1, "九十");
+    try {
+        form().Button14Click();
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_NE(std::string(e.what()).find("力率"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("九十"), std::string::npos);
+    }
+    EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+    EXPECT_EQ(ws.StringGrid2.rowCount(), 50);
+    EXPECT_EQ(ws.divisionList.size(), 10u);
+    EXPECT_EQ(ws.st2_count, 0);
+}
+
+TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
+    // A three-phase entry is written "動力設備" whatever load type is checked.
+    openNew();
+    form().checkLoadType(0);
+    form().checkPhase(entry::UVW);
+    fill("M1", "1");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::load_type, 1), "動力設備");
+    EXPECT_EQ(cell(pk::voltage, 1), "200");
+    EXPECT_EQ(cell(pk::fixture_name, 1), "ポンプ");
+    EXPECT_EQ(cell(pk::total_va, 1), "4353");
+
+    // The "動力" radio on a single-phase circuit writes no load type but finds it too.
+    openNew();
+    form().checkPhase(entry::RS);
+    form().checkLoadType(entry::kPowerRadio);
+    fill("M1", "2");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::load_type, 2), "");
+    EXPECT_EQ(cell(pk::fixture_name, 2), "ポンプ");
+    EXPECT_EQ(cell(pk::registry_no, 2), "3");
+}
+
+TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
+    for (int i = 0; i < 12; ++i) addEntry("玄関", i % 2 ? "L-2" : "L-1", "101");
+    ws.trList = {"T1", "T2"};
+    ws.Button4Caption = std::string(kOrderInput);
+    ws.uy[2] = 5;
+    ws.ux[2] = 12;
+    ASSERT_TRUE(form().prepareOpen());
+    form().FormActivate();
+    EXPECT_EQ(form().Label8, "5");
+    EXPECT_EQ(form().focus, Field::Quantity);
+    EXPECT_EQ(form().panel, "L-1");
+    form().symbol = "L2";
+    form().quantity = "4";
+    form().tr = "T2";
+    const auto row4 = ws.StringGrid2.row(4);
+    ASSERT_TRUE(form().Button14Click());
+
+    EXPECT_EQ(ws.st2_count, 12);
+    EXPECT_EQ(ws.StringGrid2.rowCount(), 51);
+    EXPECT_EQ(ws.StringGrid2.row(4), row4);
+    EXPECT_EQ(cell(pk::symbol, 5), "L2");
+    EXPECT_EQ(cell(pk::total_va, 5), "84");
+    ASSERT_EQ(ui.questions, std::vector<std::string>{"同一盤名称のトランス種別を全て変更しますか？"});
+    // Every entry of panel L-1 now has the TR and its list position.
+    for (int r = 1; r <= 12; ++r) {
+        EXPECT_EQ(cell(pk::tr_type, r), r % 2 ? "T2" : "") << r;
+        EXPECT_EQ(cell(pk::tr_no, r), r % 2 ? "1" : "") << r;
+    }
+}
+
+TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
+    openNew();
+    fill("L1", "3", "205", "L-1", "廊下");
+    form().division = "2階";
+    form().tr = "T1";
+    form().orderDate = "2024/01/05";
+    ASSERT_TRUE(form().Button14Click());
+    openNew();
+    EXPECT_EQ(form().Label8, "2");
+    EXPECT_EQ(form().symbol, "");
+    EXPECT_EQ(form().quantity, "");
+    EXPECT_EQ(form().place, "廊下");
+    EXPECT_EQ(form().circuitNo, "205");
+    EXPECT_EQ(form().panel, "L-1");
+    EXPECT_EQ(form().division, "2階");
+    EXPECT_EQ(form().tr, "T1");
+    EXPECT_EQ(form().orderDate, "2024/01/05");
+}
+
+TEST_F(EntryTest, OpeningARowSetsRadiosInOrderSoItsVoltageWins) {
+    addEntry("玄関", "P-1", "1");
+    ws.StringGrid2.setCell(pk::circuit_type, 1, "UVW相");
+    ws.StringGrid2.setCell(pk::voltage, 1, "100");
+    ws.StringGrid2.setCell(pk::load_type, 1, "ｺﾝｾﾝﾄ(FCU,OA以外)");
+    ws.StringGrid2.setCell(pk::symbol, 1, "ZZ");
+    ws.StringGrid2.setCell(pk::circuit_no, 1, "　");
+    ws.Button4Caption = std::string(kOrderInput);
+    ws.uy[2] = 1;
+    ASSERT_TRUE(form().prepareOpen());
+    EXPECT_EQ(form().phase, entry::UVW);
+    EXPECT_EQ(form().voltage, entry::V100);
+    EXPECT_EQ(form().loadType, 1);
+    EXPECT_EQ(ws.symbolList, std::vector<std::string>{"C1"});
+    EXPECT_EQ(form().symbol, "ZZ");  // not in the list, still shown
+    EXPECT_EQ(form().circuitNo, "");
+    ws.uy[2] = 0;
+    EXPECT_FALSE(form().prepareOpen());
+}
+
+}  // namespace
+}  // namespace vantrel::testing

@@ -1,0 +1,216 @@
+// Row editing commands, the refresh steps after an entry, and opening an entry.
+#include "entry_fixture.h"
+
+#include <filesystem>
+
+#include "entry/refresh.h"
+#include "entry/rowedit.h"
+#include "model/numbers.h"
+#include "storage/projectfile.h"
+
+namespace vantrel::testing {
+namespace {
+
+class RowEditTest : public EntryTest {
+protected:
+    // n entries whose place names their entry: P1, P2, ...
+    void entries(int n) {
+        for (int i = 1; i <= n; ++i) addEntry("P" + std::to_string(i), "L-1", std::to_string(i));
+    }
+    std::string places() const {
+        std::string s;
+        for (int r = 1; r <= ws.st2_count; ++r) s += cell(pk::place, r) + " ";
+        return s;
+    }
+};
+
+TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
+    entries(10);
+    ws.StringGrid2.setRowCount(30);
+    ws.uy[2] = 3;
+    N7Click(ws);
+    EXPECT_EQ(ui.questions.back(), "3行目を削除しますか？");
+    EXPECT_EQ(ws.st2_count, 9);
+    EXPECT_EQ(ws.StringGrid2.rowCount(), 29);
+    EXPECT_EQ(places(), "P1 P2 P4 P5 P6 P7 P8 P9 P10 ");
+    EXPECT_EQ(cell(pk::no, 9), "9");
+    EXPECT_EQ(cell(pk::entry_no, 9), "10");
+    EXPECT_TRUE(ws.StringGrid2.row(10) == std::vector<std::string>(41));
+
+    ws.StringGrid2.setRowCount(21);
+    ui.answer = false;
+    N7Click(ws);
+    EXPECT_EQ(ws.st2_count, 9);
+    ui.answer = true;
+    N7Click(ws);
+    EXPECT_EQ(ws.StringGrid2.rowCount(), 21);
+    ws.uy[2] = 15;  // a spare row: asked, nothing changes
+    N7Click(ws);
+    EXPECT_EQ(ws.st2_count, 8);
+}
+
+TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
+    entries(3);
+    Button32Click(ws);
+    ws.StringGrid2.visible = true;
+    N26Click(ws);
+    EXPECT_EQ(ui.questions.back(), "拾い出しデーターを全削除しますか？");
+    EXPECT_EQ(ws.st2_count, 0);
+    EXPECT_EQ(ws.StringGrid2.rowCount(), 21);
+    EXPECT_EQ(ws.ComboBox2.items, (std::vector<std::string>{"全て", "1階"}));
+
+    for (int i = 0; i < 30; ++i) addFixture("X" + std::to_string(i), "x", "1", "1", "1", "1", "その他");
+    const auto base = ws.StringGrid1.row(26);
+    ws.StringGrid1.visible = true;
+    N26Click(ws);
+    EXPECT_EQ(ui.questions.back(), "基本値(No.1～No.26)以外の登録データーを全削除しますか？");
+    EXPECT_EQ(ws.st1_count, 26);
+    EXPECT_EQ(ws.StringGrid1.rowCount(), 34);
+    EXPECT_EQ(ws.StringGrid1.row(26), base);
+    EXPECT_EQ(ws.StringGrid1.cell(reg::symbol, 27), "");
+}
+
+TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
+    entries(8);
+    ws.uy[2] = 1;
+    N8Click(ws);  // first row: nothing
+    ws.uy[2] = 8;
+    N9Click(ws);  // last row: nothing
+    EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P6 P7 P8 ");
+    EXPECT_FALSE(ws.modified);
+
+    ws.uy[2] = 7;
+    NoNo1Click(ws);
+    ws.uy[2] = 3;
+    insertOnRelease(ws);
+    EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
+    EXPECT_EQ(ws.olduy2, 0);
+    insertOnRelease(ws);  // nothing remembered any more
+    EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
+
+    ws.uy[2] = 3;
+    NoNo1Click(ws);
+    ws.uy[2] = 7;
+    insertOnRelease(ws);  // ends just above the clicked row
+    EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P7 P6 P8 ");
+    ws.uy[2] = 2;
+    NoNo1Click(ws);
+    ws.uy[2] = 40;  // below the data: to the last used row
+    insertOnRelease(ws);
+    EXPECT_EQ(places(), "P1 P3 P4 P5 P7 P6 P8 P2 ");
+    for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::entry_no, r), std::to_string(r));
+
+    // "↑" on the registry: the selection follows the row.
+    ws.StringGrid1.visible = true;
+    ws.uy[1] = 3;
+    Button30Click(ws);
+    EXPECT_EQ(ws.uy[1], 2);
+    EXPECT_EQ(ws.StringGrid1.cell(reg::symbol, 2), "M1");
+    EXPECT_EQ(ws.StringGrid1.cell(reg::reg_no, 2), "2");
+    EXPECT_TRUE(moveItemsEnabled(ws));
+    ws.StringGrid1.visible = false;
+    ws.Button4Caption = std::string(kOrderAuto);
+    EXPECT_FALSE(moveItemsEnabled(ws));
+    ws.Button4Caption = std::string(kOrderInput);
+    EXPECT_TRUE(moveItemsEnabled(ws));
+}
+
+TEST_F(RowEditTest, CircuitNamingJoinsDistinctPlacesWithOwnSuffix) {
+    addEntry("玄関", "L-1", "1", "照明");
+    addEntry("廊下", "L-1", "1", "照明");
+    addEntry("玄関", "L-1", "1", "ｺﾝｾﾝﾄ(FCU,OA以外)");
+    addEntry("倉庫", "L-1", "2", "動力設備");
+    addEntry("倉庫", "L-1", "2", "その他");
+    // A typed name with no unmarked row of its key before it stays.
+    addEntry("事務室", "L-2", "1", "照明");
+    ws.StringGrid2.setCell(pk::mark, 6, "*");
+    ws.StringGrid2.setCell(pk::circuit_name, 6, "ホール");
+    // A key is panel name followed by circuit number: "L-1"+"12" meets "L-11"+"2".
+    addEntry("A", "L-1", "12", "OA負荷");
+    addEntry("B", "L-11", "2", "非常照明");
+    Button27Click(ws);
+    const char* expected[] = {"玄関・廊下 照明", "玄関・廊下 照明", "玄関・廊下 ｺﾝｾﾝﾄ", "倉庫 動力", "倉庫",
+                              "ホール", "A・B OAｺﾝｾﾝﾄ", "A・B 非常灯"};
+    for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
+    ws.modified = false;
+    Button27Click(ws);  // names made before stay as they are
+    for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
+    EXPECT_FALSE(ws.modified);
+}
+
+TEST_F(RowEditTest, NumberRefreshWritesListPositions) {
+    entries(4);
+    ws.placeList = {"P1", "P2", "P1"};
+    ws.panelList = {"L-1"};
+    ws.trList = {"T1"};
+    ws.StringGrid2.setCell(pk::tr_type, 1, "T1");
+    ws.StringGrid2.setCell(pk::place, 4, " ");
+    ws.StringGrid2.setCell(pk::place_no, 3, "9");
+    Button43Click(ws);
+    EXPECT_EQ(cell(pk::place_no, 1), "2");  // last occurrence
+    EXPECT_EQ(cell(pk::place_no, 2), "1");
+    EXPECT_EQ(cell(pk::place_no, 3), "9");  // not listed: kept
+    EXPECT_EQ(cell(pk::place_no, 4), "3");  // empty: one past the last item
+    EXPECT_EQ(cell(pk::tr_no, 1), "0");
+    EXPECT_EQ(cell(pk::tr_no, 2), "1");
+    EXPECT_EQ(cell(pk::panel_no, 4), "0");
+}
+
+TEST_F(RowEditTest, DivisionFilterGrowsWithoutDuplicatesOrEmpties) {
+    addEntry("a", "L", "1", "照明", "2階");
+    addEntry("a", "L", "1", "照明", " ");
+    addEntry("a", "L", "1", "照明", "B1");
+    addEntry("a", "L", "1", "照明", "2階");
+    Button32Click(ws);
+    EXPECT_EQ(ws.ComboBox2.items, (std::vector<std::string>{"全て", "2階", "B1"}));
+}
+
+TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
+    entries(3);
+    // Shown in another order: the entry numbered 3 stands first.
+    ws.StringGrid2.swapRows(1, 3);
+    ws.StringGrid2.setCell(pk::no, 1, "1");
+    ws.StringGrid2.setCell(pk::no, 3, "3");
+    ws.Button4Caption = std::string(kOrderAuto);
+    ws.uy[2] = 1;
+    ws.ux[2] = 2;
+    StringGrid2DblClick(ws);
+    EXPECT_EQ(ws.Button4Caption, kOrderInput);
+    EXPECT_EQ(ui.form4Shown, 1);
+    EXPECT_EQ(ws.uy[2], 3);
+    EXPECT_EQ(form().Label8, "3");
+    EXPECT_EQ(form().place, "P3");
+    EXPECT_EQ(places(), "P1 P2 P3 ");
+}
+
+TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
+    openNew();
+    fill("L1", "3", "101", "L-1", "新しい場所");
+    form().tr = "T1";
+    ASSERT_TRUE(form().Button14Click());
+    openNew();
+    fill("L2", "0.5", "202");
+    ASSERT_TRUE(form().Button14Click());
+    Button27Click(ws);
+    Button43Click(ws);
+    const auto path = std::filesystem::temp_directory_path() / "vantrel_entry_roundtrip.kdt";
+    writeProject(ws, path.string());
+
+    Workspace back;
+    back.form4 = std::make_unique<entry::Form4Model>(back);
+    back.Filename = path.string();
+    Button2Click(back);
+    std::filesystem::remove(path);
+    ASSERT_EQ(back.st2_count, 2);
+    // The reader may show the entries in another order; column 0 follows the position.
+    for (int r = 1; r <= 2; ++r) {
+        const int was = int(toInt(back.StringGrid2.cell(pk::entry_no, r)));
+        for (int c = 1; c < pk::COLUMNS; ++c)
+            EXPECT_EQ(back.StringGrid2.cell(c, r), cell(c, was).empty() ? " " : cell(c, was)) << c << "," << r;
+    }
+    EXPECT_EQ(back.placeList, ws.placeList);
+    EXPECT_EQ(back.trList, ws.trList);
+}
+
+}  // namespace
+}  // namespace vantrel::testing
