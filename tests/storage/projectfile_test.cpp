@@ -1,0 +1,343 @@
+// The project file reader and the two writers.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "model/errors.h"
+#include "storage/encoding.h"
+#include "storage/projectfile.h"
+#include "storage_support.h"
+
+using namespace vantrel;
+using namespace vantrel::testing;
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+Row pickupRow(std::initializer_list<std::pair<int, const char*>> cells) {
+    Row row(pk::COLUMNS);
+    for (const auto& [col, text] : cells) row[col] = text;
+    return row;
+}
+
+// The project of tests/data/storage/tiny.kdt: quoted texts, a doubled quote, empty cells,
+// a list item with a comma and a space, an empty list item and an empty list.
+void fillTiny(Workspace& ws) {
+    Table& reg = ws.StringGrid1;
+    Table& pick = ws.StringGrid2;
+    reg.setRowCount(8);
+    pick.setRowCount(36);
+    writeHeaders(reg, pick);
+    reg.setRow(1, {"1", "A1", "LED 40形", "X-1", "ヤマブキ照明", "1000", "40", "90", "60", "600", "照明", ""});
+    reg.setRow(2, {"2", "B1", "コンセント, 2口", "器具\"特\"", "", "820", "150", "100", "60", "492",
+                   "ｺﾝｾﾝﾄ(FCU,OA以外)", ""});
+    pick.setRow(1, pickupRow({{0, "1"},           {1, "1F"},          {2, "事務室"},     {3, "101"},
+                              {4, "R-S相"},       {5, "照明"},        {6, "100"},        {7, "L-1"},
+                              {8, "A1"},          {9, "LED 40形"},    {10, "X-1"},       {11, "ヤマブキ照明"},
+                              {12, "3"},          {13, "1000"},       {14, "40"},        {15, "90"},
+                              {16, "60"},         {17, "600"},        {18, "1800"},      {19, "133"},
+                              {20, "Tr-1 (1φ3W)"}, {21, "0"},          {22, "0"},         {23, "0"},
+                              {24, "2026/04/06"}, {26, "1"},          {29, "事務室 照明"}, {31, "備考 あり"},
+                              {40, "1"}}));
+    ws.st1_count = 2;
+    ws.st2_count = 1;
+    ws.panelList = {"L-1", "盤, 予備"};
+    ws.trList = {"Tr-1 (1φ3W)"};
+    ws.placeList = {"事務室", ""};
+    ws.divisionList = {};
+}
+
+void load(Workspace& ws, const fs::path& file) {
+    ws.Filename = file.string();
+    Button2Click(ws);
+}
+
+// Rows 0..count as written, with every empty cell as the reader gives it back (" ").
+std::vector<Row> asLoaded(const Table& t, int count) {
+    std::vector<Row> rows;
+    for (int r = 0; r <= count; ++r) {
+        Row row = t.row(r);
+        for (auto& cell : row)
+            if (cell.empty()) cell = " ";
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<Row> rows(const Table& t, int count) {
+    std::vector<Row> out;
+    for (int r = 0; r <= count; ++r) out.push_back(t.row(r));
+    return out;
+}
+
+}  // namespace
+
+TEST(ProjectWriter, WritesTheLayoutByteForByte) {
+    StartedWorkspace s;
+    fillTiny(s.ws);
+    const std::string golden = readBytes(dataPath("tiny.kdt"));
+    EXPECT_EQ(projectFileBytes(s.ws, false), golden);
+
+    // The standard-file writer: count 0 and the pickup header row only, whatever st2_count is.
+    std::string standard = golden;
+    const std::string pickupRow1 = "\r\n1,1F,";
+    const std::size_t at = standard.find(pickupRow1);
+    ASSERT_NE(at, std::string::npos);
+    standard.erase(at, standard.find("\r\n", at + 2) - at);
+    const std::size_t countLine = standard.find("\r\n1\r\nNo.,");
+    standard.replace(countLine, 5, "\r\n0\r\n");
+    EXPECT_EQ(projectFileBytes(s.ws, true), standard);
+}
+
+TEST(ProjectReader, ReadsTheLayoutAndSizesTheTables) {
+    StartedWorkspace s;
+    Workspace& ws = s.ws;
+    ws.modified = true;
+    load(ws, dataPath("tiny.kdt"));
+    EXPECT_EQ(ws.st1_count, 2);
+    EXPECT_EQ(ws.st2_count, 1);
+    EXPECT_EQ(ws.StringGrid1.rowCount(), 8);
+    EXPECT_EQ(ws.StringGrid2.rowCount(), 36);
+    EXPECT_EQ(ws.StringGrid1.cell(reg::model_no, 2), "器具\"特\"");
+    EXPECT_EQ(ws.StringGrid1.cell(reg::maker, 2), " ");
+    EXPECT_EQ(ws.StringGrid1.cell(reg::load_type, 2), "ｺﾝｾﾝﾄ(FCU,OA以外)");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::tr_type, 1), "Tr-1 (1φ3W)");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::remarks, 1), "備考 あり");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::delivery_date, 1), " ");
+    EXPECT_EQ(ws.panelList, (Row{"L-1", "盤, 予備"}));
+    EXPECT_EQ(ws.placeList, (Row{"事務室", ""}));
+    EXPECT_TRUE(ws.divisionList.empty());
+    EXPECT_FALSE(ws.modified);
+}
+
+TEST(ProjectReader, SaveAndReopenGiveTheSameRowsCountersAndLists) {
+    TempDir dir;
+    StartedWorkspace a;
+    fillTiny(a.ws);
+    a.ws.StringGrid2.setRow(2, pickupRow({{0, "2"}, {1, "2F"}, {2, "事務室"}, {3, "201"}, {4, "S-T相"},
+                                          {7, "盤, 予備"}, {8, "B1"}, {12, "2"}, {20, "Tr-1 (1φ3W)"},
+                                          {21, "0"}, {22, "1"}, {23, "0"}, {26, "2"}, {27, " "}, {40, "2"}}));
+    a.ws.st2_count = 2;
+    a.ws.divisionList = {"1F", "2F"};
+    writeProject(a.ws, (dir / "p.kdt").string());
+
+    StartedWorkspace b;
+    load(b.ws, dir / "p.kdt");
+    EXPECT_EQ(b.ws.st1_count, 2);
+    EXPECT_EQ(b.ws.st2_count, 2);
+    EXPECT_EQ(rows(b.ws.StringGrid1, 2), asLoaded(a.ws.StringGrid1, 2));
+    EXPECT_EQ(rows(b.ws.StringGrid2, 2), asLoaded(a.ws.StringGrid2, 2));
+    EXPECT_EQ(b.ws.panelList, a.ws.panelList);
+    EXPECT_EQ(b.ws.trList, a.ws.trList);
+    EXPECT_EQ(b.ws.placeList, a.ws.placeList);
+    EXPECT_EQ(b.ws.divisionList, a.ws.divisionList);
+    // Loaded empty cells are saved as a quoted space and come back the same.
+    EXPECT_EQ(projectFileBytes(b.ws, false).find(",,"), std::string::npos);
+}
+
+TEST(ProjectReader, NewDataLeavesNoRowsOfThePreviousProject) {
+    StartedWorkspace s;
+    load(s.ws, sourcePath("examples/sample.kdt"));
+    ASSERT_GT(s.ws.st2_count, 50);
+    load(s.ws, dataPath("tiny.kdt"));
+    EXPECT_EQ(s.ws.StringGrid2.rowCount(), 36);
+    EXPECT_EQ(s.ws.StringGrid1.rowCount(), 8);
+    for (int r = 2; r < 36; ++r) EXPECT_EQ(s.ws.StringGrid2.row(r), Row(pk::COLUMNS)) << r;
+    for (int r = 3; r < 8; ++r) EXPECT_EQ(s.ws.StringGrid1.row(r), Row(reg::COLUMNS)) << r;
+}
+
+TEST(ProjectReader, NoPickupRowsMeansCountZeroAndTheHeaderLineOnly) {
+    TempDir dir;
+    StartedWorkspace a;
+    fillTiny(a.ws);
+    a.ws.st2_count = 0;
+    const std::string bytes = projectFileBytes(a.ws, false);
+    EXPECT_NE(bytes.find(encodeCp932("\r\n0\r\nNo.,区分").value()), std::string::npos);
+    writeProject(a.ws, (dir / "empty.kdt").string());
+    StartedWorkspace b;
+    load(b.ws, dir / "empty.kdt");
+    EXPECT_EQ(b.ws.st2_count, 0);
+    EXPECT_EQ(b.ws.StringGrid2.rowCount(), 35);
+    EXPECT_EQ(b.ws.StringGrid2.row(1), Row(pk::COLUMNS));
+    EXPECT_EQ(b.ws.panelList, a.ws.panelList);  // the lists follow the single header line
+}
+
+TEST(ProjectReader, HeaderWriterKeepsWhatTheFileHeldBeyondItsColumns) {
+    TempDir dir;
+    std::string bytes = readBytes(dataPath("tiny.kdt"));
+    const std::string header = "ﾘﾓｺﾝ名称,,回路名称,*,備　考,,,,,,,,,";
+    const std::size_t at = bytes.find(encodeCp932(header).value());
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, encodeCp932(header)->size(), encodeCp932("ﾘﾓｺﾝ名称,予備,回路名称,*,X,a,b,c,d,e,f,g,h,番号").value());
+    bytes.replace(bytes.find("No.,"), 4, "Nr,");  // a header the writer owns
+    writeBytes(dir / "h.kdt", bytes);
+    StartedWorkspace s;
+    load(s.ws, dir / "h.kdt");
+    const Table& t = s.ws.StringGrid2;
+    EXPECT_EQ(t.cell(28, 0), "予備");
+    EXPECT_EQ(t.cell(31, 0), "備　考");
+    EXPECT_EQ(t.cell(32, 0), "a");
+    EXPECT_EQ(t.cell(39, 0), "h");
+    EXPECT_EQ(t.cell(40, 0), "番号");
+    EXPECT_EQ(s.ws.StringGrid1.cell(0, 0), "No.");
+}
+
+TEST(ProjectReader, DamagedFileChangesNothingAndNamesTheLine) {
+    const std::string tiny = readBytes(dataPath("tiny.kdt"));
+    auto withLine = [&](int line, const std::string& text) {  // 1-based line replaced
+        std::string b = tiny;
+        std::size_t at = 0;
+        for (int i = 1; i < line; ++i) at = b.find("\r\n", at) + 2;
+        b.replace(at, b.find("\r\n", at) - at, text);
+        return b;
+    };
+    auto firstLines = [&](int n) {
+        std::size_t at = 0;
+        for (int i = 0; i < n; ++i) at = tiny.find("\r\n", at) + 2;
+        return tiny.substr(0, at);
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"first line not an integer", withLine(1, "abc"), "の 1 行目", "「abc」"},
+        {"empty file", "", "の 1 行目", "終わって"},
+        {"negative registry count", withLine(2, "-1"), "の 2 行目", "負の数"},
+        {"registry count past the end", withLine(2, "2147483647"), "の 2 行目", "後に続く行は 15 行"},
+        {"pickup count not an integer", withLine(6, "1.5"), "の 6 行目", "整数(拾出表の行数)"},
+        {"pickup count past the end", withLine(6, "99"), "の 6 行目", "後に続く行は 11 行"},
+        {"pickup count skews the layout", withLine(6, "2"), "の 10 行目", "「L-1」"},
+        {"list count past the end", firstLines(15), "の 14 行目", "場所リストの項目数"},
+        {"file ends before the division list", firstLines(16), "の 17 行目", "終わって"},
+        {"undecodable bytes", withLine(7, "\x85\x40"), "の 7 行目", "読めない"},
+    };
+    TempDir dir;
+    StartedWorkspace s;
+    load(s.ws, sourcePath("examples/sample.kdt"));
+    s.ws.modified = true;
+    const Snapshot before(s.ws);
+    for (const Case& c : cases) {
+        writeBytes(dir / "bad.kdt", c.bytes);
+        try {
+            load(s.ws, dir / "bad.kdt");
+            ADD_FAILURE() << "read: " << c.what;
+        } catch (const FileError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find("bad.kdt"), std::string::npos) << c.what << ": " << m;
+            EXPECT_NE(m.find(c.line), std::string::npos) << c.what << ": " << m;
+            EXPECT_NE(m.find(c.says), std::string::npos) << c.what << ": " << m;
+        }
+        EXPECT_TRUE(Snapshot(s.ws) == before) << c.what;
+        EXPECT_TRUE(s.ws.modified) << c.what;
+    }
+}
+
+TEST(ProjectReader, MissingFileIsReportedAndChangesNothing) {
+    StartedWorkspace s;
+    load(s.ws, dataPath("tiny.kdt"));
+    const Snapshot before(s.ws);
+    try {
+        load(s.ws, "/nonexistent-folder/none.kdt");
+        ADD_FAILURE();
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("ファイル「/nonexistent-folder/none.kdt」を開けません: "), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(Snapshot(s.ws) == before);
+}
+
+TEST(ProjectWriter, TextCodePage932CannotHoldIsWrittenAsUtf8WithItsMark) {
+    TempDir dir;
+    StartedWorkspace a;
+    fillTiny(a.ws);
+    EXPECT_NE(projectFileBytes(a.ws, false).substr(0, 3), "\xEF\xBB\xBF");  // ordinary files have no mark
+    a.ws.StringGrid1.setCell(reg::fixture_name, 1, "𠮷野 ダウンライト");
+    a.ws.placeList.push_back("会議室😀");
+    const std::string bytes = projectFileBytes(a.ws, false);
+    EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("\"𠮷野 ダウンライト\""), std::string::npos);
+    writeProject(a.ws, (dir / "u.kdt").string());
+    StartedWorkspace b;
+    load(b.ws, dir / "u.kdt");
+    EXPECT_EQ(b.ws.StringGrid1.cell(reg::fixture_name, 1), "𠮷野 ダウンライト");
+    EXPECT_EQ(b.ws.placeList.back(), "会議室😀");
+}
+
+TEST(ProjectWriter, LineBreaksInsideTextDoNotBreakTheLayout) {
+    TempDir dir;
+    StartedWorkspace a;
+    fillTiny(a.ws);
+    a.ws.StringGrid1.setCell(reg::model_no, 1, "X-1\r\nrev.2");
+    a.ws.panelList[0] = "L-1\n";
+    writeProject(a.ws, (dir / "n.kdt").string());
+    StartedWorkspace b;
+    load(b.ws, dir / "n.kdt");
+    EXPECT_EQ(b.ws.StringGrid1.cell(reg::model_no, 1), "X-1  rev.2");
+    EXPECT_EQ(b.ws.panelList, (Row{"L-1 ", "盤, 予備"}));
+    EXPECT_EQ(b.ws.st2_count, 1);
+}
+
+TEST(ProjectWriter, FailedWriteLeavesTheOldFile) {
+    TempDir dir;
+    StartedWorkspace s;
+    fillTiny(s.ws);
+    auto expectFails = [&](const fs::path& target, const char* what) {
+        try {
+            writeProject(s.ws, target.string());
+            ADD_FAILURE() << "wrote: " << what;
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("ファイル「" + target.string() + "」に書き込めません: "),
+                      std::string::npos)
+                << e.what();
+        }
+    };
+    expectFails(dir / "missing" / "p.kdt", "missing folder");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+
+    fs::create_directory(dir / "taken.kdt");
+    expectFails(dir / "taken.kdt", "target is a folder");
+    EXPECT_TRUE(fs::is_directory(dir / "taken.kdt"));
+
+    // The disk fills up halfway through: the old file stays whole.
+    writeBytes(dir / "old.kdt", "old contents");
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    expectFails(dir / "old.kdt", "file size limit");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(readBytes(dir / "old.kdt"), "old contents");
+
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (Row{"old.kdt", "taken.kdt"}));  // no temporary file stays behind
+}
+
+TEST(ProjectWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
+    TempDir dir;
+    const fs::path target = dir / "p.kdt";
+    writeBytes(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    StartedWorkspace s;
+    fillTiny(s.ws);
+    writeStandard(s.ws, target.string());
+    EXPECT_EQ(readBytes(target), projectFileBytes(s.ws, true));
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(SaveDialog, AppendsKdtUnlessTheNameEndsInIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a", "a.kdt"}, {"a.kdt", "a.kdt"}, {"a.KDT", "a.KDT.kdt"}, {"akdt", "akdt"}, {"dir.kdt/a", "dir.kdt/a.kdt"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(withKdtExtension(in), out) << in;
+}
