@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "model/errors.h"
+#include "model/table.h"
+#include "output/workbook.h"
+#include "output/workbook_dump.h"
+
+namespace vantrel {
+namespace {
+
+using test::TempDir;
+using test::WorkbookDump;
+
+TEST(ClassifyCell, NumbersDatesAndTexts) {
+    struct Case {
+        const char* text;
+        bool dateColumn;
+        CellValue::Kind kind;
+        double number;
+    };
+    const std::vector<Case> cases = {
+        {"", false, CellValue::Blank, 0},
+        {"1500", false, CellValue::Number, 1500},
+        {"-5", false, CellValue::Number, -5},
+        {"+5", false, CellValue::Number, 5},
+        {".35", false, CellValue::Number, 0.35},
+        {"12.5", false, CellValue::Number, 12.5},
+        {"1E-5", false, CellValue::Number, 1e-5},
+        {"1.5E15", false, CellValue::Number, 1.5e15},
+        {"007", false, CellValue::Number, 7},
+        {"123456789012345", false, CellValue::Number, 123456789012345.0},
+        {"1000000000000000000000", false, CellValue::Number, 1e21},
+        // More digits than a spreadsheet number holds: the text would lose digits.
+        {"1234567890123456", false, CellValue::Text, 0},
+        {" ", false, CellValue::Text, 0},
+        {" 12", false, CellValue::Text, 0},
+        {"1,000", false, CellValue::Text, 0},
+        {"1E", false, CellValue::Text, 0},
+        {".", false, CellValue::Text, 0},
+        {"-", false, CellValue::Text, 0},
+        {"1e400", false, CellValue::Text, 0},
+        {"=SUM(A1:A2)", false, CellValue::Text, 0},
+        {"+81-3-1234", false, CellValue::Text, 0},
+        {"-1-2", false, CellValue::Text, 0},
+        {"@note", false, CellValue::Text, 0},
+        {"2026/04/06", false, CellValue::Text, 0},
+        {"2026/04/06", true, CellValue::Date, 0},
+        {"2026/5/18", true, CellValue::Date, 0},
+        {"2024/2/29", true, CellValue::Date, 0},
+        {"2023/2/29", true, CellValue::Date, 0 /* no such day */},
+        {"26/04/06", true, CellValue::Text, 0},
+        {"2026/13/01", true, CellValue::Text, 0},
+        {"未定", true, CellValue::Text, 0},
+    };
+    for (const Case& c : cases) {
+        const CellValue v = classifyCell(c.text, c.dateColumn);
+        const bool invalidDate = std::string(c.text) == "2023/2/29";
+        EXPECT_EQ(v.kind, invalidDate ? CellValue::Text : c.kind) << c.text;
+        if (v.kind == CellValue::Number) EXPECT_DOUBLE_EQ(v.number, c.number) << c.text;
+    }
+    const CellValue padded = classifyCell("2026/04/06", true), loose = classifyCell("2026/5/18", true);
+    EXPECT_EQ(padded.year * 10000 + padded.month * 100 + padded.day, 20260406);
+    EXPECT_TRUE(padded.padded);
+    EXPECT_FALSE(loose.padded);
+}
+
+// A stored column width back in characters: the file holds whole pixels of a 7-pixel digit
+// plus 5 pixels of padding, so a width comes back to within half a pixel.
+double widthInChars(const std::string& stored) { return (std::round(std::stod(stored) * 7) - 5) / 7; }
+
+class RecordingUi : public UiHooks {
+public:
+    void progress(int done, int total) override { steps.push_back({done, total, *panel}); }
+    struct Step {
+        int done, total;
+        bool panelShown;
+    };
+    std::vector<Step> steps;
+    const bool* panel = nullptr;
+};
+
+// Exports the fixture project once and reads the workbook back.
+class ExportedProject : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new TempDir;
+        ws = new Workspace;
+        ui = new RecordingUi;
+        ui->panel = &ws->Panel8Visible;
+        ws->setUi(ui);
+        ASSERT_TRUE(test::startWith(*ws, test::kSmallProject));
+        captionBefore = ws->Button4Caption;
+        ASSERT_TRUE(Button9Click(*ws, *dir / "out.xlsx"));
+        dump = new WorkbookDump(*dir / "out.xlsx");
+    }
+    static void TearDownTestSuite() {
+        delete dump;
+        delete ui;
+        delete ws;
+        delete dir;
+    }
+    static TempDir* dir;
+    static Workspace* ws;
+    static RecordingUi* ui;
+    static WorkbookDump* dump;
+    static std::string captionBefore;
+};
+TempDir* ExportedProject::dir;
+Workspace* ExportedProject::ws;
+RecordingUi* ExportedProject::ui;
+WorkbookDump* ExportedProject::dump;
+std::string ExportedProject::captionBefore;
+
+TEST_F(ExportedProject, HasTheTwentyFourSheetsInOrder) {
+    ASSERT_EQ(dump->status, 0);
+    std::string names;
+    for (auto n : kSheetNames) names += (names.empty() ? "" : "|") + std::string(n);
+    EXPECT_EQ((*dump)("", "sheets"), names);
+    EXPECT_EQ(kSheetNames[10], "盤負荷(照明)");
+    EXPECT_EQ(kSheetNames[16], "盤回路(容量確認)");
+}
+
+TEST_F(ExportedProject, PageSetupPerSheet) {
+    struct Case {
+        int sheet;
+        const char* pagesTall;
+        const char* footer;
+    };
+    for (const Case& c : std::vector<Case>{{1, "11", "&R P. &P"},
+                                           {2, "20", "&R P. &P"},
+                                           {3, "11", "&C&P"},
+                                           {9, "11", "&C&P"},
+                                           {10, "11", "&C&P"},
+                                           {17, "11", "&C&P"},
+                                           {18, "14", "&C&P"},
+                                           {24, "14", "&C&P"}}) {
+        const std::string s(kSheetNames[c.sheet - 1]);
+        EXPECT_EQ((*dump)(s, "header"), "&L&A") << s;
+        EXPECT_EQ((*dump)(s, "footer"), c.footer) << s;
+        EXPECT_EQ((*dump)(s, "fitToPage"), "True") << s;
+        EXPECT_EQ((*dump)(s, "fitToHeight"), c.pagesTall) << s;
+        // One page wide is the default, which the file leaves out.
+        EXPECT_TRUE((*dump)(s, "fitToWidth") == "None" || (*dump)(s, "fitToWidth") == "1") << s;
+        EXPECT_EQ((*dump)(s, "paperSize"), "9") << s;
+        EXPECT_EQ((*dump)(s, "orientation"), "landscape") << s;
+        EXPECT_EQ((*dump)(s, "useFirstPageNumber"), "True") << s;
+        EXPECT_TRUE((*dump)(s, "firstPageNumber") == "None" || (*dump)(s, "firstPageNumber") == "1") << s;
+    }
+}
+
+TEST_F(ExportedProject, ColumnWidthsAndRowHeights) {
+    struct Case {
+        const char* sheet;
+        const char* column;
+        double width;
+    };
+    for (const Case& c : std::vector<Case>{{"登録器具リスト", "A", 5},
+                                           {"登録器具リスト", "K", 17.5},
+                                           {"拾出表", "F", 17.5},
+                                           {"拾出表", "Y", 40},
+                                           {"全負荷集計", "C", 40},
+                                           {"盤負荷リスト", "H", 27},
+                                           {"盤負荷リスト", "P", 40},
+                                           {"場所別集計", "M", 12},
+                                           {"場所別集計", "N", 12}})
+        EXPECT_NEAR(widthInChars((*dump)(c.sheet, std::string("width.") + c.column)), c.width, 0.51 / 7)
+            << c.sheet << c.column;
+    EXPECT_FALSE(dump->has("登録器具リスト", "width.L"));
+    EXPECT_FALSE(dump->has("場所別集計", "width.O"));
+
+    for (const char* row : {"1", "2", "4"}) EXPECT_EQ((*dump)("拾出表", std::string("height.") + row), "22.8");
+    EXPECT_FALSE(dump->has("拾出表", "height.5"));  // spare rows are not written
+    EXPECT_FALSE(dump->has("拾出表", "A5.value"));
+}
+
+TEST_F(ExportedProject, TakeoffCells) {
+    const std::string s = "拾出表";
+    struct Case {
+        const char* cell;
+        const char* value;
+        const char* type;
+        const char* format;
+        const char* align;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"A1", "No.", "s", "General", "center"},
+             {"M1", "数 量", "s", "#,##0", "center"},
+             {"M2", "1500", "n", "#,##0", ""},            // shows as 1,500
+             {"G2", "100", "n", "#,##0", "center"},       // voltage
+             {"F2", "照明", "s", "General", "justify"},
+             {"D2", "101", "n", "General", "center"},
+             {"T2", "53333", "n", "#,##0", ""},
+             {"M3", "0", "n", "#,##0", ""},               // no zero blanking on this sheet
+             {"V2", "2026-04-06", "d", "yyyy/mm/dd", "justify"},
+             {"W2", "2026-05-18", "d", "yyyy/m/d", "justify"},
+             {"V3", "未定", "s", "General", "justify"},
+             {"W3", " ", "s", "General", "justify"},      // empty field loaded as one space
+             {"Y2", "=SUM(A1:A2)", "s", "General", "justify"},
+             {"Y3", "-1-2", "s", "General", "justify"},
+             {"Y4", "@note", "s", "General", "justify"},
+         }) {
+        EXPECT_EQ((*dump)(s, std::string(c.cell) + ".value"), c.value) << c.cell;
+        EXPECT_EQ((*dump)(s, std::string(c.cell) + ".type"), c.type) << c.cell;
+        EXPECT_EQ((*dump)(s, std::string(c.cell) + ".format"), c.format) << c.cell;
+        EXPECT_EQ((*dump)(s, std::string(c.cell) + ".align"), c.align) << c.cell;
+    }
+    EXPECT_EQ((*dump)(s, "G2.shrink"), "False");
+    EXPECT_FALSE(dump->has(s, "Z1.value"));  // unexported columns stay out
+}
+
+TEST_F(ExportedProject, RegistrySheetAlignments) {
+    const std::string s = "登録器具リスト";
+    EXPECT_EQ((*dump)(s, "C1.align"), "");  // the fixture name header is not centred
+    EXPECT_EQ((*dump)(s, "C1.shrink"), "True");
+    EXPECT_EQ((*dump)(s, "B1.align"), "center");
+    EXPECT_EQ((*dump)(s, "B2.shrink"), "True");
+    EXPECT_EQ((*dump)(s, "A2.shrink"), "False");
+    EXPECT_EQ((*dump)(s, "D2.align"), "justify");
+    EXPECT_EQ((*dump)(s, "F2.value"), "38000");
+    EXPECT_EQ((*dump)(s, "F2.format"), "#,##0");
+    EXPECT_EQ((*dump)(s, "K3.value"), "ｺﾝｾﾝﾄ(FCU,OA以外)");
+    EXPECT_FALSE(dump->has(s, "L1.value"));  // the filler column is not exported
+    EXPECT_FALSE(dump->has(s, "A5.value"));
+}
+
+TEST_F(ExportedProject, TypeSheetZeroBlankingAndTotalsLine) {
+    const std::string s = "全負荷集計";
+    // B1: quantity 0, total VA 0, amounts 0.
+    EXPECT_EQ((*dump)(s, "B3.value"), "B1");
+    EXPECT_EQ((*dump)(s, "F3.value"), "0");  // quantity: no zero blanking
+    EXPECT_EQ((*dump)(s, "F3.type"), "n");
+    for (const char* blanked : {"H3", "J3", "K3"}) {
+        EXPECT_EQ((*dump)(s, std::string(blanked) + ".value"), "") << blanked;
+        EXPECT_EQ((*dump)(s, std::string(blanked) + ".format"), "#,##0") << blanked;
+    }
+    EXPECT_EQ((*dump)(s, "H2.value"), "53333");
+    // The empty separator row stays empty; the totals line has no No. but is written.
+    EXPECT_FALSE(dump->has(s, "height.5"));
+    EXPECT_FALSE(dump->has(s, "E5.value"));
+    EXPECT_EQ((*dump)(s, "E6.value"), "合　　　計 ");
+    EXPECT_EQ((*dump)(s, "height.6"), "22.8");
+    EXPECT_EQ((*dump)(s, "H6.value"), "53363");
+    // Filtered sheets hold only their load type.
+    EXPECT_EQ((*dump)("照明負荷設備", "B2.value"), "A1");
+    EXPECT_EQ((*dump)("その他負荷設備", "B2.value"), "F1");
+}
+
+TEST_F(ExportedProject, SheetElevenCentresItsAmountColumns) {
+    bool compared = false;
+    for (int row = 2; row < 20; ++row) {
+        const std::string r = std::to_string(row);
+        if (!dump->has("盤負荷(照明)", "A" + r + ".value") || !dump->has("盤負荷リスト", "A" + r + ".value"))
+            continue;
+        for (const char* col : {"J", "K", "L", "M"}) {
+            EXPECT_EQ((*dump)("盤負荷(照明)", col + r + ".align"), "center") << col << r;
+            EXPECT_NE((*dump)("盤負荷リスト", col + r + ".align"), "center") << col << r;
+        }
+        EXPECT_NE((*dump)("盤負荷(照明)", "N" + r + ".align"), "center");
+        compared = true;
+    }
+    EXPECT_TRUE(compared);
+}
+
+TEST_F(ExportedProject, EndsOnThePickupViewAndReportsProgress) {
+    EXPECT_EQ(ws->marker, Marker::Button4);
+    EXPECT_EQ(ws->sousa, 0);
+    EXPECT_TRUE(ws->StringGrid2.visible);
+    EXPECT_FALSE(ws->StringGrid4.visible);
+    EXPECT_FALSE(ws->Panel8Visible);
+    EXPECT_TRUE(ws->GroupBox1Visible);
+    EXPECT_EQ(ws->ComboBox1.text, "負荷種別");
+    EXPECT_EQ(ws->Button4Tag, 0);
+    // The last place sheet left the return flag set, so the pickup order did not move on.
+    EXPECT_EQ(ws->Button4Caption, captionBefore);
+
+    ASSERT_EQ(ui->steps.size(), 26u);
+    for (int i = 0; i <= 24; ++i) {
+        EXPECT_EQ(ui->steps[i].done, i);
+        EXPECT_EQ(ui->steps[i].total, 24);
+        EXPECT_TRUE(ui->steps[i].panelShown);
+    }
+    EXPECT_EQ(ui->steps.back().done, 0);
+    EXPECT_FALSE(ui->steps.back().panelShown);
+}
+
+// Sheets written straight from tables: the row rule and cell marks without the summaries.
+TEST(WorkbookWriter, RowRuleAndMarksFromTables) {
+    TempDir dir;
+    Table registry(12, 6), pickup(41, 6), panel(26, 6);
+    registry.setRow(0, {"No.", "記号"});
+    registry.setRow(1, {"1", "A1"});
+    registry.setRow(2, {" ", "ghost"});  // no number: not exported
+    registry.setRow(3, {"3", "A3"});
+    pickup.setRow(0, {"No."});
+    panel.setRow(0, {"No.", "", "", "", "盤"});
+    panel.setRow(1, {"", "", "", "", "label only", "", "", "", "", "", "0", "5", "0", "0", "0", "", "0"});
+    panel.setRow(2, {" ", "", "", "", " "});  // both key cells empty: not written
+    const std::string path = dir / "t.xlsx";
+    {
+        WorkbookWriter w(path);
+        w.fillSheet(1, registry);
+        w.fillSheet(2, pickup);
+        w.fillSheet(10, panel);
+        w.fillSheet(11, panel);
+        w.close();
+    }
+    const WorkbookDump d(path);
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d("登録器具リスト", "B2.value"), "A1");
+    EXPECT_FALSE(d.has("登録器具リスト", "B3.value"));
+    EXPECT_FALSE(d.has("登録器具リスト", "height.3"));
+    EXPECT_EQ(d("登録器具リスト", "B4.value"), "A3");
+    EXPECT_EQ(d("拾出表", "A1.value"), "No.");  // an empty take-off: the header row only
+    EXPECT_FALSE(d.has("拾出表", "A2.value"));
+    EXPECT_EQ(d("盤負荷リスト", "E2.value"), "label only");
+    EXPECT_FALSE(d.has("盤負荷リスト", "E3.value"));
+    for (const char* blank : {"K2", "M2", "N2", "O2", "P2"}) EXPECT_EQ(d("盤負荷リスト", std::string(blank) + ".value"), "") << blank;
+    EXPECT_EQ(d("盤負荷リスト", "L2.value"), "5");
+    EXPECT_EQ(d("盤負荷リスト", "L2.align"), "");
+    EXPECT_EQ(d("盤負荷(照明)", "L2.align"), "center");
+    EXPECT_EQ(d("盤負荷(照明)", "J2.align"), "center");
+    EXPECT_EQ(d("盤負荷リスト", "J2.align"), "justify");
+    // Sheets that were never filled are there, empty.
+    EXPECT_FALSE(d.has("場所(その他)", "A1.value"));
+}
+
+TEST(BuiltWorkbook, SavesAcrossFileSystemsAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string target = dir / "book.xlsx";
+    std::string tempPath;
+    {
+        // /dev/shm is a different file system here, so saving copies beside the target.
+        BuiltWorkbook built(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
+        tempPath = built.path();
+        std::ofstream(built.path()) << "workbook bytes";
+        built.saveAs(target);
+    }
+    EXPECT_FALSE(std::filesystem::exists(tempPath));
+    std::ifstream in(target);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "workbook bytes");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(BuiltWorkbook, AFailedSaveKeepsTheOldTargetAndSaysWhy) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    for (const std::string target : {dir / "file/book.xlsx", dir / "missing/book.xlsx", dir.path}) {
+        BuiltWorkbook built;
+        std::ofstream(built.path()) << "new";
+        try {
+            built.saveAs(target);
+            ADD_FAILURE() << target;
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find("保存できませんでした"), std::string::npos) << e.what();
+        }
+    }
+    std::ifstream in(dir / "file");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "x");
+}
+
+TEST(Export, AConversionErrorStopsIt) {
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    ui.panel = &ws.Panel8Visible;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    const std::string target = dir / "out.xlsx";
+    std::ofstream(target) << "old";
+    // A total VA that is not a number stops the panel load list.
+    for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::total_va, r, "abc");
+    EXPECT_THROW(Button9Click(ws, target), ConversionError);
+    std::ifstream in(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
+    EXPECT_EQ(entries, 1);  // no temporary file left beside it
+    EXPECT_FALSE(ws.Panel8Visible);
+    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_TRUE(ws.StringGrid2.visible);
+    EXPECT_EQ(ui.steps.back().done, 0);
+}
+
+TEST(Export, NoLeavesEverythingButTheCheckBox) {
+    struct NoUi : UiHooks {
+        bool confirm(const std::string& text) override {
+            asked = text;
+            return false;
+        }
+        std::string asked;
+    } ui;
+    TempDir dir;
+    Workspace ws;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    const auto pickupBefore = ws.StringGrid2.row(1);
+    const std::string division = ws.ComboBox2.text, caption = ws.Button4Caption;
+    EXPECT_FALSE(Button9Click(ws, dir / "out.xlsx"));
+    EXPECT_EQ(ui.asked, "エクセル変換しますか？");
+    EXPECT_FALSE(ws.GroupBox1Visible);
+    EXPECT_EQ(ws.ComboBox2.text, division);
+    EXPECT_EQ(ws.Button4Caption, caption);
+    EXPECT_EQ(ws.StringGrid2.row(1), pickupBefore);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.xlsx"));
+}
+
+}  // namespace
+}  // namespace vantrel
