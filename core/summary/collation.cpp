@@ -22,6 +22,9 @@ const UCollator* collator() {
         UErrorCode status = U_ZERO_ERROR;
         UCollator* c = ucol_open("ja", &status);
         if (U_FAILURE(status)) throw std::runtime_error("the Japanese collator is not available");
+        // The Japanese tailoring treats width (ｱ/ア, A/Ａ) as equal up to the quaternary
+        // level; the identical level keeps them apart. Case is already folded away.
+        ucol_setStrength(c, UCOL_IDENTICAL);
         return std::unique_ptr<UCollator, CollatorCloser>(c);
     }();
     return coll.get();

@@ -1,0 +1,184 @@
+// The production ordering and merging steps against their literal transcriptions, on many
+// random tables with fixed seeds.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "model/errors.h"
+#include "summary/exchangesort.h"
+#include "summary/ordering.h"
+#include "summary/random_tables.h"
+#include "summary/reference.h"
+#include "summary/steps.h"
+
+namespace vantrel {
+namespace {
+
+using testing::RandomTakeoff;
+using testing::tableDifference;
+
+constexpr int kSeeds = 60;
+
+// Sizes drawn per seed: empty take-offs, single rows, and up to a few hundred rows.
+int sizeFor(unsigned seed) { return seed % 10 == 0 ? 0 : seed % 10 == 1 ? 1 : int(seed * 7 % 240); }
+
+TEST(ExchangeSortOrder, MatchesTheExchangeLoopOnRandomValues) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        const int n = int(rng() % 60);
+        const int range = 1 + int(rng() % (round % 3 == 0 ? 3 : 20));
+        std::vector<long long> values(n);
+        for (auto& v : values) v = rng() % range;
+        std::vector<int> literal(n);
+        for (int i = 0; i < n; ++i) literal[i] = i;
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 1; j < n; ++j)
+                if (values[literal[i]] > values[literal[j]]) std::swap(literal[i], literal[j]);
+        ASSERT_EQ(exchangeSortOrder(values), literal) << "round " << round;
+    }
+}
+
+TEST(Differential, Button28OrdersLikeThePairwiseSortForEveryKeyAndOrder) {
+    for (int sousa : {0, 1, 2, 3, 4}) {
+        for (std::string_view caption : {kOrderAuto, kOrderPlace}) {
+            for (unsigned seed = 0; seed < kSeeds / 4; ++seed) {
+                Workspace fast, slow;
+                for (Workspace* ws : {&fast, &slow}) {
+                    RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 5);
+                    ws->StringGrid2.setCell(3, sizeFor(seed) + 2, "spare row text");
+                    ws->sousa = sousa;
+                    ws->Button4Caption = std::string(caption);
+                }
+                Button28Click(fast);
+                ref::Button28Click(slow);
+                ASSERT_EQ(tableDifference(fast.StringGrid2, slow.StringGrid2), "")
+                    << "sousa " << sousa << " " << caption << " seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(Differential, Button15MatchesTheExchangeSortOverTheWholeGrid) {
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        Workspace fast, slow;
+        for (Workspace* ws : {&fast, &slow}) {
+            RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 1 + seed % 7);
+            // Text left in a spare row takes part in the sort like any row.
+            if (seed % 3 == 0) ws->StringGrid2.setCell(pk::entry_no, ws->st2_count + 1, "5");
+        }
+        Button15Click(fast);
+        ref::Button15Click(slow);
+        ASSERT_EQ(tableDifference(fast.StringGrid2, slow.StringGrid2), "") << "seed " << seed;
+    }
+}
+
+TEST(Differential, Button29MatchesThePairwiseSort) {
+    for (unsigned seed = 0; seed < kSeeds; ++seed) {
+        Workspace fast, slow;
+        for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), 3);
+        Button29Click(fast);
+        ref::Button29Click(slow);
+        ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "") << "seed " << seed;
+    }
+}
+
+TEST(Differential, TypeSummaryMatchesTheLiteralMergeAndSortUnderEveryFilter) {
+    const std::pair<const char*, const char*> filters[] = {
+        {"負荷種別", "区分"}, {"全表示", "全て"}, {"照明", "全て"}, {"全表示", "1F"}, {"照明", "2F"}};
+    for (const auto& [type, division] : filters) {
+        for (unsigned seed = 0; seed < kSeeds / 3; ++seed) {
+            Workspace fast, slow;
+            for (Workspace* ws : {&fast, &slow}) {
+                RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
+                ws->ComboBox1.text = type;
+                ws->ComboBox2.text = division;
+            }
+            Button3Click(fast);
+            ref::Button3Click(slow);
+            ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "")
+                << type << "/" << division << " seed " << seed;
+            EXPECT_EQ(fast.st3_count, slow.st3_count);
+            EXPECT_EQ(fast.ComboBox1.text, slow.ComboBox1.text);
+            EXPECT_EQ(fast.ComboBox2.text, slow.ComboBox2.text);
+        }
+    }
+}
+
+TEST(Differential, PlaceSummaryMatchesTheLiteralMergeAndSort) {
+    const std::pair<const char*, const char*> filters[] = {{"負荷種別", "区分"}, {"照明", "全て"}, {"全表示", "1F"}};
+    for (const auto& [type, division] : filters) {
+        for (unsigned seed = 0; seed < kSeeds / 2; ++seed) {
+            Workspace fast, slow;
+            for (Workspace* ws : {&fast, &slow}) {
+                RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
+                ws->ComboBox1.text = type;
+                ws->ComboBox2.text = division;
+                Button23Click(*ws);
+            }
+            Button24Click(fast);
+            Button25Click(fast);
+            ref::Button24Click(slow);
+            ref::Button25Click(slow);
+            ASSERT_EQ(tableDifference(fast.StringGrid5, slow.StringGrid5), "")
+                << type << "/" << division << " seed " << seed;
+            EXPECT_EQ(fast.st5_count, slow.st5_count);
+        }
+    }
+}
+
+TEST(Differential, CircuitMergeMatchesTheLiteralPairwiseMerge) {
+    for (unsigned seed = 0; seed < kSeeds * 2; ++seed) {
+        Workspace fast, slow;
+        // Spare rows 0 or 1: the last row of the table is then a circuit line, which the
+        // literal step leaves without dashes.
+        for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), seed % 3);
+        Button14Click(fast);
+        ref::Button14Click(slow);
+        ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "") << "seed " << seed;
+        EXPECT_EQ(fast.st3_count, slow.st3_count);
+    }
+}
+
+// The circuit check as a whole, with the literal steps where the production ones are fast.
+TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
+    for (unsigned seed = 0; seed < kSeeds / 2; ++seed) {
+        Workspace fast, slow;
+        for (Workspace* ws : {&fast, &slow}) {
+            RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
+            // Half the runs without empty VAs, which stop the currents of a circuit line.
+            for (int r = 1; r <= ws->st2_count && seed % 2; ++r)
+                if (ws->StringGrid2.emptyAt(pk::total_va, r)) ws->StringGrid2.setCell(pk::total_va, r, "50");
+        }
+        const auto run = [](Workspace& ws, bool literal) -> std::string {
+            try {
+            ws.Button16Tag = 1;
+            ws.Button4Caption = std::string(kOrderAuto);
+            ws.sousa = 2;
+                literal ? ref::Button28Click(ws) : Button28Click(ws);
+                Button13Click(ws);
+                Button21Click(ws);
+                Button17Click(ws);
+                Button19Click(ws);
+                Button11Click(ws);
+                ws.Button16Tag = 0;
+                ws.marker = Marker::Button16;
+                literal ? ref::Button14Click(ws) : Button14Click(ws);
+                literal ? ref::Button29Click(ws) : Button29Click(ws);
+                Button21Click(ws);
+                Button17Click(ws);
+                Button19Click(ws);
+                Button26Click(ws);
+            } catch (const ConversionError& e) {
+                return e.what();
+            }
+            return "";
+        };
+        ASSERT_EQ(run(fast, false), run(slow, true)) << "seed " << seed;
+        ASSERT_EQ(tableDifference(fast.StringGrid4, slow.StringGrid4), "") << "seed " << seed;
+        ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "") << "seed " << seed;
+        EXPECT_EQ(fast.st4_count, slow.st4_count);
+    }
+}
+
+}  // namespace
+}  // namespace vantrel

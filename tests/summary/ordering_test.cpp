@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "model/errors.h"
+#include "summary/collation.h"
+#include "summary/fixtures.h"
+#include "summary/ordering.h"
+
+namespace vantrel {
+namespace {
+
+using testing::addEntry;
+
+TEST(Collation, FoldsCaseKeepsWidthsAndComparesDigitsAsText) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"10", "2", -1},       // digits are characters
+        {"1010", "11", -1},    // the registry number 10 six times before 1 six times
+        {"abc", "ABC", 0},     // case does not count
+        {"Ｌ", "ｌ", 0},        // nor in full width
+        {"ｱ", "ア", 1},        // half- and full-width kana stay apart
+        {"A", "Ａ", -1},       // and so do half- and full-width letters
+        {"", "0", -1},
+    };
+    for (const Case& c : cases) {
+        const int got = collate(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(Button28, OrdersByTextKeysWithoutSeparatorsAndRenumbers) {
+    Workspace ws;
+    // tr 1 + panel 12 and tr 11 + panel 2 both start with "112": circuits decide.
+    addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "2"}, {pk::circuit_no, "1"}, {31, "a"}});
+    addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "12"}, {pk::circuit_no, "3"}, {31, "b"}});
+    addEntry(ws, {{pk::tr_no, "11"}, {pk::panel_no, "2"}, {pk::circuit_no, "2"}, {31, "c"}});
+    addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "10"}, {pk::circuit_no, "9"}, {31, "d"}});
+    ws.StringGrid2.setCell(31, 5, "spare");  // beyond st2_count: untouched
+    Button28Click(ws);
+    std::string order;
+    for (int r = 1; r <= 4; ++r) {
+        order += ws.StringGrid2.cell(31, r);
+        EXPECT_EQ(ws.StringGrid2.cell(pk::no, r), std::to_string(r));
+    }
+    EXPECT_EQ(order, "dcba");  // 1109 < 11122 < 1123 < 121
+    EXPECT_EQ(ws.StringGrid2.cell(31, 5), "spare");
+}
+
+TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
+    Workspace ws;
+    ws.sousa = 4;
+    for (const char* reg : {"2", "1", "10", "1"}) addEntry(ws, {{pk::registry_no, reg}});
+    ws.StringGrid2.setCell(31, 2, "first 1");
+    ws.StringGrid2.setCell(31, 4, "second 1");
+    Button28Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::registry_no, 1), "10");
+    EXPECT_EQ(ws.StringGrid2.cell(31, 2), "first 1");
+    EXPECT_EQ(ws.StringGrid2.cell(31, 3), "second 1");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::registry_no, 4), "2");
+}
+
+TEST(Button28, PlaceOrderPutsPlaceAndSymbolFirst) {
+    Workspace ws;
+    ws.Button4Caption = std::string(kOrderPlace);
+    addEntry(ws, {{pk::tr_no, "0"}, {pk::place_no, "1"}, {pk::symbol, "A"}});
+    addEntry(ws, {{pk::tr_no, "1"}, {pk::place_no, "0"}, {pk::symbol, "B"}});
+    Button28Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::symbol, 1), "B");
+}
+
+TEST(Button28And15, DoNothingWithoutEntries) {
+    Workspace ws;
+    ws.StringGrid2.setCell(0, 0, "header");
+    ws.StringGrid2.setCell(pk::entry_no, 2, "1");
+    Button28Click(ws);
+    Button15Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(0, 0), "header");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, 2), "1");
+}
+
+TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
+    Workspace ws;
+    addEntry(ws, {{pk::entry_no, "3"}});
+    addEntry(ws, {{pk::entry_no, " "}});
+    addEntry(ws, {{pk::entry_no, "1"}});
+    for (int r = 1; r <= 3; ++r) ws.StringGrid2.setCell(31, r, std::to_string(r));
+    Button15Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "3");
+    EXPECT_EQ(ws.StringGrid2.cell(31, 2), "1");
+    EXPECT_EQ(ws.StringGrid2.cell(31, 3), "2");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::no, 3), "3");
+
+    ws.StringGrid2.setCell(pk::entry_no, 2, "x1");
+    try {
+        Button15Click(ws);
+        FAIL() << "no conversion error";
+    } catch (const ConversionError& e) {
+        EXPECT_NE(std::string(e.what()).find("行 2, 列 40"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Button29, LeavesAnEmptyWorkTableAlone) {
+    Workspace ws;
+    ws.StringGrid3.setCell(1, 1, "9");
+    ws.StringGrid3.setCell(1, 2, "1");
+    Button29Click(ws);
+    EXPECT_EQ(ws.StringGrid3.cell(1, 1), "9");
+}
+
+}  // namespace
+}  // namespace vantrel

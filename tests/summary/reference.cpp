@@ -1,0 +1,236 @@
+#include "summary/reference.h"
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/numbers.h"
+#include "summary/steps.h"
+#include "window/workspace.h"
+
+namespace vantrel::ref {
+
+namespace {
+
+std::u16string fold(const std::string& s) {
+    std::u16string w(s.size() + 1, u'\0');
+    int32_t len = 0;
+    UErrorCode st = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(w.data()), int32_t(w.size()), &len, s.data(), int32_t(s.size()),
+                         0xFFFD, nullptr, &st);
+    w.resize(len);
+    std::u16string f(w.size() * 3 + 1, u'\0');
+    st = U_ZERO_ERROR;
+    const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(f.data()), int32_t(f.size()),
+                                    reinterpret_cast<const UChar*>(w.data()), int32_t(w.size()), U_FOLD_CASE_DEFAULT,
+                                    &st);
+    f.resize(n);
+    return f;
+}
+
+bool isEmpty(const std::string& s) { return s.empty() || s == " "; }
+
+double num(Table& t, int col, int row) { return isEmpty(t.cell(col, row)) ? 0.0 : cellFloat(t, col, row); }
+
+long long value(Table& t, int col, int row) {
+    return isEmpty(t.cell(col, row)) ? 9999999 : cellInt(t, col, row);
+}
+
+// The ordering of Button28 and Button29: (key, copy of the row) sorted by the collation.
+void sortRowsByKey(Table& t, int count, const std::vector<std::string>& keys) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> list;
+    for (int r = 1; r <= count; ++r) list.emplace_back(keys[r - 1], t.row(r));
+    for (std::size_t i = 1; i < list.size(); ++i)
+        for (std::size_t k = i; k > 0 && collateRef(list[k].first, list[k - 1].first) < 0; --k)
+            std::swap(list[k], list[k - 1]);
+    for (std::size_t k = 0; k < list.size(); ++k) t.setRow(int(k) + 1, list[k].second);
+}
+
+// Exchange sort of rows 1..n on an integer column, values read afresh for every pair.
+void exchangeSort(Table& t, int col, int n) {
+    for (int i = 1; i <= n - 1; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            if (value(t, col, i) > value(t, col, j)) t.swapRows(i, j);
+}
+
+// Removes the rows whose `col` is empty, one at a time, moving the rest up.
+int removeEmpty(Table& t, int col) {
+    const int last = t.rowCount() - 1;
+    std::vector<std::vector<std::string>> kept;
+    for (int r = 1; r <= last; ++r)
+        if (!isEmpty(t.cell(col, r))) kept.push_back(t.row(r));
+    for (int r = 1; r <= last; ++r) t.setRow(r, {});
+    for (std::size_t k = 0; k < kept.size(); ++k) t.setRow(int(k) + 1, kept[k]);
+    return int(kept.size());
+}
+
+}  // namespace
+
+int collateRef(const std::string& a, const std::string& b) {
+    static UCollator* coll = [] {
+        UErrorCode st = U_ZERO_ERROR;
+        UCollator* c = ucol_open("ja", &st);
+        ucol_setStrength(c, UCOL_IDENTICAL);
+        return c;
+    }();
+    const std::u16string fa = fold(a), fb = fold(b);
+    return ucol_strcoll(coll, reinterpret_cast<const UChar*>(fa.data()), int32_t(fa.size()),
+                        reinterpret_cast<const UChar*>(fb.data()), int32_t(fb.size()));
+}
+
+void Button28Click(Workspace& ws) {
+    if (ws.st2_count <= 0) return;
+    Table& t = ws.StringGrid2;
+    int c1, c2, c3, c4, c5, c6;
+    if (ws.sousa == 1) c1 = 1, c2 = 23, c3 = 8, c4 = 21, c5 = 22, c6 = 3;
+    else if (ws.sousa == 4) c1 = c2 = c3 = c4 = c5 = c6 = 26;
+    else c1 = 21, c2 = 22, c3 = 3, c4 = 23, c5 = 8, c6 = 8;
+    std::vector<std::string> keys;
+    for (int r = 1; r <= ws.st2_count; ++r) {
+        if (ws.Button4Caption == "拾出表(場所順表示中)")
+            keys.push_back(t.cell(c4, r) + t.cell(c5, r) + t.cell(c1, r) + t.cell(c2, r) + t.cell(c3, r) +
+                           t.cell(c6, r));
+        else
+            keys.push_back(t.cell(c1, r) + t.cell(c2, r) + t.cell(c3, r) + t.cell(c4, r) + t.cell(c5, r) +
+                           t.cell(c6, r));
+    }
+    sortRowsByKey(t, ws.st2_count, keys);
+    for (int r = 1; r <= ws.st2_count; ++r) t.setCell(0, r, std::to_string(r));
+}
+
+void Button15Click(Workspace& ws) {
+    if (ws.st2_count <= 0) return;
+    Table& t = ws.StringGrid2;
+    const int n = t.rowCount() - 1;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = i + 1; j <= n; ++j)
+            if (value(t, 40, i) > value(t, 40, j)) t.swapRows(i, j);
+        if (!isEmpty(t.cell(0, i))) t.setCell(0, i, std::to_string(i));
+    }
+}
+
+void Button29Click(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    std::vector<std::string> keys;
+    for (int r = 1; r <= ws.st3_count; ++r) keys.push_back(t.cell(1, r) + t.cell(2, r) + t.cell(3, r));
+    sortRowsByKey(t, ws.st3_count, keys);
+}
+
+void Button3Click(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    Table& p2 = ws.StringGrid2;
+    ws.StringGrid3.visible = ws.StringGrid4.visible = ws.StringGrid5.visible = false;
+    for (int r = 0; r < t.rowCount(); ++r) t.setRow(r, {});
+    t.setRowCount(p2.rowCount());
+    const int w[] = {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0};
+    for (int c = 0; c <= 12; ++c) t.colWidths[c] = w[c];
+    t.colWidths[14] = 0;
+    t.colWidths[25] = 0;
+    int used = 0;
+    for (int c = 0; c <= 14; ++c) used += t.colWidths[c];
+    t.colWidths[16] = std::max(0, ws.tableWidth - used - 40);
+    const char* h[] = {"No.", "記号", "器具名称", "型番", "メーカー名", "数量", "容量(W)", "合計容量(VA)", "",
+                       "単 価", "合計金額", "圧縮金額"};
+    for (int c = 0; c <= 11; ++c) t.setCell(c, 0, h[c]);
+    t.setCell(14, 0, "区分");
+    t.setCell(25, 0, "St2_No.");
+    if (ws.ComboBox1.text == "負荷種別") ws.ComboBox1.text = "全表示";
+    if (ws.ComboBox2.text == "区分") ws.ComboBox2.text = "全て";
+    const std::string type = ws.ComboBox1.text, division = ws.ComboBox2.text;
+
+    int j = 1;
+    for (int i = 1; i <= ws.st2_count; ++i) {
+        if (type != "全表示" && p2.cell(5, i) != type) continue;
+        if (division != "全て" && p2.cell(1, i) != division) continue;
+        t.setCell(0, j, std::to_string(j));
+        const int from[] = {8, 9, 10, 11, 12, 14, 19, 26, 13};
+        for (int k = 0; k < 9; ++k) t.setCell(k + 1, j, p2.cell(from[k], i));
+        t.setCell(14, j, division == "全て" ? std::string("全区分") : p2.cell(1, i));
+        t.setCell(11, j, p2.cell(18, i));
+        t.setCell(25, j, p2.cell(0, i));
+        const double q = num(p2, 12, i);
+        t.setCell(10, j, formatGeneral(q * num(p2, 13, i)));
+        ++j;
+    }
+    const int last = t.rowCount() - 1;
+    for (int r = 1; r <= last; ++r) {
+        for (int p = r + 1; p <= last; ++p) {
+            if (!isEmpty(t.cell(1, r)) && t.cell(1, r) == t.cell(1, p) && !isEmpty(t.cell(2, r)) &&
+                t.cell(2, r) == t.cell(2, p) && t.cell(14, r) == t.cell(14, p)) {
+                for (int c : {5, 7, 10, 11}) {
+                    const double a = num(t, c, r);
+                    t.setCell(c, r, formatGeneral(a + num(t, c, p)));
+                }
+                t.setRow(p, {});
+            }
+        }
+    }
+    const int n = removeEmpty(t, 1);
+    exchangeSort(t, 8, n);
+    for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
+    vantrel::Button20Click(ws);
+    t.visible = true;
+}
+
+void Button24Click(Workspace& ws) {
+    Table& t = ws.StringGrid5;
+    const int last = t.rowCount() - 1;
+    for (int r = 1; r <= last; ++r) {
+        for (int p = r + 1; p <= last; ++p) {
+            if (!isEmpty(t.cell(3, r)) && t.cell(1, r) == t.cell(1, p) && t.cell(2, r) == t.cell(2, p) &&
+                t.cell(3, r) == t.cell(3, p) && t.cell(14, r) == t.cell(14, p)) {
+                for (int c : {6, 8, 10, 11}) {
+                    const double a = num(t, c, r);
+                    t.setCell(c, r, formatGeneral(a + num(t, c, p)));
+                }
+                t.setRow(p, {});
+            }
+        }
+    }
+}
+
+void Button25Click(Workspace& ws) {
+    Table& t = ws.StringGrid5;
+    const int n = removeEmpty(t, 1);
+    exchangeSort(t, 24, n);
+    for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
+    ws.st5_count = n;
+    t.setRowCount(n + 6);
+    t.visible = true;
+}
+
+void Button14Click(Workspace& ws) {
+    Table& t = ws.StringGrid3;
+    const int last = t.rowCount() - 1;
+    for (int r = 1; r <= last; ++r) {
+        for (int p = r + 1; p <= last; ++p) {
+            for (int c : {6, 9, 10, 11, 12, 25}) t.setCell(c, r, "-");
+            if (!isEmpty(t.cell(3, r)) && t.cell(1, r) == t.cell(1, p) && t.cell(2, r) == t.cell(2, p) &&
+                t.cell(3, r) == t.cell(3, p)) {
+                if (t.cell(8, r) != t.cell(8, p)) t.setCell(8, r, t.cell(8, r) + "," + t.cell(8, p));
+                if (t.cell(4, r) != t.cell(4, p)) {
+                    t.setCell(4, r, "×確認");
+                    t.setCell(16, r, "※相の確認が必要です。");
+                }
+                if (t.cell(5, r) != t.cell(5, p)) {
+                    t.setCell(5, r, "×確認");
+                    t.setCell(16, r, t.cell(16, r) == "※相の確認が必要です。" ? "※相と電圧の確認が必要です。"
+                                                                              : "※電圧確認が必要です。");
+                }
+                if (t.cell(14, r) != t.cell(14, p)) t.setCell(14, r, t.cell(14, r) + "," + t.cell(14, p));
+                const double a = num(t, 13, r);
+                t.setCell(13, r, formatGeneral(a + num(t, 13, p)));
+                t.setRow(p, {});
+            }
+        }
+    }
+    const int n = removeEmpty(t, 2);
+    for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
+    ws.st3_count = n;
+    t.setRowCount(n + 1);
+}
+
+}  // namespace vantrel::ref
