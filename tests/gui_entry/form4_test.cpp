@@ -1,0 +1,143 @@
+// The load input form's window: keypad, registration and refusal, headless.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "Unit4.h"
+#include "entry/form4model.h"
+#include "entry/rowedit.h"
+#include "model/columns.h"
+#include "window/workspace.h"
+
+namespace {
+
+using namespace vantrel;
+
+class BeepCounter : public UiHooks {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class Form4Window : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "gui_entry_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+
+    Form4Window() {
+        ws.setUi(&ui);
+        ws.form4 = std::make_unique<entry::Form4Model>(ws);
+        ws.StringGrid1.setRow(1, {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
+        ws.StringGrid1.setRow(2, {"2", "L2", "ダウンライト", "M", "メーカー", "5000", "20", "95", "60", "", "照明"});
+        ws.st1_count = 2;
+        ws.Button4Caption = std::string(kOrderInput);
+        form = std::make_unique<TForm4>(ws);
+    }
+
+    // Opens the form on pickup row `row`, column `col`, as a double click does.
+    void open(int row, int col) {
+        ws.uy[2] = row;
+        ws.ux[2] = col;
+        Button6Click(ws);  // prepares the model; the window is shown here
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void press(const char* keys) {
+        for (const char* k = keys; *k; ++k) {
+            const int at = *k == '.' ? 10 : *k == 'C' ? 11 : *k - '0';
+            QTest::mouseClick(form->keypad[at], Qt::LeftButton);
+        }
+    }
+
+    void pickSymbol(const QString& symbol) {
+        const int i = form->ComboBox1->findText(symbol);
+        ASSERT_GE(i, 0);
+        form->ComboBox1->setCurrentIndex(i);
+    }
+
+    BeepCounter ui;
+    Workspace ws;
+    std::unique_ptr<TForm4> form;
+};
+
+TEST_F(Form4Window, NewEntryTypedOnTheKeypadOnly) {
+    open(1, 1);
+    pickSymbol("L1");
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    press("101");
+    EXPECT_EQ(form->Edit1->text(), "101");
+    EXPECT_TRUE(form->phaseRadios[entry::RS]->isChecked());
+    EXPECT_TRUE(form->Panel19->isVisible());
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    press("0.5.3");  // the second point is refused
+    EXPECT_EQ(form->Edit2->text(), "0.53");
+    press("C3");
+    QTest::mouseClick(form->voltageRadios[entry::V440], Qt::LeftButton);
+    EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
+    QTest::mouseClick(form->phaseRadios[entry::RS], Qt::LeftButton);
+    QTest::mouseClick(form->voltageRadios[entry::V100], Qt::LeftButton);
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(ws.st2_count, 1);
+    const Table& t = ws.StringGrid2;
+    EXPECT_EQ(t.cell(pk::symbol, 1), "L1");
+    EXPECT_EQ(t.cell(pk::circuit_no, 1), "101");
+    EXPECT_EQ(t.cell(pk::circuit_type, 1), "R-S相");
+    EXPECT_EQ(t.cell(pk::voltage, 1), "100");
+    EXPECT_EQ(t.cell(pk::quantity, 1), "3");
+    EXPECT_EQ(t.cell(pk::total_va, 1), "133");
+}
+
+TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
+    ws.StringGrid2.setRow(1, {"1", "1階", "玄関", "7", "R-S相", "照明", "100", "L-1", "L2"});
+    ws.StringGrid2.setCell(pk::quantity, 1, "2");
+    ws.StringGrid2.setCell(pk::entry_no, 1, "1");
+    ws.st2_count = 1;
+    open(1, 14);  // the fixture's data: opens on the quantity
+    EXPECT_EQ(form->Label8->text(), "1");
+    EXPECT_EQ(form->ComboBox1->currentText(), "L2");
+    EXPECT_EQ(form->Edit2->text(), "2");
+    EXPECT_TRUE(form->Edit2->hasFocus());
+    EXPECT_EQ(form->Panel8->y(), form->Edit2->y());
+    QTest::mouseDClick(form->Edit2, Qt::LeftButton);
+    EXPECT_EQ(form->Edit2->text(), "");
+    press("12");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    EXPECT_EQ(ws.st2_count, 1);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, 1), "12");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::total_va, 1), "253");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 1), "玄関");
+}
+
+TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
+    open(1, 3);
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    press("3");
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    press("1");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
+    EXPECT_EQ(ws.st2_count, 0);
+    EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ws.st2_count, 0);
+}
+
+}  // namespace
