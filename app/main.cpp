@@ -1,17 +1,46 @@
 // vantrel: the window program.
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 
 #include "Unit1.h"
 #include "window/views.h"
 
+#if __has_include("Unit2.h") && __has_include("Unit3.h") && __has_include("Unit4.h")
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#define VANTREL_HAS_FORMS 1
+#else
+#define VANTREL_HAS_FORMS 0
+#endif
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // One font for Latin and Japanese text alike.
     QFont font("Noto Sans CJK JP");
     font.setPixelSize(13);
     QApplication::setFont(font);
+
     vantrel::Workspace ws;
-    TForm1 form1(ws);
+    TForm1 form1(ws);  // runs FormCreate
+    vantrel::createForms(ws);
+#if VANTREL_HAS_FORMS
+    TForm2 form2(ws, &form1);
+    TForm3 form3(ws, &form1);
+    form2.setKeypad(&form3);
+    TForm4 form4(ws, &form1);
+    form1.setForms(&form2, &form4);
+#endif
     form1.show();
+
+    // First activation: the standard registry file next to the program, then the project
+    // named as first argument.
+    const QStringList args = QCoreApplication::arguments();
+    const std::string project = args.size() > 1 ? args.at(1).toStdString() : std::string();
+    QTimer::singleShot(0, &form1, [&] {
+        vantrel::FormActivate(ws, QCoreApplication::applicationFilePath().toStdString(), project);
+        form1.refresh();
+    });
     return app.exec();
 }

@@ -25,6 +25,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
     setShowGrid(true);
     verticalHeader()->hide();

@@ -1,0 +1,137 @@
+// The main window built headless: captions, menus, and a few commands through real clicks.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+
+#include "Unit1.h"
+#include "window/views.h"
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "gui_main_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = [] {
+        auto* created = new QApplication(argc, argv);
+        QFont font("Noto Sans CJK JP");
+        font.setPixelSize(13);
+        QApplication::setFont(font);
+        return created;
+    }();
+    return *a;
+}
+
+// Answers every question Yes and keeps messages, so no dialog blocks a test.
+struct QuietHooks : vantrel::UiHooks {
+    TForm1* form = nullptr;
+    std::vector<std::string> messages;
+    void message(const std::string& text) override { messages.push_back(text); }
+    void tablesChanged() override { form->refresh(); }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        form = std::make_unique<TForm1>(ws);
+        hooks.form = form.get();
+        ws.setUi(&hooks);
+        vantrel::createForms(ws);
+        form->show();
+    }
+    void load(const std::string& project) {
+        ASSERT_TRUE(vantrel::FormActivate(ws, std::string(VANTREL_SOURCE_DIR) + "/build/vantrel", project,
+                                          std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"))
+            << (hooks.messages.empty() ? "" : hooks.messages.back());
+    }
+    template <class T>
+    T* child(const char* name) {
+        T* w = form->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString caption(const char* name) { return child<QPushButton>(name)->text(); }
+    void click(const char* name) { child<QPushButton>(name)->click(); }
+
+    vantrel::Workspace ws;
+    QuietHooks hooks;
+    std::unique_ptr<TForm1> form;
+};
+
+QStringList menuTexts(QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) out << (a->isSeparator() ? QString("-") : a->text());
+    return out;
+}
+
+TEST_F(MainWindow, BuildsWithEveryCaptionAndMenuItem) {
+    EXPECT_EQ(form->windowTitle(), "Vantrel(Ver1.20)");
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Button1", "器具登録"},     {"Button4", "拾出表(自動表示中)"}, {"Button7", "負荷別集計"},
+        {"Button22", "場所別集計"},  {"Button12", "盤負荷リスト"},      {"Button16", "盤回路(容量確認)"},
+        {"Button9", "エクセル変換"}, {"Button39", "UP"},                {"Button37", "入力"},
+        {"Button40", "DN"},          {"Button34", "基準設定保存"},      {"Button30", "↑"},
+        {"Button31", "↓"}};
+    for (const auto& [name, text] : buttons) EXPECT_EQ(caption(name), QString::fromUtf8(text)) << name;
+    EXPECT_EQ(child<QCheckBox>("CheckBox1")->text(), QString::fromUtf8("全てのデーターを表示"));
+    EXPECT_EQ(child<QComboBox>("ComboBox1")->currentText(), QString::fromUtf8("負荷種別"));
+    EXPECT_EQ(child<QComboBox>("ComboBox2")->currentText(), QString::fromUtf8("区分"));
+    EXPECT_FALSE(child<QComboBox>("ComboBox1")->isEnabled());
+
+    QMenu* file = child<QMenu>("N1");
+    EXPECT_EQ(file->title(), QString::fromUtf8("ファイル"));
+    EXPECT_EQ(menuTexts(file).join("|"), QString::fromUtf8("開く|-|保存|-|エクセル変換|-|閉じる"));
+    EXPECT_EQ(menuTexts(child<QMenu>("PopupMenu1")).join("|"),
+              QString::fromUtf8("クリップボードへコピー(範囲)|クリップボードへコピー(全部)|-|Topを表示|-|"
+                                "最終行を表示|-|　　↑上に移動|-|次に選択した行に挿入|-|　　↓下に移動|-|"
+                                "　　　　削除|　　　　全削除"));
+    EXPECT_EQ(menuTexts(child<QMenu>("PopupMenu2")).join("|"),
+              QString::fromUtf8("クリップボードへコピー(範囲)|クリップボードへコピー(全部)|-|Topを表示|-|"
+                                "最終行を表示"));
+}
+
+TEST_F(MainWindow, Button4CyclesTheOrderCaption) {
+    load({});
+    EXPECT_EQ(caption("Button4"), QString::fromUtf8("拾出表(場所順表示中)"));
+    click("Button4");
+    EXPECT_EQ(caption("Button4"), QString::fromUtf8("拾出表(入力順表示中)"));
+    click("Button4");
+    EXPECT_EQ(caption("Button4"), QString::fromUtf8("拾出表(自動表示中)"));
+}
+
+TEST_F(MainWindow, RegistryViewShowsTheRegistryBar) {
+    load({});
+    auto* bar = child<QWidget>("Panel2");
+    EXPECT_FALSE(bar->isVisible());
+    click("Button1");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(caption("Button1"), QString::fromUtf8("閉じる"));
+    EXPECT_TRUE(child<QTableView>("StringGrid1")->isVisible());
+    EXPECT_FALSE(child<QTableView>("StringGrid2")->isVisible());
+    click("Button1");
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(child<QTableView>("StringGrid2")->isVisible());
+}
+
+TEST_F(MainWindow, SummaryViewEnablesFiltersAndShowsItsTableOverThePickupTable) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    click("Button7");
+    auto* filter = child<QComboBox>("ComboBox1");
+    EXPECT_TRUE(filter->isEnabled());
+    // The summary replaced the placeholder by "全表示"; the box shows what the step left.
+    EXPECT_EQ(filter->currentText(), QString::fromUtf8("全表示"));
+    EXPECT_TRUE(child<QTableView>("StringGrid3")->isVisible());
+    EXPECT_TRUE(child<QTableView>("StringGrid2")->isVisible());
+    EXPECT_FALSE(child<QWidget>("GroupBox1")->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The main window's view commands on the bundled sample project.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/columns.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+
+namespace {
+
+const std::string kRegistry = std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr";
+const std::string kSample = std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt";
+
+class Views : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FormCreate(ws);
+        createForms(ws);
+        ASSERT_TRUE(FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry));
+        ASSERT_GT(ws.st2_count, 20);
+    }
+    // Column `col` of the used pickup rows, in row order.
+    std::vector<std::string> pickupColumn(int col) const {
+        std::vector<std::string> out;
+        for (int r = 1; r <= ws.st2_count; ++r) out.push_back(ws.StringGrid2.cell(col, r));
+        return out;
+    }
+    Workspace ws;
+};
+
+TEST_F(Views, StartUpWithAProjectShowsItInInputOrder) {
+    EXPECT_EQ(ws.Button4Caption, kOrderInput);
+    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_TRUE(ws.StringGrid2.visible);
+    EXPECT_FALSE(ws.Panel2Visible);
+}
+
+TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
+    ws.Button4Caption = std::string(kOrderAuto);
+    // Scramble the entry numbers: the input order sorts by them, then renumbers 1..n.
+    const int n = ws.st2_count;
+    for (int r = 1; r <= n; ++r) ws.StringGrid2.setCell(pk::entry_no, r, std::to_string((r * 7) % n + 100));
+
+    Button4Click(ws);
+    EXPECT_EQ(ws.Button4Caption, kOrderPlace);
+    Button4Click(ws);
+    EXPECT_EQ(ws.Button4Caption, kOrderInput);
+    const auto entries = pickupColumn(pk::entry_no);
+    for (int r = 1; r <= n; ++r) EXPECT_EQ(entries[r - 1], std::to_string(r));
+    Button4Click(ws);
+    EXPECT_EQ(ws.Button4Caption, kOrderAuto);
+    EXPECT_EQ(ws.sousa, 0);
+}
+
+TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
+    for (auto summary : {&Button7Click, &Button22Click}) {
+        const std::string before = ws.Button4Caption;
+        summary(ws);
+        EXPECT_EQ(ws.Button4Tag, 1);
+        EXPECT_EQ(ws.Button4Caption, before);  // the summary puts the caption back
+        const auto order = pickupColumn(pk::no);
+        const auto places = pickupColumn(pk::place);
+
+        Button4Click(ws);
+        EXPECT_EQ(ws.Button4Tag, 0);
+        EXPECT_EQ(ws.Button4Caption, before);
+        EXPECT_EQ(pickupColumn(pk::place), places) << "the return click must not reorder";
+        EXPECT_EQ(pickupColumn(pk::no), order);
+
+        Button4Click(ws);
+        EXPECT_NE(ws.Button4Caption, before);
+    }
+}
+
+// The view table: what each command leaves on screen.
+TEST_F(Views, EachViewSetsItsState) {
+    struct Case {
+        const char* name;
+        void (*command)(Workspace&);
+        int sousa;
+        Marker marker;
+        int topTable;
+        bool combo1Enabled, combo2Enabled, groupBox, button37;
+    };
+    const Case cases[] = {
+        {"pickup", &Button4Click, 0, Marker::Button4, 2, false, false, true, true},
+        {"load-type summary", &Button7Click, 4, Marker::Button7, 3, true, true, false, false},
+        {"place summary", &Button22Click, 1, Marker::Button22, 5, true, true, false, false},
+        {"panel load list", &Button12Click, 2, Marker::Button12, 4, true, false, false, false},
+        {"panel circuit check", &Button16Click, 3, Marker::Button16, 4, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        c.command(ws);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ws.sousa, c.sousa);
+        EXPECT_EQ(ws.marker, c.marker);
+        EXPECT_TRUE(ws.grid(c.topTable).visible);
+        EXPECT_TRUE(ws.StringGrid2.visible) << "the pickup table stays under the summaries";
+        EXPECT_EQ(ws.ComboBox1.enabled, c.combo1Enabled);
+        EXPECT_EQ(ws.ComboBox2.enabled, c.combo2Enabled);
+        EXPECT_EQ(ws.GroupBox1Visible, c.groupBox);
+        EXPECT_EQ(ws.Button37Enabled, c.button37);
+    }
+    // The summaries read a placeholder as "no filter"; the pickup view puts them back.
+    ws.ComboBox1.text = "照明";
+    ws.ComboBox2.text = "1F";
+    Button4Click(ws);
+    EXPECT_EQ(ws.ComboBox1.text, "負荷種別");
+    EXPECT_EQ(ws.ComboBox2.text, "区分");
+}
+
+TEST_F(Views, FilterRunsTheMarkedViewAgain) {
+    Button12Click(ws);
+    const int all = ws.st4_count;
+    ws.ComboBox1.text = "照明";
+    filterChosen(ws);
+    EXPECT_EQ(ws.marker, Marker::Button12);
+    EXPECT_GT(ws.st4_count, 0);
+    EXPECT_LT(ws.st4_count, all);
+
+    // In the pickup view a filter runs nothing.
+    Button4Click(ws);
+    const std::string caption = ws.Button4Caption;
+    const int panelRows = ws.st4_count;
+    ws.ComboBox1.text = "全表示";
+    filterChosen(ws);
+    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_EQ(ws.Button4Caption, caption);
+    EXPECT_EQ(ws.st4_count, panelRows);
+}
+
+TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
+    Button22Click(ws);
+    Button1Click(ws);
+    EXPECT_EQ(ws.Button1Caption, "閉じる");
+    EXPECT_EQ(ws.marker, Marker::Button1);
+    EXPECT_TRUE(ws.Panel2Visible);
+    EXPECT_TRUE(ws.StringGrid1.visible);
+    EXPECT_FALSE(ws.StringGrid2.visible);
+    EXPECT_FALSE(ws.StringGrid5.visible);
+    EXPECT_EQ(ws.sousa, 1);
+
+    ws.StringGrid1.setCell(reg::symbol, 1, "Z9");
+    Button1Click(ws);
+    EXPECT_EQ(ws.Button1Caption, "器具登録");
+    EXPECT_FALSE(ws.Panel2Visible);
+    EXPECT_FALSE(ws.StringGrid1.visible);
+    ASSERT_EQ(int(ws.symbolList.size()), ws.st1_count);
+    EXPECT_EQ(ws.symbolList.front(), "Z9");
+    EXPECT_EQ(ws.marker, Marker::Button22) << "the place summary is shown again";
+}
+
+TEST_F(Views, ClosingTheRegistryViewWithAnEmptyRegistryHidesTheBar) {
+    Button1Click(ws);
+    ws.st1_count = 0;
+    Button1Click(ws);
+    EXPECT_FALSE(ws.Panel2Visible);
+    EXPECT_TRUE(ws.symbolList.empty());
+    EXPECT_TRUE(ws.StringGrid2.visible);
+}
+
+TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
+    resizeTables(ws, 1600, 700);
+    EXPECT_TRUE(ws.CheckBox1Checked);
+    EXPECT_EQ(ws.StringGrid2.colWidths[pk::total_va], 100);
+    EXPECT_EQ(ws.tableWidth, 1550);
+    EXPECT_EQ(ws.tableHeight, 661);
+    int used = 0;
+    for (int c = 0; c <= 10; ++c) used += ws.StringGrid1.colWidths[c];
+    EXPECT_EQ(ws.StringGrid1.colWidths[11], 1550 - used - 33);
+
+    resizeTables(ws, 1562, 680);
+    EXPECT_FALSE(ws.CheckBox1Checked);
+    EXPECT_EQ(ws.StringGrid2.colWidths[pk::total_va], 0);
+    EXPECT_EQ(ws.StringGrid2.colWidths[pk::model_no], 0);
+}
+
+}  // namespace
