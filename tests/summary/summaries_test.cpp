@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include "model/errors.h"
+#include "summary/circuitcheck.h"
+#include "summary/fixtures.h"
+#include "summary/steps.h"
+#include "window/views.h"
+
+namespace vantrel {
+namespace {
+
+using testing::addCircuitEntry;
+using testing::addEntry;
+
+void addFixture(Workspace& ws, const char* symbol, const char* name, const char* qty, const char* price,
+                const char* reg, const char* division = "1F") {
+    addEntry(ws, {{pk::symbol, symbol}, {pk::fixture_name, name}, {pk::quantity, qty}, {pk::unit_price, price},
+                  {pk::registry_no, reg}, {pk::division, division}, {pk::total_va, "100"},
+                  {pk::compressed_amount, "10"}, {pk::load_type, "照明"}, {pk::place, "事務室"},
+                  {pk::place_no, "0"}});
+}
+
+// ---- Load-type summary ------------------------------------------------------------------
+
+TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
+    Workspace ws;
+    addFixture(ws, "B", "ダウンライト", "2.0", "1000", "10");
+    addFixture(ws, "A", "ベース照明", "1", "500", "2");
+    addFixture(ws, "A", "ベース照明", "3", "700", "2", "2F");  // other division and price
+    addFixture(ws, "", "記号なし", "5", "1", "1");             // never listed
+    addFixture(ws, "C", "非常灯", "1", "9", "");               // no registry number: last
+    Button3Click(ws);
+    const Table& t = ws.StringGrid3;
+    struct Line {
+        const char *symbol, *qty, *price, *amount, *division;
+    } expected[] = {
+        {"A", "4", "500", "2600", "全区分"},  // 1×500 + 3×700, the first entry's price
+        {"B", "2.0", "1000", "2000", "全区分"},  // a single entry keeps its quantity text
+        {"C", "1", "9", "9", "全区分"},
+    };
+    for (int r = 1; r <= 3; ++r) {
+        const Line& e = expected[r - 1];
+        EXPECT_EQ(t.cell(0, r), std::to_string(r));
+        EXPECT_EQ(t.cell(1, r), e.symbol) << r;
+        EXPECT_EQ(t.cell(5, r), e.qty) << r;
+        EXPECT_EQ(t.cell(9, r), e.price) << r;
+        EXPECT_EQ(t.cell(10, r), e.amount) << r;
+        EXPECT_EQ(t.cell(14, r), e.division) << r;
+    }
+    EXPECT_TRUE(t.emptyAt(1, 4));
+    EXPECT_EQ(t.cell(4, 5), "合　　　計 ");
+    EXPECT_EQ(t.cell(7, 5), "400");      // the entry without a symbol is not in the totals
+    EXPECT_EQ(t.cell(10, 5), "4609");
+    EXPECT_EQ(ws.st3_count, 5);
+    EXPECT_EQ(t.rowCount(), 11);
+    EXPECT_TRUE(t.visible);
+    EXPECT_EQ(ws.ComboBox1.text, "全表示");
+    EXPECT_EQ(ws.ComboBox2.text, "全て");
+}
+
+TEST(TypeSummary, DivisionFilterKeepsDivisionsApartAndEmptyResultHasZeroTotals) {
+    Workspace ws;
+    addFixture(ws, "A", "ベース照明", "1", "500", "2", "1F");
+    addFixture(ws, "A", "ベース照明", "1", "500", "2", "2F");
+    ws.ComboBox2.text = "2F";
+    Button3Click(ws);
+    EXPECT_EQ(ws.StringGrid3.cell(14, 1), "2F");
+    EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
+    EXPECT_TRUE(ws.StringGrid3.emptyAt(1, 2));
+
+    ws.ComboBox1.text = "OA負荷";
+    Button3Click(ws);
+    const Table& t = ws.StringGrid3;
+    EXPECT_TRUE(t.emptyAt(4, 2));  // no label without data
+    EXPECT_EQ(t.cell(7, 2), "0");
+    EXPECT_EQ(t.cell(10, 2), "0");
+    EXPECT_EQ(t.cell(11, 2), "0");
+    EXPECT_EQ(ws.st3_count, 2);
+}
+
+TEST(TypeSummary, MergedSumsStartEachAdditionFromTheWrittenText) {
+    Workspace ws;
+    // 1 + 3E-15 is written as "1"; adding another 3E-15 to that gives "1" again, where a
+    // sum kept in full precision would show 1.00000000000001.
+    for (const char* q : {"1", "0.000000000000003", "0.000000000000003"}) addFixture(ws, "A", "器具", q, "0", "1");
+    Button3Click(ws);
+    EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
+}
+
+TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
+    struct Case {
+        int col;
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {pk::quantity, "2個", "行 2, 列 12"},      // read when the line's amount is computed
+        {pk::registry_no, "1.5", "行 2, 列 8"},    // read as an integer by the ordering
+        {pk::total_va, "abc", "行 2, 列 7"},       // read when the entries merge
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        addFixture(ws, "A", "器具", "1", "1", "1");
+        addFixture(ws, "A", "器具", "1", "1", "1");
+        ws.StringGrid2.setCell(c.col, 2, c.text);
+        if (c.col == pk::registry_no) ws.StringGrid2.setCell(pk::symbol, 2, "B");
+        try {
+            Button3Click(ws);
+            ADD_FAILURE() << c.text << ": no error";
+        } catch (const ConversionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+            EXPECT_FALSE(ws.StringGrid3.visible);
+        }
+    }
+}
+
+// ---- Place summary ----------------------------------------------------------------------
+
+TEST(PlaceSummary, OneLinePerPlaceFixtureAndDivisionOrderedByPlaceOrdinal) {
+    Workspace ws;
+    const auto add = [&](const char* place, const char* placeNo, const char* symbol, const char* division) {
+        addEntry(ws, {{pk::place, place}, {pk::place_no, placeNo}, {pk::symbol, symbol}, {pk::fixture_name, "器具"},
+                      {pk::division, division}, {pk::quantity, "1"}, {pk::unit_price, "10"}, {pk::load_type, "照明"}});
+    };
+    add("廊下", "10", "A", "1F");
+    add("倉庫", "", "A", "1F");     // empty ordinal: last
+    add("会議室", "9", "A", "1F");
+    add("廊下", "10", "A", "1F");   // merges into the first line
+    add("廊下", "10", "A", "2F");   // other division: own line
+    add("廊下", "10", "", "1F");    // no symbol: own line
+    add("", "1", "A", "1F");        // no place: never listed
+    Button23Click(ws);
+    Button24Click(ws);
+    Button25Click(ws);
+    const Table& t = ws.StringGrid5;
+    const char* expected[][4] = {
+        {"会議室", "A", "1F", "1"}, {"廊下", "A", "1F", "2"}, {"廊下", "A", "2F", "1"},
+        {"廊下", "", "1F", "1"},   {"倉庫", "A", "1F", "1"},
+    };
+    ASSERT_EQ(ws.st5_count, 5);
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(t.cell(1, r), expected[r - 1][0]) << r;
+        EXPECT_EQ(t.cell(2, r), expected[r - 1][1]) << r;
+        EXPECT_EQ(t.cell(14, r), expected[r - 1][2]) << r;
+        EXPECT_EQ(t.cell(6, r), expected[r - 1][3]) << r;
+    }
+    EXPECT_EQ(t.cell(10, 2), "20");
+    EXPECT_EQ(t.rowCount(), 11);
+    EXPECT_TRUE(t.visible);
+}
+
+TEST(PlaceSummary, NothingPassingTheFiltersLeavesHeaderAndFiveEmptyRows) {
+    Workspace ws;
+    addEntry(ws, {{pk::place, "廊下"}, {pk::fixture_name, "器具"}, {pk::load_type, "照明"}});
+    ws.ComboBox1.text = "その他";
+    Button23Click(ws);
+    Button24Click(ws);
+    Button25Click(ws);
+    EXPECT_EQ(ws.st5_count, 0);
+    EXPECT_EQ(ws.StringGrid5.rowCount(), 6);
+    EXPECT_EQ(ws.StringGrid5.cell(1, 0), "場所");
+    EXPECT_TRUE(ws.StringGrid5.emptyAt(1, 1));
+}
+
+// ---- Panel load list ----------------------------------------------------------------------
+
+// Runs the panel load list as its view command does.
+void panelList(Workspace& ws) {
+    ws.marker = Marker::Button12;
+    Button12Click(ws);
+}
+
+TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
+    Workspace ws;
+    ws.trList = {"TR1", "TR2"};
+    ws.panelList = {"L-1", "L-2"};
+    addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "100");
+    addCircuitEntry(ws, "0", "0", "2", "S-T相", "100", "200");
+    addCircuitEntry(ws, "0", "0", "3", "R-S相", "100", "50");
+    addCircuitEntry(ws, "1", "1", "1", "UVW相", "200", "1000");
+    addCircuitEntry(ws, "1", "5", "1", "三相", "200", "7");  // panel beyond the list, no phase
+    panelList(ws);
+    const Table& t = ws.StringGrid4;
+    struct Cell {
+        int col, row;
+        const char* text;
+    } expected[] = {
+        {1, 1, "TR1"}, {2, 1, "L-1"}, {3, 3, "3"},
+        {4, 5, "合　　　計 "}, {13, 5, "350"},
+        {4, 7, "R-S相"}, {13, 7, "150"}, {4, 8, "S-T相"}, {13, 8, "200"}, {4, 9, ""},
+        {1, 11, "TR2"}, {2, 11, "L-2"}, {4, 13, "合　　　計 "}, {13, 13, "1000"},
+        {4, 15, "UVW相"}, {13, 15, "1000"}, {4, 16, ""},
+        {2, 19, ""}, {4, 21, "合　　　計 "}, {13, 21, "7"}, {4, 23, ""},
+        {4, 25, "総  合  計 "}, {13, 25, "1357"},
+        {6, 0, "記号"}, {7, 0, "場所"},
+    };
+    for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
+    EXPECT_EQ(ws.st4_count, 25);
+    EXPECT_EQ(t.rowCount(), 30);
+    EXPECT_EQ(ws.sousa, 2);
+    EXPECT_EQ(ws.ComboBox1.text, "負荷種別");  // "全表示" goes back to the placeholder
+}
+
+TEST(PanelList, KeysWithoutSeparatorFormOneGroupAndNoEntriesLeaveFourRows) {
+    Workspace ws;
+    ws.trList = {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9", "T10", "T11"};
+    ws.panelList = ws.trList;
+    ws.panelList.resize(13, "P");
+    addCircuitEntry(ws, "1", "12", "1", "R-S相", "100", "10");
+    addCircuitEntry(ws, "11", "2", "2", "R-S相", "100", "20");
+    panelList(ws);
+    EXPECT_EQ(ws.StringGrid4.cell(4, 4), "合　　　計 ");
+    EXPECT_EQ(ws.StringGrid4.cell(13, 4), "30");
+
+    Workspace empty;
+    panelList(empty);
+    EXPECT_EQ(empty.st4_count, 0);
+    EXPECT_EQ(empty.StringGrid4.rowCount(), 5);
+    EXPECT_EQ(empty.StringGrid4.cell(4, 0), "回路種別");
+}
+
+TEST(PanelList, SameCircuitCheckMarksTheRunFromTheFirstDisagreement) {
+    Workspace ws;
+    ws.trList = {"T"};
+    ws.panelList = {"P"};
+    addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "1");
+    addCircuitEntry(ws, "0", "0", "2", "R-S相", "100", "1");
+    addCircuitEntry(ws, "0", "0", "2", "R-S相", "200", "1");
+    addCircuitEntry(ws, "0", "0", "2", "R-S相", "200", "1");
+    addCircuitEntry(ws, "0", "0", "3", "R-S相", "100", "1");
+    addCircuitEntry(ws, "0", "0", "", "S-T相", "100", "1");
+    addCircuitEntry(ws, "0", "0", "", "R-S相", "200", "1");
+    for (int r = 1; r <= 7; ++r) ws.StringGrid2.setCell(pk::remarks, r, "備考");
+    panelList(ws);
+    const char* expected[] = {"備考", "※電圧を確認してください。", "※電圧を確認してください。",
+                              "※電圧を確認してください。", "備考", "備考", "備考"};
+    // Rows are in circuit order: "", "", 1, 2, 2, 2, 3.
+    const int rows[] = {3, 4, 5, 6, 7, 1, 2};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(ws.StringGrid4.cell(16, rows[k]), expected[k]) << rows[k];
+}
+
+TEST(PanelList, UnreadableOrdinalOrVaStopsTheCommand) {
+    for (int col : {int(pk::tr_no), int(pk::total_va)}) {
+        Workspace ws;
+        addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "1");
+        ws.StringGrid2.setCell(col, 1, "x");
+        EXPECT_THROW(panelList(ws), ConversionError) << col;
+    }
+}
+
+// ---- Panel circuit check ------------------------------------------------------------------
+
+TEST(CircuitCheck, CurrentsRoundTripAndBreakerBands) {
+    struct Case {
+        double amperes;
+        const char* shown;
+        const char* breaker;
+    } cases[] = {
+        {25, "25", "※30Aブレーカー以上が必要です。"},
+        {15, "15", ""},
+        {10000 / (200 * 1.732), "28.87", "※30Aブレーカー以上が必要です。"},
+        {19.996, "20", ""},
+        {2.675, "2.68", ""},  // 267.5 VA / 100 V: the general form "2.675" rounds up
+        {99.995, "100", "※100Aブレーカー以上が必要です。"},
+        {0.00001, "0", ""},
+        {149.99, "149.99", "※150Aブレーカー以上が必要です。"},
+        {210, "210", "※200Aブレーカー以上が必要です。"},
+        {249.9, "249.9", "※200Aブレーカー以上が必要です。"},
+        {260, "260", "※300Aブレーカー以上が必要です。"},
+        {799.999, "800", "※800Aブレーカー以上が必要です。"},
+        {800, "800", ""},
+        {1.5e15, "1500000000000000", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(formatCurrent(c.amperes), c.shown) << c.amperes;
+        EXPECT_EQ(breakerMessage(c.amperes), c.breaker) << c.amperes;
+    }
+    EXPECT_EQ(formatCurrent(267.5 / 100), "2.68");
+}
+
+TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
+    Workspace ws;
+    ws.trList = {"T"};
+    ws.panelList = {"P"};
+    addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "1500");
+    addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "1000", "ｺﾝｾﾝﾄ(FCU,OA以外)");  // 2500 VA
+    addCircuitEntry(ws, "0", "0", "2", "R-S相", "100", "100");
+    addCircuitEntry(ws, "0", "0", "2", "R-S相", "200", "100");  // voltages disagree
+    addCircuitEntry(ws, "0", "0", "3", "R-S相", "100", "100");
+    addCircuitEntry(ws, "0", "0", "3", "S-T相", "100", "100");  // types disagree
+    addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");    // no circuit number: own lines
+    addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");
+    Button16Click(ws);
+    const Table& t = ws.StringGrid4;
+    struct Cell {
+        int col, row;
+        const char* text;
+    } expected[] = {
+        {3, 1, ""}, {6, 1, "0.1"}, {3, 2, ""},
+        {3, 3, "1"}, {6, 3, "25"}, {8, 3, "照明,ｺﾝｾﾝﾄ(FCU,OA以外)"}, {13, 3, "2500"},
+        {16, 3, "※30Aブレーカー以上が必要です。"}, {9, 3, "-"}, {25, 3, "-"},
+        {3, 4, "2"}, {5, 4, "×確認"}, {6, 4, "-"}, {16, 4, "※電圧確認が必要です。"},
+        {3, 5, "3"}, {4, 5, "×確認"}, {6, 5, "0"}, {16, 5, "※相の確認が必要です。"},
+        {4, 7, "合　　　計 "}, {7, 7, "※必要最低回路数： 5 回路"}, {13, 7, "2920"},
+        {4, 9, "R-S相"}, {13, 9, "2720"}, {4, 10, ""},
+        {4, 12, "総  合  計 "}, {13, 12, "2920"},
+        {6, 0, "電流値(A)"}, {7, 0, "回路名称"},
+    };
+    for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
+    EXPECT_EQ(ws.st4_count, 12);
+    EXPECT_EQ(t.rowCount(), 17);
+    EXPECT_EQ(ws.sousa, 3);
+    EXPECT_EQ(ws.marker, Marker::Button16);
+    EXPECT_FALSE(ws.ComboBox1.enabled);
+    EXPECT_EQ(ws.Button16Tag, 0);
+}
+
+TEST(CircuitCheck, EmptyVaOnACircuitLineStopsBeforeTheViewModeIsSet) {
+    Workspace ws;
+    addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "");
+    EXPECT_THROW(Button16Click(ws), ConversionError);
+    EXPECT_NE(ws.sousa, 3);
+    EXPECT_EQ(ws.Button16Tag, 0);
+}
+
+// ---- View commands -------------------------------------------------------------------------
+
+TEST(Views, SummaryCommandsSetModeMarkerAndRestoreTheCaption) {
+    struct Case {
+        void (*command)(Workspace&);
+        int sousa;
+        Marker marker;
+        bool comboBox2;
+    } cases[] = {
+        {Button7Click, 4, Marker::Button7, true},
+        {Button22Click, 1, Marker::Button22, true},
+        {Button12Click, 2, Marker::Button12, false},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        ws.Button4Caption = std::string(kOrderInput);
+        addFixture(ws, "A", "器具", "1", "1", "1");
+        c.command(ws);
+        EXPECT_EQ(ws.sousa, c.sousa);
+        EXPECT_EQ(ws.marker, c.marker);
+        EXPECT_EQ(ws.Button4Caption, kOrderInput);
+        EXPECT_TRUE(ws.ComboBox1.enabled);
+        EXPECT_EQ(ws.ComboBox2.enabled, c.comboBox2);
+        EXPECT_FALSE(ws.Button37Enabled);
+    }
+}
+
+TEST(Views, ChoosingAFilterRebuildsTheMarkedView) {
+    Workspace ws;
+    addFixture(ws, "A", "器具", "1", "1", "1");
+    addEntry(ws, {{pk::symbol, "B"}, {pk::fixture_name, "器具"}, {pk::load_type, "OA負荷"}, {pk::place, "廊下"}});
+    Button22Click(ws);
+    EXPECT_EQ(ws.st5_count, 2);
+    ws.ComboBox1.text = "OA負荷";
+    filterChosen(ws);
+    EXPECT_EQ(ws.st5_count, 1);
+    EXPECT_EQ(ws.StringGrid5.cell(2, 1), "B");
+}
+
+}  // namespace
+}  // namespace vantrel
