@@ -1,0 +1,114 @@
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "registry/form2model.h"
+
+namespace {
+
+QFont pixelFont(int px, bool bold) {
+    QFont f = QApplication::font();
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QPushButton* padButton(QWidget* parent, const QString& caption, int x, int y, int w, int h) {
+    auto* b = new QPushButton(caption, parent);
+    b->setGeometry(x, y, w, h);
+    b->setFont(pixelFont(22, true));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+TForm3::TForm3(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+    setWindowTitle("数値フォーム");
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setGeometry(0, 0, 412, 176);
+    GroupBox1->setStyleSheet("QGroupBox { background: black; border: none; }");
+    // The client area is the group box less its right and bottom edges.
+    setFixedSize(GroupBox1->width() - 5, GroupBox1->height() - 3);
+
+    // The pad, telephone style: 7 8 9 / 4 5 6 / 1 2 3 / 0 . C
+    const int w = 62, h = 38, x0 = 6, y0 = 6, dx = 66, dy = 41;
+    const int layout[3][3] = {{7, 8, 9}, {4, 5, 6}, {1, 2, 3}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const int d = layout[row][col];
+            digits[d] = padButton(GroupBox1, QString::number(d), x0 + col * dx, y0 + row * dy, w, h);
+        }
+    digits[0] = padButton(GroupBox1, "0", x0, y0 + 3 * dy, w, h);
+    Button11 = padButton(GroupBox1, ".", x0 + dx, y0 + 3 * dy, w, h);
+    Button13 = padButton(GroupBox1, "C", x0 + 2 * dx, y0 + 3 * dy, w, h);
+
+    const int rx = x0 + 3 * dx + 8, rw = width() - rx - 6;
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setGeometry(rx, y0, rw, 40);
+    Edit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Edit1->setFont(pixelFont(24, true));
+    Edit1->setStyleSheet("QLineEdit { background: #FFFBF0; color: black; }");
+    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    Edit1->installEventFilter(this);
+
+    Button23 = padButton(GroupBox1, "キャンセル", rx, y0 + 46, rw, 40);
+    Button23->setFont(pixelFont(18, true));
+    auto* red = new QWidget(GroupBox1);
+    red->setGeometry(rx, y0 + 92, rw, height() - y0 - 92 - 6);
+    red->setStyleSheet("background: #C00000;");
+    Button14 = padButton(red, "登録", 6, 6, red->width() - 12, red->height() - 12);
+
+    auto& keypad = ws_.form2->keypad;
+    for (int d = 0; d < 10; ++d)
+        connect(digits[d], &QPushButton::clicked, this, [this, &keypad, d] {
+            keypad.digit(d);
+            refresh();
+        });
+    connect(Button11, &QPushButton::clicked, this, [this, &keypad] {
+        keypad.Button11Click();
+        refresh();
+    });
+    connect(Button13, &QPushButton::clicked, this, [this, &keypad] {
+        keypad.Button13Click();
+        refresh();
+    });
+    connect(Edit1, &QLineEdit::textEdited, this, [&keypad](const QString& t) { keypad.display = t.toStdString(); });
+    connect(Button14, &QPushButton::clicked, this, [this, &keypad] {
+        keypad.Button14Click(*ws_.form2);
+        accept();
+    });
+    connect(Button23, &QPushButton::clicked, this, [this, &keypad] {
+        keypad.Button23Click();
+        reject();
+    });
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    ws_.form2->keypad.FormActivate();
+    refresh();
+    QDialog::showEvent(event);
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::MouseButtonDblClick) {
+        ws_.form2->keypad.Edit1DblClick();
+        refresh();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm3::refresh() {
+    const QString text = QString::fromStdString(ws_.form2->keypad.display);
+    if (Edit1->text() != text) Edit1->setText(text);
+}

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "Unit2.h"
+#include "Unit3.h"
+#include "model/columns.h"
+#include "registry/form2model.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+using registry::Field;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "gui_registry_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+struct Forms {
+    Workspace ws;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    Forms() {
+        app();
+        ws.form2 = std::make_unique<registry::Form2Model>(ws);
+        form2 = std::make_unique<TForm2>(ws);
+        form3 = std::make_unique<TForm3>(ws);
+        form2->setKeypad(form3.get());
+        form2->show();
+    }
+    // Presses `button` of the registration form, which opens the keypad modally; types
+    // `keys` there and presses "登録".
+    void keypad(QPushButton* button, const QString& keys) {
+        QTimer::singleShot(0, [this, keys] {
+            ASSERT_TRUE(form3->isVisible());
+            for (QChar k : keys)
+                QTest::mouseClick(k == '.' ? form3->Button11 : form3->digits[k.digitValue()], Qt::LeftButton);
+            QTest::mouseClick(form3->Button14, Qt::LeftButton);
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_FALSE(form3->isVisible());
+    }
+};
+
+}  // namespace
+
+TEST(RegistrationForm, SymbolFromALetterAKanaAndKeypadDigits) {
+    Forms f;
+    QTest::sendKeyEvent(QTest::Click, f.form2->Edit1, Qt::Key_unknown, QString("Ａ"), Qt::NoModifier);
+    QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);
+    QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);  // "Ａ" → "Ｂ"
+    f.form2->ComboBox4->setCurrentIndex(4);              // "お", set without the user
+    QTest::keyClick(f.form2->ComboBox4, Qt::Key_Down);  // "か"
+    f.keypad(f.form2->numberButtons[3], "5");
+    EXPECT_EQ(f.form2->Edit1->text(), "ＡＢか5");
+    EXPECT_EQ(f.ws.form2->text(Field::Edit1), "ＡＢか5");
+    EXPECT_TRUE(f.form3->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(RegistrationForm, KeypadReplacesThePriceAndRegistrationWritesTheRow) {
+    Forms f;
+    f.ws.form2->Label7 = "1";
+    QTest::keyClicks(f.form2->Edit1, "A1");
+    QTest::keyClicks(f.form2->Edit5, "9a9");  // typed letters are dropped
+    EXPECT_EQ(f.form2->Edit5->text(), "99");
+    f.keypad(f.form2->numberButtons[4], "1234");
+    EXPECT_EQ(f.form2->Edit5->text(), "1234");
+    EXPECT_FALSE(f.form2->Panel4->isVisible());
+    QTest::mouseClick(f.form2->presets[4], Qt::LeftButton);  // rate "50"
+    f.keypad(f.form2->numberButtons[5], "33");
+    QTest::mouseClick(f.form2->radios[3], Qt::LeftButton);
+
+    QTest::mouseClick(f.form2->Button15, Qt::LeftButton);
+    EXPECT_EQ(f.form2->result(), QDialog::Accepted);
+    EXPECT_EQ(f.ws.StringGrid1.cell(reg::symbol, 1), "A1");
+    EXPECT_EQ(f.ws.StringGrid1.cell(reg::compressed_price, 1), "407.22");
+    EXPECT_EQ(f.ws.StringGrid1.cell(reg::load_type, 1), "OA負荷");
+    EXPECT_EQ(f.form2->Edit1->text(), "");
+    EXPECT_EQ(f.form2->ComboBox1->currentText(), "Ａ");
+}
+
+TEST(RegistrationForm, DoubleClickClearsAndEnterMovesOn) {
+    Forms f;
+    QApplication::setActiveWindow(f.form2.get());
+    QTest::keyClicks(f.form2->Edit8, "90");
+    QTest::mouseDClick(f.form2->Edit8, Qt::LeftButton);
+    EXPECT_EQ(f.form2->Edit8->text(), "");
+    EXPECT_EQ(f.ws.form2->text(Field::Edit8), "");
+
+    f.form2->Edit9->setFocus();
+    QTest::keyClick(f.form2->Edit9, Qt::Key_Return);
+    EXPECT_TRUE(f.form2->Edit1->hasFocus());
+    QTest::keyClick(f.form2->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(f.form2->ComboBox2->hasFocus());
+}
