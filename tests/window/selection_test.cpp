@@ -1,0 +1,263 @@
+// Mouse selection, pop-up menus, navigation and cell drawing rules of the five tables.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "entry/rowedit.h"
+#include "model/columns.h"
+#include "window/cellstyle.h"
+#include "window/navigation.h"
+#include "window/selection.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+
+namespace {
+
+// A workspace with n numbered pickup rows and m numbered registry rows.
+void fill(Workspace& ws, int pickupRows, int registryRows = 30) {
+    FormCreate(ws);
+    for (int r = 1; r <= pickupRows; ++r) {
+        ws.StringGrid2.setCell(pk::no, r, std::to_string(r));
+        ws.StringGrid2.setCell(pk::place, r, "P" + std::to_string(r));
+        ws.StringGrid2.setCell(pk::entry_no, r, std::to_string(r));
+    }
+    ws.st2_count = pickupRows;
+    ws.StringGrid2.setRowCount(pickupRows + 35);
+    for (int r = 1; r <= registryRows; ++r) ws.StringGrid1.setCell(reg::reg_no, r, std::to_string(r));
+    ws.st1_count = registryRows;
+    ws.StringGrid1.setRowCount(registryRows + 6);
+}
+
+TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
+    struct Case {
+        int table, col, pressed, released;
+    };
+    const Case cases[] = {{2, pk::place, 350, 98},   {2, pk::fixture_name, 350, 250}, {2, pk::remote_name, 250, 110},
+                          {2, pk::remarks, 350, 155}, {4, 7, 800, 165},                {4, 8, 800, 140},
+                          {4, 14, 250, 110},          {3, 2, 400, 310},                {3, 4, 300, 80}};
+    for (const auto& c : cases) {
+        Workspace ws;
+        FormCreate(ws);
+        ws.marker = Marker::Button7;  // the type summary widens only in the load-type summary
+        gridMouseDown(ws, c.table, MouseButton::Left, c.col, 3);
+        EXPECT_EQ(ws.grid(c.table).colWidths[c.col], c.pressed) << c.table << "/" << c.col;
+        EXPECT_EQ(ws.nx[c.table], c.col);
+        EXPECT_EQ(ws.ny[c.table], 3);
+        // Released anywhere in the table, even outside the cells.
+        gridMouseUp(ws, c.table, MouseButton::Left, -1, -1);
+        EXPECT_EQ(ws.grid(c.table).colWidths[c.col], c.released) << c.table << "/" << c.col;
+        EXPECT_EQ(ws.ux[c.table], -1);
+        EXPECT_EQ(ws.uy[c.table], -1);
+    }
+    // Outside the load-type summary the type summary keeps its widths; a right press widens nothing.
+    Workspace ws;
+    FormCreate(ws);
+    ws.marker = Marker::Button12;
+    const int before = ws.StringGrid3.colWidths[2];
+    gridMouseDown(ws, 3, MouseButton::Left, 2, 1);
+    gridMouseDown(ws, 2, MouseButton::Right, pk::place, 1);
+    EXPECT_EQ(ws.StringGrid3.colWidths[2], before);
+    EXPECT_EQ(ws.StringGrid2.colWidths[pk::place], 98);
+}
+
+TEST(Selection, PanelAndTypeSummaryReleaseGiveColumn16TheRestWidth) {
+    Workspace ws;
+    FormCreate(ws);
+    ws.tableWidth = 1512;
+    gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
+    int used = 0;
+    for (int c = 0; c <= 14; ++c) used += ws.StringGrid4.colWidths[c];
+    EXPECT_EQ(ws.StringGrid4.colWidths[16], 1512 - used - 40);
+}
+
+TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
+    Workspace ws;
+    fill(ws, 5);
+    ws.StringGrid2.visible = true;
+    struct Case {
+        int table;
+        std::string_view caption;
+        Popup popup;
+        bool moveItems;
+    };
+    const Case cases[] = {{2, kOrderAuto, Popup::Menu1, false}, {2, kOrderPlace, Popup::Menu1, false},
+                          {2, kOrderInput, Popup::Menu1, true}, {1, kOrderAuto, Popup::Menu1, true},
+                          {3, kOrderInput, Popup::Menu2, false}, {5, kOrderAuto, Popup::Menu2, false}};
+    for (const auto& c : cases) {
+        ws.Button4Caption = std::string(c.caption);
+        ws.uy[c.table] = 2;
+        const MouseUpAction a = gridMouseUp(ws, c.table, MouseButton::Right, 1, 4);
+        EXPECT_EQ(a.popup, c.popup) << c.table << " " << c.caption;
+        EXPECT_EQ(a.rowMoveItemsEnabled, c.moveItems) << c.table << " " << c.caption;
+        EXPECT_EQ(ws.uy[c.table], 2) << "the right button does not move the current row";
+    }
+    EXPECT_EQ(gridMouseUp(ws, 2, MouseButton::Left, 1, 4).popup, Popup::None);
+}
+
+TEST(Selection, ReleaseOnThePickupTableReturnsToThePickupMode) {
+    Workspace ws;
+    FormCreate(ws);
+    ws.sousa = 2;
+    gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
+    EXPECT_EQ(ws.sousa, 2);
+    gridMouseUp(ws, 2, MouseButton::Right, 0, 1);
+    EXPECT_EQ(ws.sousa, 0);
+}
+
+TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
+    Workspace ws;
+    fill(ws, 6);
+    ws.StringGrid2.visible = true;
+    ws.Button4Caption = std::string(kOrderInput);
+    ws.uy[2] = 5;
+    NoNo1Click(ws);
+    ASSERT_EQ(ws.olduy2, 5);
+
+    // A right click does not insert.
+    gridMouseUp(ws, 2, MouseButton::Right, 1, 2);
+    EXPECT_EQ(ws.olduy2, 5);
+
+    gridMouseDown(ws, 2, MouseButton::Left, 1, 2);
+    gridMouseUp(ws, 2, MouseButton::Left, 1, 2);
+    EXPECT_EQ(ws.olduy2, 0);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 2), "P5") << "the remembered row moved to the clicked row";
+
+    // A later click changes nothing more.
+    const auto places = ws.StringGrid2.row(3);
+    gridMouseUp(ws, 2, MouseButton::Left, 1, 4);
+    EXPECT_EQ(ws.StringGrid2.row(3), places);
+}
+
+TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
+    Workspace ws;
+    fill(ws, 10);
+    ws.StringGrid2.setRowCount(25);
+    ws.StringGrid2.visible = true;
+    ws.StringGrid4.visible = true;  // a summary view shows the pickup table underneath
+    ws.StringGrid4.setRowCount(100);
+    ws.uy[2] = 1;
+    ws.uy[4] = 1;
+
+    Button40Click(ws);
+    EXPECT_EQ(ws.uy[2], 5);
+    EXPECT_EQ(ws.uy[4], 6);
+    Button40Click(ws);
+    EXPECT_EQ(ws.uy[2], 5) << "DN stops at the row count − 20";
+    EXPECT_EQ(ws.StringGrid2.topRow, 5);
+    EXPECT_EQ(ws.StringGrid2.currentRow, 5);
+    EXPECT_EQ(ws.uy[4], 11);
+    EXPECT_EQ(ws.uy[1], 1) << "hidden tables stay";
+
+    Button39Click(ws);
+    Button39Click(ws);
+    EXPECT_EQ(ws.uy[2], 1);
+    EXPECT_EQ(ws.uy[4], 1);
+
+    ws.StringGrid2.setRowCount(12);  // fewer rows than 21: DN still never goes below row 1
+    Button40Click(ws);
+    EXPECT_EQ(ws.uy[2], 1);
+}
+
+TEST(Navigation, TopAndLastRow) {
+    Workspace ws;
+    fill(ws, 40);
+    ws.StringGrid2.visible = true;
+    N16Click(ws);
+    EXPECT_EQ(ws.StringGrid2.topRow, 40);
+    EXPECT_EQ(ws.StringGrid2.currentRow, 40);
+    EXPECT_EQ(ws.uy[2], 40) << "the commands act on the row that is highlighted";
+    EXPECT_EQ(ws.porow[2], 40);
+    op1Click(ws);
+    EXPECT_EQ(ws.StringGrid2.topRow, 1);
+    EXPECT_EQ(ws.uy[2], 1);
+    EXPECT_EQ(ws.StringGrid1.topRow, 1);
+
+    // The summaries scroll only, by the marked view; the type summary keeps its totals in sight.
+    struct Case {
+        Marker marker;
+        int table, count, top;
+    };
+    const Case cases[] = {{Marker::Button7, 3, 30, 28}, {Marker::Button7, 3, 2, 1}, {Marker::Button22, 5, 17, 17},
+                          {Marker::Button12, 4, 9, 9},  {Marker::Button16, 4, 0, 1}};
+    for (const auto& c : cases) {
+        ws.marker = c.marker;
+        ws.count(c.table) = c.count;
+        ws.grid(c.table).currentRow = 3;
+        N18Click(ws);
+        EXPECT_EQ(ws.grid(c.table).topRow, c.top) << c.table << " " << c.count;
+        EXPECT_EQ(ws.grid(c.table).currentRow, 3);
+        op2Click(ws);
+        EXPECT_EQ(ws.grid(c.table).topRow, 1);
+    }
+}
+
+TEST(Navigation, StartWidthAndSideBar) {
+    EXPECT_EQ(startClientWidth(1920, 16), 1562);
+    EXPECT_EQ(startClientWidth(1578, 16), 1562);
+    EXPECT_EQ(startClientWidth(1577, 16), 1264);  // outer width 1280
+    EXPECT_EQ(startClientWidth(1024, 16), 1024);
+    const SideBarLayout s = sideBarLayout(641, 2);
+    EXPECT_EQ(s.upHeight, 213);
+    EXPECT_EQ(s.downHeight, 213);
+    EXPECT_EQ(s.inputTop, 2 + 213 + 2);
+    EXPECT_EQ(s.inputHeight, 641 - 213 - 213 - 10);
+    EXPECT_EQ(s.downTop, 2 + 213 + 205 + 4);
+}
+
+TEST(CellStyle, NumberDisplay) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1000", "1,000"}, {"2.125", "2.13"}, {"12.5", "12.5"},   {"0.35", ".35"},          {"-5", "-5"},
+        {"0", ""},         {"", ""},          {" ", ""},          {"abc", ""},              {"1500", "1,500"},
+        {"0.5", ".5"},     {"1.005", "1.01"}, {"999.996", "1,000"}, {"1234567.891", "1,234,567.89"},
+        {"0.004", ""},     {"-0.126", "-.13"}, {"100", "100"},     {"1E3", "1,000"}};
+    for (const auto& [text, shown] : cases) EXPECT_EQ(numberDisplay(text), shown) << text;
+}
+
+TEST(CellStyle, ColumnsAlignAndColourByTableAndView) {
+    Workspace ws;
+    FormCreate(ws);
+    ws.StringGrid4.textColor = 0x0000FF;
+    struct Case {
+        Marker marker;
+        int table, col;
+        Align align;
+        bool number;
+        unsigned color;
+    };
+    const Case cases[] = {
+        {Marker::Button4, 1, 0, Align::Right, false, 0xFF0000},   {Marker::Button4, 1, 5, Align::Right, true, 0},
+        {Marker::Button4, 1, 9, Align::Right, true, 0x8000FF},    {Marker::Button4, 1, 10, Align::Left, false, kHotTrackColor},
+        {Marker::Button4, 2, 0, Align::Centre, false, 0xFF0000},  {Marker::Button4, 2, 12, Align::Right, true, 0},
+        {Marker::Button4, 2, 15, Align::Centre, false, 0x008000}, {Marker::Button4, 2, 24, Align::Left, false, 0x008000},
+        {Marker::Button7, 3, 4, Align::Centre, false, 0},         {Marker::Button7, 3, 8, Align::Left, false, 0},
+        {Marker::Button7, 3, 9, Align::Right, true, 0},           {Marker::Button12, 4, 13, Align::Right, true, 0x0000FF},
+        {Marker::Button16, 4, 10, Align::Centre, false, 0},       {Marker::Button16, 4, 14, Align::Left, false, 0xFF0000},
+        {Marker::Button4, 4, 7, Align::Right, false, 0},          {Marker::Button22, 5, 7, Align::Right, true, 0},
+        {Marker::Button22, 5, 13, Align::Centre, false, 0},       {Marker::Button22, 5, 15, Align::Left, false, 0xFF0000},
+    };
+    for (const auto& c : cases) {
+        ws.marker = c.marker;
+        const CellStyle s = cellStyle(ws, c.table, c.col);
+        EXPECT_EQ(s.align, c.align) << c.table << "/" << c.col;
+        EXPECT_EQ(s.number, c.number) << c.table << "/" << c.col;
+        EXPECT_EQ(s.color, c.color) << c.table << "/" << c.col;
+    }
+}
+
+TEST(CellStyle, HighlightedRowIsWhiteAndStoredTextIsKept) {
+    Workspace ws;
+    fill(ws, 3);
+    ws.StringGrid2.setCell(pk::quantity, 2, "1500");
+    ws.StringGrid2.setCell(pk::quantity, 3, "0");
+    gridCellSelected(ws, 2, 2);
+    EXPECT_EQ(ws.porow[2], 2);
+    for (int col : {0, 12, 14, 20}) EXPECT_EQ(displayColor(ws, 2, col, 2), kHighlightTextColor) << col;
+    EXPECT_EQ(displayColor(ws, 2, 0, 3), 0xFF0000u);
+    EXPECT_EQ(displayText(ws, 2, pk::quantity, 2), "1,500");
+    EXPECT_EQ(displayText(ws, 2, pk::quantity, 3), "");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, 2), "1500");
+}
+
+}  // namespace
