@@ -110,6 +110,10 @@ TEST(ProjectReader, ReadsTheLayoutAndSizesTheTables) {
     EXPECT_EQ(ws.placeList, (Row{"事務室", ""}));
     EXPECT_TRUE(ws.divisionList.empty());
     EXPECT_FALSE(ws.modified);
+    // The follow-up steps ran: registry view closed, pickup order moved on one step.
+    EXPECT_EQ(ws.Button1Caption, "器具登録");
+    EXPECT_EQ(ws.Button4Caption, kOrderInput);
+    EXPECT_EQ(ws.symbolList, (Row{"A1", "B1"}));
 }
 
 TEST(ProjectReader, SaveAndReopenGiveTheSameRowsCountersAndLists) {
