@@ -1,0 +1,98 @@
+#include "exportflow.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+#include <exception>
+#include <optional>
+
+#include "output/workbook.h"
+#include "window/workspace.h"
+
+using vantrel::UiHooks;
+using vantrel::Workspace;
+
+namespace {
+
+const char* const kTitle = "エクセル変換";
+
+// Passes every hook on to the window's own and lets the window repaint the progress bar,
+// which the export would otherwise hold still until it ends.
+class RepaintingUi : public UiHooks {
+public:
+    explicit RepaintingUi(UiHooks* inner) : inner_(inner) {}
+    bool confirm(const std::string& text) override { return inner_->confirm(text); }
+    void message(const std::string& text) override { inner_->message(text); }
+    void beep() override { inner_->beep(); }
+    void showForm2() override { inner_->showForm2(); }
+    void showForm4() override { inner_->showForm4(); }
+    void progress(int done, int total) override {
+        inner_->progress(done, total);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void tablesChanged() override { inner_->tablesChanged(); }
+
+private:
+    UiHooks* inner_;
+};
+
+// Puts the window's own hooks back however the export ends.
+struct HooksSwap {
+    HooksSwap(Workspace& ws, UiHooks* during) : ws(ws), own(ws.ui) { ws.setUi(during); }
+    ~HooksSwap() { ws.setUi(own); }
+    Workspace& ws;
+    UiHooks* own;
+};
+
+QString defaultSavePath(const Workspace& ws) {
+    const QFileInfo project(QString::fromStdString(ws.Filename));
+    const QString dir = project.suffix().compare("kdt", Qt::CaseInsensitive) == 0 ? project.absolutePath()
+                                                                                   : QDir::homePath();
+    return QDir(dir).filePath(QDate::currentDate().toString("yyyyMMdd") + ".xlsx");
+}
+
+}  // namespace
+
+void runExport(QWidget* parent, Workspace& ws) {
+    ws.GroupBox1Visible = false;
+    if (QMessageBox::warning(parent, kTitle, "エクセル変換しますか？", QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::Yes) != QMessageBox::Yes) {
+        ws.ui->tablesChanged();
+        return;
+    }
+
+    std::optional<vantrel::BuiltWorkbook> built;
+    try {
+        RepaintingUi relay(ws.ui);
+        HooksSwap swap(ws, &relay);
+        built.emplace();
+        vantrel::buildWorkbook(ws, *built);
+    } catch (const std::exception& e) {
+        ws.ui->tablesChanged();
+        QMessageBox::critical(parent, kTitle,
+                              QString("エクセル変換できませんでした。\n%1").arg(QString::fromUtf8(e.what())));
+        return;
+    }
+    ws.ui->tablesChanged();
+
+    QString path = QFileDialog::getSaveFileName(parent, "エクセルファイルの保存", defaultSavePath(ws),
+                                                "Excel ブック (*.xlsx)");
+    if (path.isEmpty()) return;
+    if (!path.endsWith(".xlsx", Qt::CaseInsensitive)) path += ".xlsx";
+    try {
+        built->saveAs(QFile::encodeName(path).toStdString());
+    } catch (const std::exception& e) {
+        QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        QMessageBox::information(parent, kTitle,
+                                 QString("エクセルファイルを保存しました。表計算ソフトで開いてください。\n%1")
+                                     .arg(QDir::toNativeSeparators(path)));
+}
