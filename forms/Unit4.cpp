@@ -27,11 +27,7 @@ constexpr int kMarkerX = kFieldX + kFieldW + 4;
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& t) { return t.toStdString(); }
 
-QLabel* whiteLabel(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setStyleSheet("color: white;");
-    return l;
-}
+QLabel* whiteLabel(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
 void setTextQuietly(QLineEdit* e, const std::string& text) {
     if (e->text() != q(text)) e->setText(q(text));
@@ -61,6 +57,7 @@ TForm4::TForm4(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
 
     buildFields();
@@ -208,7 +205,6 @@ void TForm4::buildRightSide() {
     // Load type.
     auto* GroupBox2 = new QGroupBox(this);
     GroupBox2->setGeometry(x0, 2, kWidth - x0 - 4, 104);
-    GroupBox2->setStyleSheet("QGroupBox { border: 1px solid gray; } QRadioButton { color: white; }");
     auto* loadGroup = new QButtonGroup(this);
     const char* loadLabels[7] = {"照明", "ｺﾝｾﾝﾄ", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明", "その他", "動力"};
     for (int i = 0; i < 7; ++i) {
@@ -226,7 +222,6 @@ void TForm4::buildRightSide() {
     for (int i = 0; i < 4; ++i) {
         auto* r = phaseRadios[i] = new QRadioButton(phaseLabels[i], Panel9);
         r->setGeometry(4 + i * 60, 4, 58, 24);
-        r->setStyleSheet("color: white;");
         phaseGroup->addButton(r, i);
         connect(r, &QRadioButton::pressed, this, [this, i] { act([this, i] { model().phaseMouseDown(i); }); });
         connect(r, &QRadioButton::clicked, this, [this, i] { act([this, i] { model().checkPhase(i); }); });
@@ -237,15 +232,14 @@ void TForm4::buildRightSide() {
     Panel19->resize(40, 6);
 
     // Voltage; the radios' texts are the clickable labels.
-    auto* GroupBox3 = new QGroupBox("電圧", this);
+    auto* GroupBox3 = new QGroupBox(this);
     GroupBox3->setGeometry(x0, 152, kWidth - x0 - 4, 46);
-    GroupBox3->setStyleSheet("QGroupBox { color: white; border: 1px solid gray; margin-top: 8px; }"
-                             "QGroupBox::title { left: 6px; top: -2px; } QRadioButton { color: white; }");
+    whiteLabel("電圧", GroupBox3)->setGeometry(8, 10, 40, 24);
     auto* voltageGroup = new QButtonGroup(this);
     const char* voltageLabels[3] = {"100v", "200v", "440v"};
     for (int i = 0; i < 3; ++i) {
         auto* r = voltageRadios[i] = new QRadioButton(voltageLabels[i], GroupBox3);
-        r->setGeometry(10 + i * 75, 16, 70, 24);
+        r->setGeometry(50 + i * 62, 10, 60, 24);
         voltageGroup->addButton(r, i);
         connect(r, &QRadioButton::clicked, this, [this, i] { act([this, i] { model().checkVoltage(i); }); });
     }
@@ -253,7 +247,6 @@ void TForm4::buildRightSide() {
     // The on-form keypad: 7 8 9 / 4 5 6 / 1 2 3 / 0 . C.
     auto* GroupBox1 = new QGroupBox(this);
     GroupBox1->setGeometry(x0, 202, kWidth - x0 - 4, 184);
-    GroupBox1->setStyleSheet("QGroupBox { border: 1px solid gray; }");
     const char* keys[12] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "C"};
     for (int i = 0; i < 12; ++i) {
         auto* b = new QPushButton(keys[i], GroupBox1);
@@ -306,7 +299,11 @@ void TForm4::buildCalendar() {
     Panel13->setObjectName("Panel13");
     auto* Panel14 = new QFrame(Panel13);
     Panel14->setGeometry(6, 6, 308, 288);
-    Panel14->setStyleSheet("QFrame { background: #fff8dc; }");
+    Panel14->setObjectName("Panel14");
+    Panel14->setStyleSheet("QFrame#Panel14 { background: #fff8dc; } QLabel { color: black; }");
+    QPalette calendarPalette = Panel14->palette();
+    calendarPalette.setColor(QPalette::WindowText, Qt::black);
+    Panel14->setPalette(calendarPalette);
     Label34 = new QLabel(Panel14);
     Label34->setGeometry(6, 4, 150, 26);
     QFont f = Label34->font();
