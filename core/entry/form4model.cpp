@@ -8,6 +8,7 @@
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/numbers.h"
+#include "registry/refresh.h"
 #include "window/workspace.h"
 
 namespace vantrel::entry {
@@ -289,7 +290,7 @@ bool Form4Model::Button14Click() {
     ws_.modified = true;
     if (vaUnknown)
         ws_.ui->message("記号「" + symbol + "」の力率が0または未登録のため、合計容量(VA)を計算できません。" +
-                        "合計容量は「" + kUnknownVa + "」と記入しました。");
+                        "合計容量は「" + std::string(kUnknownVa) + "」と記入しました。");
 
     ten1 = 0;
     ten2 = 0;

@@ -8,9 +8,6 @@ namespace vantrel {
 class Workspace;
 namespace entry {
 
-// The text a total VA gets when the power factor is 0 or missing.
-inline constexpr const char* kUnknownVa = "不明";
-
 // Fields of the load input form. The field marker stands beside one of them, and the form
 // gives one of them the focus.
 enum class Field {
