@@ -4,16 +4,10 @@
 #include <QTimer>
 
 #include "Unit1.h"
-#include "window/views.h"
-
-#if __has_include("Unit2.h") && __has_include("Unit3.h") && __has_include("Unit4.h")
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
-#define VANTREL_HAS_FORMS 1
-#else
-#define VANTREL_HAS_FORMS 0
-#endif
+#include "window/views.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -25,13 +19,11 @@ int main(int argc, char** argv) {
     vantrel::Workspace ws;
     TForm1 form1(ws);  // runs FormCreate
     vantrel::createForms(ws);
-#if VANTREL_HAS_FORMS
     TForm2 form2(ws, &form1);
     TForm3 form3(ws, &form1);
     form2.setKeypad(&form3);
     TForm4 form4(ws, &form1);
     form1.setForms(&form2, &form4);
-#endif
     form1.show();
 
     // First activation: the standard registry file next to the program, then the project

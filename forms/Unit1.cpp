@@ -22,19 +22,13 @@
 
 #include "entry/rowedit.h"
 #include "entry/summaryclicks.h"
+#include "exportflow.h"
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
 #include "registry/refresh.h"
 #include "window/navigation.h"
 #include "window/views.h"
-
-#if __has_include("exportflow.h")
-#include "exportflow.h"
-#define VANTREL_HAS_EXPORT 1
-#else
-#define VANTREL_HAS_EXPORT 0
-#endif
 
 using namespace vantrel;
 
@@ -374,8 +368,6 @@ void TForm1::refreshControls() {
     GroupBox1->setVisible(ws_.GroupBox1Visible);
     CheckBox1->setChecked(ws_.CheckBox1Checked);
     Button37->setEnabled(ws_.Button37Enabled);
-    Button9->setEnabled(VANTREL_HAS_EXPORT);
-    N13->setEnabled(VANTREL_HAS_EXPORT);
     Panel2->setVisible(ws_.Panel2Visible);
     Panel8->setVisible(ws_.Panel8Visible);
     for (int n = 1; n <= 5; ++n) {
@@ -510,7 +502,6 @@ void TForm1::saveFile() {
 }
 
 void TForm1::exportWorkbook() {
-#if VANTREL_HAS_EXPORT
     syncFromViews();
     try {
         runExport(this, ws_);
@@ -518,7 +509,6 @@ void TForm1::exportWorkbook() {
         message(e.what());
     }
     refresh();
-#endif
 }
 
 bool TForm1::confirm(const std::string& text) {

@@ -37,7 +37,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setFixedHeight(30);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->installEventFilter(this);
+    horizontalHeader()->viewport()->installEventFilter(this);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
                 if (current.isValid()) emit currentTableRowChanged(current.row() + 1);
@@ -100,7 +100,7 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 // The header row is table row 0: presses and releases on it are reported like cells.
 bool GridView::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == horizontalHeader()) {
+    if (watched == horizontalHeader()->viewport()) {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(e);
             const QPoint p = me->position().toPoint();
