@@ -206,8 +206,10 @@ void Button14Click(Workspace& ws) {
     Table& t = ws.StringGrid3;
     const int last = t.rowCount() - 1;
     for (int r = 1; r <= last; ++r) {
-        for (int p = r + 1; p <= last; ++p) {
+        // The dashes go in before every comparison with a later row; once per row is the same.
+        if (r < last)
             for (int c : {6, 9, 10, 11, 12, 25}) t.setCell(c, r, "-");
+        for (int p = r + 1; p <= last; ++p) {
             if (!isEmpty(t.cell(3, r)) && t.cell(1, r) == t.cell(1, p) && t.cell(2, r) == t.cell(2, p) &&
                 t.cell(3, r) == t.cell(3, p)) {
                 if (t.cell(8, r) != t.cell(8, p)) t.setCell(8, r, t.cell(8, r) + "," + t.cell(8, p));

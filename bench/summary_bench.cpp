@@ -1,0 +1,201 @@
+// Reading a project file, the four summary views, peak memory, and the literal quadratic
+// steps against the production ones, on synthetic projects of 1,000 to 100,000 entries.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "generator.h"
+#include "storage/projectfile.h"
+#include "summary/ordering.h"
+#include "summary/reference.h"
+#include "summary/steps.h"
+#include "window/views.h"
+
+namespace vantrel::bench {
+namespace {
+
+// The project of n entries written once as a .kdt file.
+const std::string& projectFile(int n) {
+    static std::map<int, std::string> files;
+    auto it = files.find(n);
+    if (it != files.end()) return it->second;
+    Workspace ws;
+    FormCreate(ws);
+    createForms(ws);
+    generateProject(ws, n);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("vantrel_bench_" + std::to_string(n) + ".kdt")).string();
+    writeProject(ws, path);
+    return files[n] = path;
+}
+
+double fileMegabytes(int n) { return double(std::filesystem::file_size(projectFile(n))) / (1 << 20); }
+
+std::unique_ptr<Workspace> loadProject(int n) {
+    auto ws = std::make_unique<Workspace>();
+    FormCreate(*ws);
+    createForms(*ws);
+    ws->Filename = projectFile(n);
+    Button2Click(*ws);
+    return ws;
+}
+
+// Peak resident set of the process so far, in MiB (VmHWM).
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+Workspace& loaded(int n) {
+    static std::map<int, std::unique_ptr<Workspace>> cache;
+    auto& ws = cache[n];
+    if (!ws) ws = loadProject(n);
+    return *ws;
+}
+
+void BM_ReadProject(benchmark::State& state) {
+    const int n = int(state.range(0));
+    projectFile(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto ws = std::make_unique<Workspace>();
+        FormCreate(*ws);
+        createForms(*ws);
+        ws->Filename = projectFile(n);
+        state.ResumeTiming();
+        Button2Click(*ws);
+        state.PauseTiming();
+        ws.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MiB"] = fileMegabytes(n);
+}
+
+template <void (*View)(Workspace&)>
+void BM_View(benchmark::State& state) {
+    Workspace& ws = loaded(int(state.range(0)));
+    for (auto _ : state) View(ws);
+    state.counters["pickup_rows"] = ws.st2_count;
+}
+
+void showCircuitCheck(Workspace& ws) {
+    ws.marker = Marker::Button16;
+    Button16Click(ws);
+}
+
+// Peak memory of a process that loads one project and builds all four views: run it alone
+// per size (--benchmark_filter=BM_PeakMemory/100000) for a figure of that size only.
+void BM_PeakMemory(benchmark::State& state) {
+    const int n = int(state.range(0));
+    projectFile(n);
+    for (auto _ : state) {
+        auto ws = loadProject(n);
+        Button7Click(*ws);
+        Button22Click(*ws);
+        Button12Click(*ws);
+        Button16Click(*ws);
+    }
+    state.counters["peak_MiB"] = peakMegabytes();
+    state.counters["file_MiB"] = fileMegabytes(n);
+    state.counters["peak_per_file"] = peakMegabytes() / fileMegabytes(n);
+}
+
+// ---- The quadratic steps: literal transcriptions against the production steps ----
+
+// The pickup table in a disorder that the input order has to undo.
+void disorder(Workspace& ws) {
+    ws.Button4Caption = std::string(kOrderAuto);
+    ws.sousa = 1;
+    Button28Click(ws);
+}
+
+template <bool Literal>
+void BM_InputOrder(benchmark::State& state) {
+    Workspace& ws = loaded(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        disorder(ws);
+        state.ResumeTiming();
+        Literal ? ref::Button15Click(ws) : Button15Click(ws);
+    }
+}
+
+template <bool Literal>
+void BM_TypeSummarySteps(benchmark::State& state) {
+    Workspace& ws = loaded(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws.sousa = 4;
+        ws.Button4Caption = std::string(kOrderAuto);
+        Button28Click(ws);
+        state.ResumeTiming();
+        Literal ? ref::Button3Click(ws) : Button3Click(ws);
+    }
+}
+
+template <bool Literal>
+void BM_PlaceSummarySteps(benchmark::State& state) {
+    Workspace& ws = loaded(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws.sousa = 1;
+        ws.Button4Caption = std::string(kOrderAuto);
+        Button28Click(ws);
+        Button23Click(ws);
+        state.ResumeTiming();
+        if (Literal) {
+            ref::Button24Click(ws);
+            ref::Button25Click(ws);
+        } else {
+            Button24Click(ws);
+            Button25Click(ws);
+        }
+    }
+}
+
+template <bool Literal>
+void BM_CircuitSteps(benchmark::State& state) {
+    Workspace& ws = loaded(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws.Button16Tag = 1;
+        Button12Click(ws);
+        ws.Button16Tag = 0;
+        state.ResumeTiming();
+        if (Literal) {
+            ref::Button14Click(ws);
+            ref::Button29Click(ws);
+        } else {
+            Button14Click(ws);
+            Button29Click(ws);
+        }
+    }
+}
+
+constexpr auto kMs = benchmark::kMillisecond;
+
+BENCHMARK(BM_ReadProject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, Button7Click)->Name("BM_TypeSummaryView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, Button22Click)->Name("BM_PlaceSummaryView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, Button12Click)->Name("BM_PanelListView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, showCircuitCheck)->Name("BM_CircuitCheckView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
+BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(kMs);
+
+BENCHMARK_TEMPLATE(BM_InputOrder, false)->Name("BM_InputOrder/fast")->Arg(10000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_InputOrder, true)->Name("BM_InputOrder/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_TypeSummarySteps, false)->Name("BM_TypeSummarySteps/fast")->Arg(10000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_TypeSummarySteps, true)->Name("BM_TypeSummarySteps/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_PlaceSummarySteps, false)->Name("BM_PlaceSummarySteps/fast")->Arg(10000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_PlaceSummarySteps, true)->Name("BM_PlaceSummarySteps/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_CircuitSteps, false)->Name("BM_CircuitSteps/fast")->Arg(10000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_CircuitSteps, true)->Name("BM_CircuitSteps/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
+
+}  // namespace
+}  // namespace vantrel::bench
+
