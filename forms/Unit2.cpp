@@ -1,15 +1,15 @@
 #include "Unit2.h"
 
-#include <map>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <map>
 
 #include "Unit3.h"
 
@@ -34,12 +34,15 @@ QFont pixelFont(int px, bool bold) {
 QWidget* strip(QWidget* parent, int x, int y, int w, int h, const char* colour) {
     auto* s = new QWidget(parent);
     s->setGeometry(x, y, w, h);
-    s->setAttribute(Qt::WA_StyledBackground);
-    s->setStyleSheet(QString("background: %1;").arg(colour));
+    QPalette p = s->palette();
+    p.setColor(QPalette::Window, QColor(colour));
+    s->setPalette(p);
+    s->setAutoFillBackground(true);
     return s;
 }
 
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h, const char* colour = "white") {
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w, int h,
+              const char* colour = "white") {
     auto* l = new QLabel(text, parent);
     l->setGeometry(x, y, w, h);
     l->setFont(pixelFont(16, true));
@@ -53,7 +56,6 @@ QPushButton* button(QWidget* parent, const QString& caption, int x, int y, int w
     b->setFont(pixelFont(15, true));
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
-    b->setStyleSheet("");
     return b;
 }
 
@@ -61,7 +63,7 @@ QLineEdit* edit(QWidget* parent, int x, int y, int w, int h, bool inputMethod, b
     auto* e = new QLineEdit(parent);
     e->setGeometry(x, y, w, h);
     e->setFont(pixelFont(16, true));
-    e->setStyleSheet("background: white; color: black;");
+    e->setStyleSheet("QLineEdit { background: white; color: black; font: bold 16px; }");
     e->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
     if (right) e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
@@ -107,7 +109,8 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     Edit1 = edit(s, ex, 3, 172, eh, true, false);
 
     Panel4 = strip(this, 290, y0, 290, h, kNavy);
-    const QString pickerStyle = QString("QComboBox, QComboBox QLineEdit { background: %1; color: black; }").arg(kCream);
+    const QString pickerStyle =
+        QString("QComboBox, QComboBox QLineEdit { background: %1; color: black; font: 19px; }").arg(kCream);
     ComboBox1 = combo(Panel4, 4, 2, 84, 29);
     addItems(ComboBox1, registry::kLetters);
     ComboBox4 = combo(Panel4, 94, 2, 84, 29);
@@ -129,7 +132,8 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     addItems(ComboBox3, registry::kMakers);
     for (QComboBox* c : {ComboBox2, ComboBox3}) {
         c->setFont(pixelFont(16, true));
-        c->setStyleSheet("QComboBox, QComboBox QLineEdit { background: white; color: black; }");
+        c->setStyleSheet(
+            "QComboBox, QComboBox QLineEdit { background: white; color: black; font: bold 16px; }");
     }
 
     // The number rows: field, unit, presets, "数字".
@@ -165,10 +169,13 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     auto* group = new QGroupBox(this);
     group->setObjectName("GroupBox2");
     group->setGeometry(5, 330, 425, 76);
-    group->setStyleSheet(QString("QGroupBox#GroupBox2 { background: %1; border: 1px solid #8090C0; }").arg(kNavy));
+    group->setStyleSheet(
+        QString("QGroupBox#GroupBox2 { background: %1; border: 1px solid #8090C0; }").arg(kNavy));
+    group->setCursor(Qt::ArrowCursor);
     for (int i = 0; i < int(registry::kLoadTypeRadios.size()); ++i) {
         const auto& r = registry::kLoadTypeRadios[i];
-        const int x = 10 + (i % 4) * 104, y = 8 + (i / 4) * 34;
+        const int columns[4] = {8, 112, 200, 330};
+        const int x = columns[i % 4], y = 8 + (i / 4) * 34;
         radios[i] = new QRadioButton(group);
         radios[i]->setGeometry(x, y + 4, 20, 20);
         radios[i]->setCursor(Qt::PointingHandCursor);
@@ -237,14 +244,22 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
 
 QWidget* TForm2::fieldWidget(Field f) const {
     switch (f) {
-    case Field::Edit1: return Edit1;
-    case Field::ComboBox2: return ComboBox2;
-    case Field::Edit3: return Edit3;
-    case Field::ComboBox3: return ComboBox3;
-    case Field::Edit7: return Edit7;
-    case Field::Edit8: return Edit8;
-    case Field::Edit5: return Edit5;
-    case Field::Edit9: return Edit9;
+        case Field::Edit1:
+            return Edit1;
+        case Field::ComboBox2:
+            return ComboBox2;
+        case Field::Edit3:
+            return Edit3;
+        case Field::ComboBox3:
+            return ComboBox3;
+        case Field::Edit7:
+            return Edit7;
+        case Field::Edit8:
+            return Edit8;
+        case Field::Edit5:
+            return Edit5;
+        case Field::Edit9:
+            return Edit9;
     }
     return Edit1;
 }
@@ -268,29 +283,30 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (i < 0) return QDialog::eventFilter(watched, event);
     const Field f = Field(i);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        model().fieldClick(f);
-        refresh();
-        break;
-    case QEvent::MouseButtonDblClick:
-        model().fieldDblClick(f);
-        refresh();
-        return true;
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            fieldWidget(registry::Form2Model::nextField(f))->setFocus(Qt::TabFocusReason);
+        case QEvent::MouseButtonPress:
+            model().fieldClick(f);
+            refresh();
+            break;
+        case QEvent::MouseButtonDblClick:
+            model().fieldDblClick(f);
+            refresh();
             return true;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                fieldWidget(registry::Form2Model::nextField(f))->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            // The list price and the rate take typed digits only; pasting is not filtered.
+            const bool digitsOnly = f == Field::Edit5 || f == Field::Edit9;
+            const QString text = key->text();
+            if (digitsOnly && !(key->modifiers() & Qt::ControlModifier) && !text.isEmpty() &&
+                text[0].isPrint() && !(text[0] >= '0' && text[0] <= '9'))
+                return true;
+            break;
         }
-        // The list price and the rate take typed digits only; pasting is not filtered.
-        const bool digitsOnly = f == Field::Edit5 || f == Field::Edit9;
-        const QString text = key->text();
-        if (digitsOnly && !(key->modifiers() & Qt::ControlModifier) && !text.isEmpty() && text[0].isPrint() &&
-            !(text[0] >= '0' && text[0] <= '9'))
-            return true;
-        break;
-    }
-    default: break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -21,23 +21,23 @@ public:
     explicit TForm2(vantrel::Workspace& ws, QWidget* parent = nullptr);
     void setKeypad(TForm3* keypad) { keypad_ = keypad; }
 
-    QLabel* Label7;          // row number
-    QLineEdit* Edit1;        // symbol
-    QComboBox* ComboBox2;    // fixture name
-    QLineEdit* Edit3;        // model number
-    QComboBox* ComboBox3;    // maker
-    QLineEdit* Edit7;        // capacity
-    QLineEdit* Edit8;        // power factor
-    QLineEdit* Edit5;        // list price
-    QLineEdit* Edit9;        // compression rate
-    QWidget* Panel4;         // picker strip
-    QComboBox* ComboBox1;    // letters
-    QComboBox* ComboBox4;    // kana
+    QLabel* Label7;                      // row number
+    QLineEdit* Edit1;                    // symbol
+    QComboBox* ComboBox2;                // fixture name
+    QLineEdit* Edit3;                    // model number
+    QComboBox* ComboBox3;                // maker
+    QLineEdit* Edit7;                    // capacity
+    QLineEdit* Edit8;                    // power factor
+    QLineEdit* Edit5;                    // list price
+    QLineEdit* Edit9;                    // compression rate
+    QWidget* Panel4;                     // picker strip
+    QComboBox* ComboBox1;                // letters
+    QComboBox* ComboBox4;                // kana
     QPushButton* numberButtons[6] = {};  // Button1..Button5 "数字", index by component number
     QPushButton* presets[6] = {};        // in the order of kPresets
     QRadioButton* radios[7] = {};        // in the order of kLoadTypeRadios
-    QPushButton* Button15;   // "登録"
-    QPushButton* Button17;   // "キャンセル"
+    QPushButton* Button15;               // "登録"
+    QPushButton* Button17;               // "キャンセル"
 
     // The widget of an entry field.
     QWidget* fieldWidget(vantrel::registry::Field f) const;

@@ -82,7 +82,8 @@ TForm3::TForm3(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         keypad.Button13Click();
         refresh();
     });
-    connect(Edit1, &QLineEdit::textEdited, this, [&keypad](const QString& t) { keypad.display = t.toStdString(); });
+    connect(Edit1, &QLineEdit::textEdited, this,
+            [&keypad](const QString& t) { keypad.display = t.toStdString(); });
     connect(Button14, &QPushButton::clicked, this, [this, &keypad] {
         keypad.Button14Click(*ws_.form2);
         accept();

@@ -16,12 +16,12 @@ public:
     explicit TForm3(vantrel::Workspace& ws, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1;
-    QLineEdit* Edit1;          // the display
-    QPushButton* digits[10];   // "0".."9" (Button10, Button1..Button9)
-    QPushButton* Button11;     // "."
-    QPushButton* Button13;     // "C"
-    QPushButton* Button14;     // "登録"
-    QPushButton* Button23;     // "キャンセル"
+    QLineEdit* Edit1;         // the display
+    QPushButton* digits[10];  // "0".."9" (Button10, Button1..Button9)
+    QPushButton* Button11;    // "."
+    QPushButton* Button13;    // "C"
+    QPushButton* Button14;    // "登録"
+    QPushButton* Button23;    // "キャンセル"
 
 protected:
     void showEvent(QShowEvent* event) override;

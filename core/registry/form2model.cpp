@@ -10,13 +10,14 @@ namespace vantrel::registry {
 
 const std::array<std::string_view, 5> kFixtureNames = {"照明器具", "コンセント", "アース付コンセント",
                                                        "誘導灯", "非常灯"};
-const std::array<std::string_view, 10> kMakers = {"東芝", "パナソニック", "三菱", "ヤマギワ", "オーデリック",
-                                                  "遠藤", "山田", "ＮＥＣ", "日立", "ラビータ"};
+const std::array<std::string_view, 10> kMakers = {
+    "東芝", "パナソニック", "三菱", "ヤマギワ", "オーデリック", "遠藤", "山田", "ＮＥＣ", "日立", "ラビータ"};
 
 const std::array<std::string_view, 52> kLetters = {
-    "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ", "Ｉ", "Ｊ", "Ｋ", "Ｌ", "Ｍ", "Ｎ", "Ｏ", "Ｐ", "Ｑ", "Ｒ",
-    "Ｓ", "Ｔ", "Ｕ", "Ｖ", "Ｗ", "Ｘ", "Ｙ", "Ｚ", "ａ", "ｂ", "ｃ", "ｄ", "ｅ", "ｆ", "ｇ", "ｈ", "ｉ", "ｊ",
-    "ｋ", "ｌ", "ｍ", "ｎ", "ｏ", "ｐ", "ｑ", "ｒ", "ｓ", "ｔ", "ｕ", "ｖ", "ｗ", "ｘ", "ｙ", "ｚ"};
+    "Ａ", "Ｂ", "Ｃ", "Ｄ", "Ｅ", "Ｆ", "Ｇ", "Ｈ", "Ｉ", "Ｊ", "Ｋ", "Ｌ", "Ｍ",
+    "Ｎ", "Ｏ", "Ｐ", "Ｑ", "Ｒ", "Ｓ", "Ｔ", "Ｕ", "Ｖ", "Ｗ", "Ｘ", "Ｙ", "Ｚ",
+    "ａ", "ｂ", "ｃ", "ｄ", "ｅ", "ｆ", "ｇ", "ｈ", "ｉ", "ｊ", "ｋ", "ｌ", "ｍ",
+    "ｎ", "ｏ", "ｐ", "ｑ", "ｒ", "ｓ", "ｔ", "ｕ", "ｖ", "ｗ", "ｘ", "ｙ", "ｚ"};
 
 const std::array<std::string_view, 46> kKana = {
     "あ", "い", "う", "え", "お", "か", "き", "く", "け", "こ", "さ", "し", "す", "せ", "そ", "た",
@@ -42,7 +43,7 @@ namespace {
 
 // Registry column that each field is written to.
 constexpr std::array<int, kFieldCount> kFieldColumns = {
-    reg::symbol, reg::fixture_name, reg::model_no, reg::maker,
+    reg::symbol,     reg::fixture_name, reg::model_no,   reg::maker,
     reg::capacity_w, reg::power_factor, reg::list_price, reg::compression_rate};
 
 // A registry cell of exactly " " or "　" opens as an empty field.
@@ -56,13 +57,32 @@ void Form2Model::FormShow() { Label16 = text(Field::Edit1); }
 
 void Form2Model::fieldClick(Field f) {
     switch (f) {
-    case Field::Edit1: pas = 1; Panel4Visible = true; break;
-    case Field::Edit3: pas = 3; Panel4Visible = true; break;
-    case Field::Edit5: pas = 5; Panel4Visible = false; break;
-    case Field::Edit7: pas = 6; Panel4Visible = false; break;
-    case Field::Edit8: pas = 7; Panel4Visible = false; break;
-    case Field::Edit9: pas = 8; Panel4Visible = false; break;
-    default: break;  // clicking into a drop-down changes nothing; choosing an item does
+        case Field::Edit1:
+            pas = 1;
+            Panel4Visible = true;
+            break;
+        case Field::Edit3:
+            pas = 3;
+            Panel4Visible = true;
+            break;
+        case Field::Edit5:
+            pas = 5;
+            Panel4Visible = false;
+            break;
+        case Field::Edit7:
+            pas = 6;
+            Panel4Visible = false;
+            break;
+        case Field::Edit8:
+            pas = 7;
+            Panel4Visible = false;
+            break;
+        case Field::Edit9:
+            pas = 8;
+            Panel4Visible = false;
+            break;
+        default:
+            break;  // clicking into a drop-down changes nothing; choosing an item does
     }
 }
 
@@ -75,11 +95,23 @@ Field Form2Model::ComboBox3Select() {
 
 void Form2Model::numberButtonClick(int button) {
     switch (button) {
-    case 1: pas = 6; break;  // capacity: the strip keeps its state
-    case 2: pas = 7; Panel4Visible = false; break;
-    case 4: pas = 5; Panel4Visible = false; break;
-    case 5: pas = 8; Panel4Visible = false; break;
-    default: break;  // Button3 beside the pickers keeps the target the last click set
+        case 1:
+            pas = 6;
+            break;  // capacity: the strip keeps its state
+        case 2:
+            pas = 7;
+            Panel4Visible = false;
+            break;
+        case 4:
+            pas = 5;
+            Panel4Visible = false;
+            break;
+        case 5:
+            pas = 8;
+            Panel4Visible = false;
+            break;
+        default:
+            break;  // Button3 beside the pickers keeps the target the last click set
     }
 }
 
@@ -101,13 +133,26 @@ void Form2Model::presetClick(int button) {
 
 void Form2Model::applyKeypad(const std::string& number) {
     switch (pas) {
-    case 1: field(Field::Edit1) += number; break;
-    case 3: field(Field::Edit3) += number; break;
-    case 5: field(Field::Edit5) = number; break;
-    case 6: field(Field::Edit7) = number; break;
-    case 7: field(Field::Edit8) = number; break;
-    case 8: field(Field::Edit9) = number; break;
-    default: break;
+        case 1:
+            field(Field::Edit1) += number;
+            break;
+        case 3:
+            field(Field::Edit3) += number;
+            break;
+        case 5:
+            field(Field::Edit5) = number;
+            break;
+        case 6:
+            field(Field::Edit7) = number;
+            break;
+        case 7:
+            field(Field::Edit8) = number;
+            break;
+        case 8:
+            field(Field::Edit9) = number;
+            break;
+        default:
+            break;
     }
 }
 

@@ -16,12 +16,16 @@ namespace vantrel {
 namespace {
 
 // Registry column → pickup column, in the order the update copies them.
-constexpr std::pair<int, int> kCopiedColumns[] = {
-    {reg::symbol, pk::symbol},           {reg::load_type, pk::load_type},
-    {reg::fixture_name, pk::fixture_name}, {reg::model_no, pk::model_no},
-    {reg::maker, pk::maker},             {reg::list_price, pk::unit_price},
-    {reg::capacity_w, pk::capacity_w},   {reg::power_factor, pk::power_factor},
-    {reg::compression_rate, pk::compression_rate}, {reg::compressed_price, pk::compressed_price}};
+constexpr std::pair<int, int> kCopiedColumns[] = {{reg::symbol, pk::symbol},
+                                                  {reg::load_type, pk::load_type},
+                                                  {reg::fixture_name, pk::fixture_name},
+                                                  {reg::model_no, pk::model_no},
+                                                  {reg::maker, pk::maker},
+                                                  {reg::list_price, pk::unit_price},
+                                                  {reg::capacity_w, pk::capacity_w},
+                                                  {reg::power_factor, pk::power_factor},
+                                                  {reg::compression_rate, pk::compression_rate},
+                                                  {reg::compressed_price, pk::compressed_price}};
 
 // Total VA of an entry after the update: quantity × capacity ÷ power factor × 100, halves
 // to even. An entry off any circuit, or without quantity or capacity, draws "0"; a value

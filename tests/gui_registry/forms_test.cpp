@@ -62,7 +62,7 @@ TEST(RegistrationForm, SymbolFromALetterAKanaAndKeypadDigits) {
     QTest::sendKeyEvent(QTest::Click, f.form2->Edit1, Qt::Key_unknown, QString("Ａ"), Qt::NoModifier);
     QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);
     QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);  // "Ａ" → "Ｂ"
-    f.form2->ComboBox4->setCurrentIndex(4);              // "お", set without the user
+    f.form2->ComboBox4->setCurrentIndex(4);             // "お", set without the user
     QTest::keyClick(f.form2->ComboBox4, Qt::Key_Down);  // "か"
     f.keypad(f.form2->numberButtons[3], "5");
     EXPECT_EQ(f.form2->Edit1->text(), "ＡＢか5");

@@ -10,7 +10,8 @@ using regtest::RegistryWorkspace;
 
 namespace {
 
-const std::vector<std::string> kA1 = {"A1", "照明器具", "FHF32", "東芝", "12000", "40", "90", "60", "7200", "照明"};
+const std::vector<std::string> kA1 = {"A1", "照明器具", "FHF32", "東芝", "12000",
+                                      "40", "90",       "60",    "7200", "照明"};
 
 }  // namespace
 
@@ -86,14 +87,10 @@ TEST(RegistryUpdate, TotalVa) {
     } cases[] = {
         {"101", "1", "5", "40", "12"},  // 12.5: halves go to the even neighbour
         {"101", "1", "7", "40", "18"},  // 17.5
-        {"101", "0.5", "100", "80", "62"},
-        {"", "3", "60", "90", "0"},     // off any circuit
-        {"101", "", "60", "90", "0"},
-        {"101", "3", "", "90", "0"},
-        {"101", "3", "60", "0", "不明"},
-        {"101", "3", "60", "", "不明"},
-        {"101", "x", "60", "90", "不明"},
-        {"101", "3", "60W", "90", "不明"},
+        {"101", "0.5", "100", "80", "62"}, {"", "3", "60", "90", "0"},  // off any circuit
+        {"101", "", "60", "90", "0"},      {"101", "3", "", "90", "0"},
+        {"101", "3", "60", "0", "不明"},   {"101", "3", "60", "", "不明"},
+        {"101", "x", "60", "90", "不明"},  {"101", "3", "60W", "90", "不明"},
     };
     for (const auto& c : cases) {
         RegistryWorkspace w;
@@ -177,7 +174,8 @@ TEST(RegistryUpdate, EmptyPreviousSymbolLeavesSpareRowsEmpty) {
     });
     EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, blank), "C1");
     EXPECT_EQ(w.ws.StringGrid2.storedRows(), stored);
-    for (int r = blank + 1; r < w.ws.StringGrid2.rowCount(); ++r) EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, r), "");
+    for (int r = blank + 1; r < w.ws.StringGrid2.rowCount(); ++r)
+        EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, r), "");
 }
 
 TEST(RegistryNumbers, LastRegistryRowWithTheSymbolWins) {

@@ -33,7 +33,7 @@ TEST(Registration, CompressedPriceFromWholeNumbers) {
         {"1234", "33", "407.22"},
         {"12000", "75", "9000"},
         {"12000", "100", "12000"},
-        {"12000", "", "0"},             // an empty rate gives 0 whatever the price
+        {"12000", "", "0"},  // an empty rate gives 0 whatever the price
         {"", "", "0"},
         {"2147483647", "100", "2147483647"},  // the product needs more than 32 bits
         {"2147483647", "2147483647", "4.61168601413242E16"},
@@ -42,7 +42,8 @@ TEST(Registration, CompressedPriceFromWholeNumbers) {
         RegistryWorkspace w;
         fillNew(w.form(), 1, c.price, c.rate);
         ASSERT_TRUE(w.form().Button15Click()) << c.price << " × " << c.rate;
-        EXPECT_EQ(w.ws.StringGrid1.cell(reg::compressed_price, 1), c.compressed) << c.price << " × " << c.rate;
+        EXPECT_EQ(w.ws.StringGrid1.cell(reg::compressed_price, 1), c.compressed)
+            << c.price << " × " << c.rate;
         EXPECT_TRUE(w.ui.messages.empty());
     }
 }
@@ -108,11 +109,10 @@ TEST(Registration, FailedConversionWritesNothing) {
         const char* rate;
         const char* field;
     } cases[] = {
-        {"12.5", "33", "単　価"},         // a point typed with the keypad
-        {"", "33", "単　価"},             // a rate without a price
-        {"2147483648", "1", "単　価"},   // beyond 32 bits
-        {"1000", "0.5", "圧縮率"},
-        {"1000", " ", "圧縮率"},          // a rate of one space
+        {"12.5", "33", "単　価"},                                // a point typed with the keypad
+        {"", "33", "単　価"},                                    // a rate without a price
+        {"2147483648", "1", "単　価"},                           // beyond 32 bits
+        {"1000", "0.5", "圧縮率"},     {"1000", " ", "圧縮率"},  // a rate of one space
         {"1000", "50%", "圧縮率"},
     };
     for (const auto& c : cases) {
@@ -140,20 +140,22 @@ TEST(Keypad, DisplayRules) {
         const char* keys;
         const char* display;
     } cases[] = {
-        {"05", "0.5"},   // a digit after a lone 0 makes it 0.x
-        {"00", "00"},    // but 0 itself is appended as it is
-        {".5", "0.5"},
-        {"1..5", "1.5"},  // the second point is ignored
-        {"05.", "0.5."},  // the 0. made by the digit rule is not a typed point
-        {"1.C.", "0."},   // C allows a new point
+        {"05", "0.5"},                     // a digit after a lone 0 makes it 0.x
+        {"00", "00"},                      // but 0 itself is appended as it is
+        {".5", "0.5"},   {"1..5", "1.5"},  // the second point is ignored
+        {"05.", "0.5."},                   // the 0. made by the digit rule is not a typed point
+        {"1.C.", "0."},                    // C allows a new point
         {"12C3", "3"},
     };
     for (const auto& c : cases) {
         registry::Keypad k;
         for (const char* p = c.keys; *p; ++p) {
-            if (*p == '.') k.Button11Click();
-            else if (*p == 'C') k.Button13Click();
-            else k.digit(*p - '0');
+            if (*p == '.')
+                k.Button11Click();
+            else if (*p == 'C')
+                k.Button13Click();
+            else
+                k.digit(*p - '0');
         }
         EXPECT_EQ(k.display, c.display) << c.keys;
     }
@@ -169,11 +171,11 @@ TEST(Keypad, AppliesToTheFieldChosenByPas) {
     } cases[] = {
         {1, Field::Edit1, "A1", "23", "A123"},  // symbol and model number: appended
         {3, Field::Edit3, "FL", "40", "FL40"},
-        {5, Field::Edit5, "5000", "", ""},      // the numbers: replaced, even by nothing
+        {5, Field::Edit5, "5000", "", ""},  // the numbers: replaced, even by nothing
         {6, Field::Edit7, "40", "60", "60"},
         {7, Field::Edit8, "90", "0.5", "0.5"},
         {8, Field::Edit9, "50", "75", "75"},
-        {2, Field::Edit1, "A1", "9", "A1"},     // no field for other targets
+        {2, Field::Edit1, "A1", "9", "A1"},  // no field for other targets
     };
     for (const auto& c : cases) {
         RegistryWorkspace w;
@@ -227,7 +229,7 @@ TEST(Form2, PickerStripAndKeypadTarget) {
         {[](registry::Form2Model& m) { m.numberButtonClick(2); }, true, 7, false},
         {[](registry::Form2Model& m) { m.numberButtonClick(4); }, true, 5, false},
         {[](registry::Form2Model& m) { m.numberButtonClick(5); }, true, 8, false},
-        {[](registry::Form2Model& m) { m.numberButtonClick(3); }, true, 3, true},   // keeps pas
+        {[](registry::Form2Model& m) { m.numberButtonClick(3); }, true, 3, true},  // keeps pas
         {[](registry::Form2Model& m) { m.fieldClick(Field::Edit7); }, true, 6, false},
         {[](registry::Form2Model& m) { m.fieldClick(Field::Edit1); }, false, 1, true},
         {[](registry::Form2Model& m) { m.ComboBox2Select(); }, true, 3, false},

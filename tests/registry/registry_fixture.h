@@ -1,13 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/columns.h"
 #include "registry/form2model.h"
 #include "registry/refresh.h"
-#include <memory>
 #include "window/workspace.h"
 
 namespace vantrel::regtest {
