@@ -107,8 +107,13 @@ void appendRow(std::string& out, const Table& t, int row) {
     out += "\r\n";
 }
 
-// Where everything lies in the lines of a complete project file.
+// Where everything lies in the lines of a complete project file. The lines point into
+// `text`, so a layout is filled in place and never copied or moved.
 struct Layout {
+    Layout() = default;
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
+
     std::string text;  // decoded file text; the lines point into it
     std::vector<std::string_view> lines;
     int registryRowCount = 0;
@@ -163,8 +168,9 @@ public:
         l_.registryFirst = p_;
         p_ += std::size_t(l_.R) + 1;
         l_.P = count("拾出表の行数");
-        l_.pickupLines = l_.P > 0 ? l_.P + 1 : 1;
-        need(l_.pickupLines, "拾出表の行数", l_.P);
+        const long long pickupLines = l_.P > 0 ? static_cast<long long>(l_.P) + 1 : 1;
+        need(pickupLines, "拾出表の行数", l_.P);
+        l_.pickupLines = int(pickupLines);
         l_.pickupFirst = p_;
         p_ += std::size_t(l_.pickupLines);
         static const char* const kLists[4] = {"盤名称リストの項目数", "TRリストの項目数", "場所リストの項目数",
@@ -187,12 +193,10 @@ private:
     std::size_t p_ = 0;
 };
 
-Layout parseLayout(std::string_view bytes, const std::string& fileName) {
-    Layout l;
+void parseLayout(Layout& l, std::string_view bytes, const std::string& fileName) {
     l.text = decodeFileText(bytes, fileName);
     l.lines = splitLineViews(l.text);
     LayoutParser(l, fileName).run();
-    return l;
 }
 
 std::vector<std::string> listItems(const Layout& l, int k) {
@@ -233,7 +237,8 @@ std::vector<std::string> commaTextToRow(std::string_view line, int columns) {
 }
 
 ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
-    const Layout l = parseLayout(bytes, fileName);
+    Layout l;
+    parseLayout(l, bytes, fileName);
     ProjectData d;
     d.registryRowCount = l.registryRowCount;
     d.pickupCount = l.P;
@@ -248,7 +253,8 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
 
 void Button2Click(Workspace& ws) {
     const std::string bytes = readFileBytes(ws.Filename);
-    const Layout l = parseLayout(bytes, ws.Filename);
+    Layout l;
+    parseLayout(l, bytes, ws.Filename);
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
     Table& registry = ws.StringGrid1;

@@ -214,7 +214,7 @@ TEST(ProjectReader, DamagedFileChangesNothingAndNamesTheLine) {
         {"negative registry count", withLine(2, "-1"), "の 2 行目", "負の数"},
         {"registry count past the end", withLine(2, "2147483647"), "の 2 行目", "後に続く行は 15 行"},
         {"pickup count not an integer", withLine(6, "1.5"), "の 6 行目", "整数(拾出表の行数)"},
-        {"pickup count past the end", withLine(6, "99"), "の 6 行目", "後に続く行は 11 行"},
+        {"pickup count past the end", withLine(6, "2147483647"), "の 6 行目", "後に続く行は 11 行"},
         {"pickup count skews the layout", withLine(6, "2"), "の 10 行目", "「L-1」"},
         {"list count past the end", firstLines(15), "の 14 行目", "場所リストの項目数"},
         {"file ends before the division list", firstLines(16), "の 17 行目", "終わって"},
