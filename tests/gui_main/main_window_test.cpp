@@ -9,7 +9,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QProgressBar>
 #include <QTableView>
+#include <QTest>
 
 #include "Unit1.h"
 #include "window/views.h"
@@ -34,6 +37,8 @@ QApplication& app() {
 struct QuietHooks : vantrel::UiHooks {
     TForm1* form = nullptr;
     std::vector<std::string> messages;
+    bool answer = true;
+    bool confirm(const std::string&) override { return answer; }
     void message(const std::string& text) override { messages.push_back(text); }
     void tablesChanged() override { form->refresh(); }
 };
@@ -132,6 +137,59 @@ TEST_F(MainWindow, SummaryViewEnablesFiltersAndShowsItsTableOverThePickupTable) 
     EXPECT_TRUE(child<QTableView>("StringGrid3")->isVisible());
     EXPECT_TRUE(child<QTableView>("StringGrid2")->isVisible());
     EXPECT_FALSE(child<QWidget>("GroupBox1")->isVisible());
+}
+
+// Presses and releases go through the core's selection rules; the right button opens the
+// table's menu with the move items enabled only in input order.
+TEST_F(MainWindow, MouseOnThePickupTable) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    auto* grid = child<QTableView>("StringGrid2");
+    QWidget* cells = grid->viewport();
+    const int placeX = grid->columnViewportPosition(2) + 10;
+    const QPoint row3(placeX, grid->rowViewportPosition(2) + 10);
+
+    QTest::mousePress(cells, Qt::LeftButton, {}, row3);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 350);
+    EXPECT_EQ(ws.ny[2], 3);
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, row3);
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 98);
+    EXPECT_EQ(ws.uy[2], 3);
+    EXPECT_EQ(ws.porow[2], 3);
+
+    auto* menu = child<QMenu>("PopupMenu1");
+    auto* moveUp = child<QAction>("N8");
+    for (bool inputOrder : {true, false}) {
+        ASSERT_EQ(ws.Button4Caption == vantrel::kOrderInput, inputOrder);
+        QTest::mouseClick(cells, Qt::RightButton, {}, row3);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(moveUp->isEnabled(), inputOrder);
+        EXPECT_EQ(child<QAction>("NoNo1")->isEnabled(), inputOrder);
+        menu->hide();
+        EXPECT_EQ(ws.uy[2], 3) << "the right button leaves the current row";
+        click("Button4");  // input order → automatic order
+    }
+}
+
+TEST_F(MainWindow, ProgressPanelCoversTheWindowWhileShown) {
+    auto* panel = child<QWidget>("Panel8");
+    EXPECT_FALSE(panel->isVisible());
+    ws.Panel8Visible = true;
+    form->progress(5, 24);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->geometry(), form->centralWidget()->rect());
+    EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), 5);
+    ws.Panel8Visible = false;
+    form->progress(0, 24);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(MainWindow, ClosingAsksOnlyWithUnsavedChanges) {
+    hooks.answer = false;
+    ws.modified = true;
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    ws.modified = false;
+    EXPECT_TRUE(form->close());
 }
 
 }  // namespace
