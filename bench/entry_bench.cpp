@@ -1,0 +1,65 @@
+// The load input form's registration and the refresh steps after it, on 100,000 entries.
+#include <benchmark/benchmark.h>
+
+#include "entry/form4model.h"
+#include "entry/refresh.h"
+#include "entry/rowedit.h"
+#include "generator.h"
+#include "model/columns.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+Workspace& large() {
+    static Workspace* ws = [] {
+        auto* w = new Workspace;
+        w->form4 = std::make_unique<entry::Form4Model>(*w);
+        bench::generateProject(*w, kEntries);
+        w->Button4Caption = std::string(kOrderInput);
+        return w;
+    }();
+    return *ws;
+}
+
+// The refresh steps that run after every closing of the form.
+void BM_AfterEntryRefresh(benchmark::State& state) {
+    Workspace& ws = large();
+    for (auto _ : state) {
+        Button27Click(ws);
+        Button32Click(ws);
+        Button43Click(ws);
+    }
+}
+BENCHMARK(BM_AfterEntryRefresh)->Unit(benchmark::kMillisecond);
+
+// Opening an entry in the middle and registering it again.
+void BM_EditEntry(benchmark::State& state) {
+    Workspace& ws = large();
+    for (auto _ : state) {
+        ws.uy[2] = kEntries / 2;
+        ws.ux[2] = pk::quantity;
+        Button6Click(ws);
+        ws.form4->FormActivate();
+        benchmark::DoNotOptimize(ws.form4->Button14Click());
+    }
+}
+BENCHMARK(BM_EditEntry)->Unit(benchmark::kMillisecond);
+
+// Deleting the first entry: every row below moves up.
+void BM_DeleteFirstRow(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Workspace ws;
+        bench::generateProject(ws, kEntries);
+        ws.uy[2] = 1;
+        state.ResumeTiming();
+        N7Click(ws);
+    }
+}
+BENCHMARK(BM_DeleteFirstRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
