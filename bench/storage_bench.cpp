@@ -1,10 +1,10 @@
 // Reading and writing a project file of 100,000 take-off entries.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "model/columns.h"
 #include "storage/projectfile.h"
@@ -44,9 +44,7 @@ void fillLarge(Workspace& ws) {
     ws.divisionList = d.divisionList;
 }
 
-std::string tempPath() {
-    return "/tmp/vantrel-bench-" + std::to_string(::getpid()) + ".kdt";
-}
+std::string tempPath() { return "/tmp/vantrel-bench-" + std::to_string(::getpid()) + ".kdt"; }
 
 void BM_ProjectFileBytes100k(benchmark::State& state) {
     Workspace ws;

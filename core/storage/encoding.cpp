@@ -1,12 +1,13 @@
 #include "storage/encoding.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "model/errors.h"
 #include "storage/projectfile.h"
@@ -71,8 +72,10 @@ int lineAt(std::string_view bytes, std::size_t at, int unit, bool bigEndian) {
     int line = 1;
     for (std::size_t i = 0; i + unit <= at; i += unit) {
         const unsigned c = code(i);
-        if (c == '\n') ++line;
-        else if (c == '\r' && !(i + 2 * unit <= bytes.size() && code(i + unit) == '\n')) ++line;
+        if (c == '\n')
+            ++line;
+        else if (c == '\r' && !(i + 2 * unit <= bytes.size() && code(i + unit) == '\n'))
+            ++line;
     }
     return line;
 }
@@ -89,17 +92,22 @@ std::size_t invalidUtf8At(std::string_view s) {
         }
         int len;
         unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-        else return i;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            len = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            len = 4, cp = c & 0x07;
+        else
+            return i;
         if (i + len > n) return i;
         for (int k = 1; k < len; ++k) {
             const unsigned char t = s[i + k];
             if ((t & 0xC0) != 0x80) return i;
             cp = cp << 6 | (t & 0x3F);
         }
-        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return i;
         i += len;
     }
@@ -127,11 +135,13 @@ std::string decodeFileText(std::string_view bytes, const std::string& fileName) 
     if (le || be) {
         const std::string_view body = bytes.substr(2);
         Converter cv("UTF-8", le ? "UTF-16LE" : "UTF-16BE");
-        if (!cv.run(body, out, failAt)) undecodable(fileName, lineAt(body, failAt, 2, be), le ? "UTF-16LE" : "UTF-16BE");
+        if (!cv.run(body, out, failAt))
+            undecodable(fileName, lineAt(body, failAt, 2, be), le ? "UTF-16LE" : "UTF-16BE");
         return out;
     }
     Converter cv("UTF-8", "CP932");
-    if (!cv.run(bytes, out, failAt)) undecodable(fileName, lineAt(bytes, failAt, 1, false), "Shift_JIS(CP932)");
+    if (!cv.run(bytes, out, failAt))
+        undecodable(fileName, lineAt(bytes, failAt, 1, false), "Shift_JIS(CP932)");
     return out;
 }
 
@@ -168,21 +178,31 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 std::string systemReason(int error) {
     switch (error) {
-    case ENOENT: return "ファイルまたはフォルダーが見つかりません";
-    case EACCES:
-    case EPERM: return "アクセスが拒否されました";
-    case EROFS: return "読み取り専用の場所です";
-    case ENOSPC:
-    case EDQUOT: return "ディスクの空きが足りません";
-    case EISDIR: return "フォルダーです";
-    case ENOTDIR: return "パスの途中にフォルダーでないものがあります";
-    case ENAMETOOLONG: return "パスが長すぎます";
-    default: return std::strerror(error);
+        case ENOENT:
+            return "ファイルまたはフォルダーが見つかりません";
+        case EACCES:
+        case EPERM:
+            return "アクセスが拒否されました";
+        case EROFS:
+            return "読み取り専用の場所です";
+        case ENOSPC:
+        case EDQUOT:
+            return "ディスクの空きが足りません";
+        case EISDIR:
+            return "フォルダーです";
+        case ENOTDIR:
+            return "パスの途中にフォルダーでないものがあります";
+        case ENAMETOOLONG:
+            return "パスが長すぎます";
+        default:
+            return std::strerror(error);
     }
 }
 
 std::string readFileBytes(const std::string& path) {
-    auto fail = [&](int error) { return FileError("ファイル「" + path + "」を開けません: " + systemReason(error)); };
+    auto fail = [&](int error) {
+        return FileError("ファイル「" + path + "」を開けません: " + systemReason(error));
+    };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw fail(errno);
     struct stat st {};
@@ -210,7 +230,9 @@ std::string readFileBytes(const std::string& path) {
 }
 
 void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    auto fail = [&](int error) { return FileError("ファイル「" + path + "」に書き込めません: " + systemReason(error)); };
+    auto fail = [&](int error) {
+        return FileError("ファイル「" + path + "」に書き込めません: " + systemReason(error));
+    };
     const std::size_t slash = path.find_last_of('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -73,7 +73,8 @@ std::vector<CellId> commaTextToIds(std::string_view line, int columns) {
 }
 
 bool needsQuotes(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == '"' || c == ',' || isBlankByte(c); });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c == '"' || c == ',' || isBlankByte(c); });
 }
 
 void appendCell(std::string& out, std::string_view text) {
@@ -94,7 +95,8 @@ void appendCell(std::string& out, std::string_view text) {
 std::string_view withoutLineBreaks(std::string_view text, std::string& scratch) {
     if (text.find_first_of("\r\n") == std::string_view::npos) return text;
     scratch.assign(text);
-    std::replace_if(scratch.begin(), scratch.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        scratch.begin(), scratch.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return scratch;
 }
 
@@ -141,8 +143,7 @@ public:
 
     // Reads the count on the current line and steps past it.
     int count(const char* what, bool mayBeNegative = false) {
-        if (p_ >= l_.lines.size())
-            fail(std::string(what) + "が必要ですが、ファイルがここで終わっています");
+        if (p_ >= l_.lines.size()) fail(std::string(what) + "が必要ですが、ファイルがここで終わっています");
         const std::string_view line = l_.lines[p_];
         const auto v = parseInt(line);
         if (!v) fail(std::string("整数(") + what + ")が必要ですが「" + shortened(line) + "」でした");
@@ -156,8 +157,8 @@ public:
         const long long left = static_cast<long long>(l_.lines.size() - p_);
         if (lines > left) {
             --p_;
-            fail(std::string(what) + "が " + std::to_string(value) + " ですが、後に続く行は " + std::to_string(left) +
-                 " 行しかありません");
+            fail(std::string(what) + "が " + std::to_string(value) + " ですが、後に続く行は " +
+                 std::to_string(left) + " 行しかありません");
         }
     }
 
@@ -173,8 +174,8 @@ public:
         l_.pickupLines = int(pickupLines);
         l_.pickupFirst = p_;
         p_ += std::size_t(l_.pickupLines);
-        static const char* const kLists[4] = {"盤名称リストの項目数", "TRリストの項目数", "場所リストの項目数",
-                                              "区分リストの項目数"};
+        static const char* const kLists[4] = {"盤名称リストの項目数", "TRリストの項目数",
+                                              "場所リストの項目数", "区分リストの項目数"};
         for (int k = 0; k < 4; ++k) {
             l_.listCount[k] = count(kLists[k]);
             need(l_.listCount[k], kLists[k], l_.listCount[k]);
@@ -242,8 +243,10 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
     ProjectData d;
     d.registryRowCount = l.registryRowCount;
     d.pickupCount = l.P;
-    for (int r = 0; r <= l.R; ++r) d.registry.push_back(commaTextToRow(l.lines[l.registryFirst + r], reg::COLUMNS));
-    for (int r = 0; r < l.pickupLines; ++r) d.pickup.push_back(commaTextToRow(l.lines[l.pickupFirst + r], pk::COLUMNS));
+    for (int r = 0; r <= l.R; ++r)
+        d.registry.push_back(commaTextToRow(l.lines[l.registryFirst + r], reg::COLUMNS));
+    for (int r = 0; r < l.pickupLines; ++r)
+        d.pickup.push_back(commaTextToRow(l.lines[l.pickupFirst + r], pk::COLUMNS));
     d.panelList = listItems(l, 0);
     d.trList = listItems(l, 1);
     d.placeList = listItems(l, 2);
@@ -260,13 +263,15 @@ void Button2Click(Workspace& ws) {
     Table& registry = ws.StringGrid1;
     ws.st1_count = l.R;
     registry.setRowCount(l.R + 6);
-    for (int r = 0; r <= l.R; ++r) registry.setRowIds(r, commaTextToIds(l.lines[l.registryFirst + r], reg::COLUMNS));
+    for (int r = 0; r <= l.R; ++r)
+        registry.setRowIds(r, commaTextToIds(l.lines[l.registryFirst + r], reg::COLUMNS));
     registry.clearRowsFrom(l.R + 1);
 
     Table& pickup = ws.StringGrid2;
     ws.st2_count = l.P;
     pickup.setRowCount(l.P + 35);
-    for (int r = 0; r < l.pickupLines; ++r) pickup.setRowIds(r, commaTextToIds(l.lines[l.pickupFirst + r], pk::COLUMNS));
+    for (int r = 0; r < l.pickupLines; ++r)
+        pickup.setRowIds(r, commaTextToIds(l.lines[l.pickupFirst + r], pk::COLUMNS));
     pickup.clearRowsFrom(l.pickupLines);
 
     ws.panelList = listItems(l, 0);

@@ -1,6 +1,5 @@
 // The command-line front end as a real process: start-up, show and save.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include "storage/projectfile.h"
@@ -79,7 +78,8 @@ TEST(Cli, UnreadableProjectFailsWithOneMessageAndNoOutput) {
     EXPECT_EQ(std::count(show.err.begin(), show.err.end(), '\n'), 1) << show.err;
 
     writeBytes(dir / "bad.kdt", "32\r\nx\r\n");
-    const CliRun save = runCli(dir, {"save", "--registry", kRegistry, (dir / "bad.kdt").string(), (dir / "o.kdt").string()});
+    const CliRun save =
+        runCli(dir, {"save", "--registry", kRegistry, (dir / "bad.kdt").string(), (dir / "o.kdt").string()});
     EXPECT_EQ(save.status, 1);
     EXPECT_EQ(save.out, "");
     EXPECT_NE(save.err.find("2 行目"), std::string::npos) << save.err;

@@ -83,12 +83,13 @@ TEST(SampleProject, EntriesCarryConsistentDerivedColumns) {
         const double u = toFloat(e[pk::unit_price]) * toFloat(e[pk::compression_rate]) / 100;
         EXPECT_EQ(e[pk::compressed_price], formatGeneral(u));
         EXPECT_EQ(e[pk::compressed_amount], formatGeneral(u * q));
-        EXPECT_EQ(e[pk::total_va], formatGeneral(double(roundHalfEven(
-                                       q * toFloat(e[pk::capacity_w]) / toFloat(e[pk::power_factor]) * 100))));
+        EXPECT_EQ(e[pk::total_va], formatGeneral(double(roundHalfEven(q * toFloat(e[pk::capacity_w]) /
+                                                                      toFloat(e[pk::power_factor]) * 100))));
         EXPECT_EQ(e[pk::tr_no], position(d.trList, e[pk::tr_type]));
         EXPECT_EQ(e[pk::panel_no], position(d.panelList, e[pk::panel_name]));
         EXPECT_EQ(e[pk::place_no], position(d.placeList, e[pk::place]));
-        EXPECT_TRUE(std::regex_match(e[pk::order_date], date) && std::regex_match(e[pk::delivery_date], date));
+        EXPECT_TRUE(std::regex_match(e[pk::order_date], date) &&
+                    std::regex_match(e[pk::delivery_date], date));
         if (e[pk::circuit_type] == "UVW相") {
             EXPECT_EQ(e[pk::load_type], "動力設備");
             EXPECT_EQ(e[pk::voltage], "200");

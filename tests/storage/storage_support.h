@@ -28,7 +28,9 @@ inline void writeBytes(const fs::path& p, const std::string& bytes) {
 }
 
 inline std::string sourcePath(const std::string& rel) { return std::string(VANTREL_SOURCE_DIR) + "/" + rel; }
-inline std::string dataPath(const std::string& rel) { return std::string(VANTREL_TEST_DATA) + "/storage/" + rel; }
+inline std::string dataPath(const std::string& rel) {
+    return std::string(VANTREL_TEST_DATA) + "/storage/" + rel;
+}
 
 // A fresh folder per test, removed afterwards.
 class TempDir {
@@ -68,8 +70,14 @@ struct Snapshot {
     std::string caption;
 
     explicit Snapshot(const Workspace& ws)
-        : st1(ws.st1_count), st2(ws.st2_count), rows1(ws.StringGrid1.rowCount()), rows2(ws.StringGrid2.rowCount()),
-          panels(ws.panelList), trs(ws.trList), places(ws.placeList), divisions(ws.divisionList),
+        : st1(ws.st1_count),
+          st2(ws.st2_count),
+          rows1(ws.StringGrid1.rowCount()),
+          rows2(ws.StringGrid2.rowCount()),
+          panels(ws.panelList),
+          trs(ws.trList),
+          places(ws.placeList),
+          divisions(ws.divisionList),
           caption(ws.Button4Caption) {
         for (int r = 0; r < rows1 + 5; ++r) registry.push_back(ws.StringGrid1.row(r));
         for (int r = 0; r < rows2 + 5; ++r) pickup.push_back(ws.StringGrid2.row(r));

@@ -18,18 +18,18 @@ TEST(CommaText, ReadsFieldsByTheRowTextRule) {
     };
     const Case cases[] = {
         {"a,b,c,d", {"a", "b", "c", "d"}},
-        {"a,,c", {"a", " ", "c", ""}},                        // empty field → " ", missing column → ""
+        {"a,,c", {"a", " ", "c", ""}},  // empty field → " ", missing column → ""
         {"", {"", "", "", ""}},
-        {"a,b,", {"a", "b", " ", ""}},                        // trailing comma gives one more empty field
-        {"a,b, ", {"a", "b", "", ""}},                        // ... only when the comma ends the line
+        {"a,b,", {"a", "b", " ", ""}},  // trailing comma gives one more empty field
+        {"a,b, ", {"a", "b", "", ""}},  // ... only when the comma ends the line
         {"\"x,y\",\"say \"\"hi\"\"\",z", {"x,y", "say \"hi\"", "z", ""}},
-        {"\" \",\"\",a", {" ", " ", "a", ""}},                // quoted space and quoted empty
+        {"\" \",\"\",a", {" ", " ", "a", ""}},  // quoted space and quoted empty
         {"\"open to the end, of line", {"open to the end, of line", "", "", ""}},
-        {"a b,c", {"a", "b", "c", ""}},                       // a space ends an unquoted field
-        {"  \tlead,x\t,  y", {"lead", "x", "y", ""}},         // blanks around fields are skipped
-        {"\"q\"tail,n", {"q", "tail", "n", ""}},              // text right after a closing quote is a new field
-        {"1,2,3,4,5,6", {"1", "2", "3", "4"}},                // fields beyond the last column are dropped
-        {"備　考,ﾘﾓｺﾝ,×", {"備　考", "ﾘﾓｺﾝ", "×", ""}},         // full-width space does not end a field
+        {"a b,c", {"a", "b", "c", ""}},                  // a space ends an unquoted field
+        {"  \tlead,x\t,  y", {"lead", "x", "y", ""}},    // blanks around fields are skipped
+        {"\"q\"tail,n", {"q", "tail", "n", ""}},         // text right after a closing quote is a new field
+        {"1,2,3,4,5,6", {"1", "2", "3", "4"}},           // fields beyond the last column are dropped
+        {"備　考,ﾘﾓｺﾝ,×", {"備　考", "ﾘﾓｺﾝ", "×", ""}},  // full-width space does not end a field
     };
     for (const Case& c : cases) EXPECT_EQ(commaTextToRow(c.line, 4), c.cells) << c.line;
 }
@@ -59,10 +59,10 @@ TEST(CommaText, WritingAndReadingGivesEveryTextBackAndEmptyAsSpace) {
 TEST(Lines, EndAtCrLfLoneCrAndLoneLf) {
     using Lines = std::vector<std::string>;
     const std::pair<const char*, Lines> cases[] = {
-        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},    // a trailing line end makes no extra line
         {"a\rb\nc", {"a", "b", "c"}},  // no line end after the last line
-        {"a\n\r\nb", {"a", "", "b"}},
-        {"a\r\r\n", {"a", ""}},
+        {"a\n\r\nb", {"a", "", "b"}},  // LF then CR LF: an empty line between
+        {"a\r\r\n", {"a", ""}},        // lone CR then CR LF
         {"\r\n", {""}},
         {"", {}},
     };
@@ -88,10 +88,15 @@ TEST(Encoding, DecodesEachFormTheReaderAccepts) {
 
 TEST(Encoding, UndecodableBytesNameTheFileAndLine) {
     const std::pair<std::string, const char*> cases[] = {
-        {"1\r\n2\r\nok\x85\x40\r\n", "3 行目"},        // a lead byte with no character in code page 932
-        {"1\n2\r3\r\n\x81", "4 行目"},                 // a lead byte cut off by the end of the file
-        {"\xEF\xBB\xBF" "a\r\n\xC3(", "2 行目"},        // broken UTF-8 after the mark
-        {std::string("\xFF\xFE" "a\0\n\0\x00\xD8", 8), "2 行目"},  // lone surrogate in UTF-16
+        {"1\r\n2\r\nok\x85\x40\r\n", "3 行目"},  // a lead byte with no character in code page 932
+        {"1\n2\r3\r\n\x81", "4 行目"},           // a lead byte cut off by the end of the file
+        {"\xEF\xBB\xBF"
+         "a\r\n\xC3(",
+         "2 行目"},  // broken UTF-8 after the mark
+        {std::string("\xFF\xFE"
+                     "a\0\n\0\x00\xD8",
+                     8),
+         "2 行目"},  // lone surrogate in UTF-16
     };
     for (const auto& [bytes, line] : cases) {
         try {
@@ -105,8 +110,9 @@ TEST(Encoding, UndecodableBytesNameTheFileAndLine) {
 }
 
 TEST(Encoding, Cp932RefusesWhatItCannotGiveBack) {
-    EXPECT_EQ(encodeCp932("～①\\~ｺﾝｾﾝﾄ"), std::optional<std::string>("\x81\x60\x87\x40\\~\xBA\xDD\xBE\xDD\xC4"));
-    EXPECT_EQ(encodeCp932("𠮷"), std::nullopt);   // no code at all
+    EXPECT_EQ(encodeCp932("～①\\~ｺﾝｾﾝﾄ"),
+              std::optional<std::string>("\x81\x60\x87\x40\\~\xBA\xDD\xBE\xDD\xC4"));
+    EXPECT_EQ(encodeCp932("𠮷"), std::nullopt);  // no code at all
     EXPECT_EQ(encodeCp932("😀"), std::nullopt);
-    EXPECT_EQ(encodeCp932("〜"), std::nullopt);   // U+301C would come back as U+FF5E
+    EXPECT_EQ(encodeCp932("〜"), std::nullopt);  // U+301C would come back as U+FF5E
 }
