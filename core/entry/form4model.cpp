@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 #include "entry/refresh.h"
@@ -17,7 +18,13 @@ using namespace std::chrono;
 
 namespace {
 
-year_month_day systemToday() { return year_month_day{floor<days>(system_clock::now())}; }
+// The local calendar date, as the user's clock shows it.
+year_month_day systemToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return year_month_day{year{local.tm_year + 1900}, month(unsigned(local.tm_mon + 1)), day(unsigned(local.tm_mday))};
+}
 
 bool isEmptyText(const std::string& s) { return isEmptyCell(s); }
 
