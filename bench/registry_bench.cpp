@@ -1,0 +1,63 @@
+// Carrying a changed fixture into a take-off of 100,000 entries, and the registry-number
+// refresh that runs whenever the registry view closes.
+#include <benchmark/benchmark.h>
+
+#include "generator.h"
+#include "model/columns.h"
+#include "registry/form2model.h"
+#include "registry/refresh.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+struct RegisterOnShow : UiHooks {
+    Workspace* ws = nullptr;
+    bool toggle = false;
+    void showForm2() override {
+        toggle = !toggle;
+        ws->form2->setText(registry::Field::Edit7, toggle ? "60" : "40");
+        ws->form2->Button15Click();
+    }
+};
+
+Workspace& large() {
+    static RegisterOnShow ui;
+    static Workspace* ws = [] {
+        auto* w = new Workspace;
+        w->form2 = std::make_unique<registry::Form2Model>(*w);
+        bench::generateProject(*w, kEntries);
+        ui.ws = w;
+        w->setUi(&ui);
+        return w;
+    }();
+    return *ws;
+}
+
+// The fixture of the first entry is opened, its capacity changed and registered; the
+// update rewrites every entry that carries it.
+void BM_RegistryUpdate(benchmark::State& state) {
+    Workspace& ws = large();
+    const std::string symbol = ws.StringGrid2.cell(pk::symbol, 1);
+    int row = 1;
+    while (row <= ws.st1_count && ws.StringGrid1.cell(reg::symbol, row) != symbol) ++row;
+    int carried = 0;
+    for (int p = 1; p <= ws.st2_count; ++p) carried += ws.StringGrid2.cell(pk::symbol, p) == symbol;
+    for (auto _ : state) {
+        ws.uy[1] = row;
+        Button41Click(ws);
+    }
+    state.counters["entries carried"] = carried;
+}
+BENCHMARK(BM_RegistryUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_RegistryNumbers(benchmark::State& state) {
+    Workspace& ws = large();
+    for (auto _ : state) Button38Click(ws);
+}
+BENCHMARK(BM_RegistryNumbers)->Unit(benchmark::kMillisecond);
+
+}  // namespace
