@@ -231,9 +231,8 @@ void TForm1::buildTables() {
         grids_[n] = v;
         connect(v, &GridView::pressed, this,
                 [this, n](MouseButton b, int col, int row) { gridPressed(n, b, col, row); });
-        connect(v, &GridView::released, this, [this, n](MouseButton b, int col, int row, QPoint at) {
-            gridReleased(n, b, col, row, at);
-        });
+        connect(v, &GridView::released, this,
+                [this, n](MouseButton b, int col, int row, QPoint at) { gridReleased(n, b, col, row, at); });
         connect(v, &GridView::cellDoubleClicked, this, [this, n] { gridDoubleClicked(n); });
         connect(v, &GridView::currentTableRowChanged, this, [this, n, v](int row) {
             gridCellSelected(ws_, n, row);
@@ -327,7 +326,8 @@ void TForm1::layoutClient() {
     resizeTables(ws_, w, h);
     const int tw = ws_.tableWidth, th = ws_.tableHeight;
     Panel1->setGeometry(-1, 0, w + 3, 38);
-    for (int n = 1; n <= 5; ++n) grids_[n]->setGeometry(kTableLeft, kTableTop, std::max(0, tw), std::max(0, th));
+    for (int n = 1; n <= 5; ++n)
+        grids_[n]->setGeometry(kTableLeft, kTableTop, std::max(0, tw), std::max(0, th));
     Panel2->setGeometry(100, 2, std::max(0, tw), 33);
     Panel11->setGeometry(-1, kTableTop, 50, std::max(0, th));
     const SideBarLayout s = sideBarLayout(std::max(0, th), 2);
@@ -355,12 +355,24 @@ void TForm1::refreshControls() {
     Button4->setText(QString::fromStdString(ws_.Button4Caption));
     QPushButton* marked = Button4;
     switch (ws_.marker) {
-    case Marker::Button1: marked = Button1; break;
-    case Marker::Button4: marked = Button4; break;
-    case Marker::Button7: marked = Button7; break;
-    case Marker::Button22: marked = Button22; break;
-    case Marker::Button12: marked = Button12; break;
-    case Marker::Button16: marked = Button16; break;
+        case Marker::Button1:
+            marked = Button1;
+            break;
+        case Marker::Button4:
+            marked = Button4;
+            break;
+        case Marker::Button7:
+            marked = Button7;
+            break;
+        case Marker::Button22:
+            marked = Button22;
+            break;
+        case Marker::Button12:
+            marked = Button12;
+            break;
+        case Marker::Button16:
+            marked = Button16;
+            break;
     }
     Panel3->setGeometry(marked->x(), 3, marked->width(), 32);
     setItems(ComboBox1, ws_.ComboBox1);
@@ -379,12 +391,21 @@ void TForm1::refreshControls() {
     // marked view's table comes to the top.
     int top = 2;
     switch (ws_.marker) {
-    case Marker::Button1: top = 1; break;
-    case Marker::Button7: top = 3; break;
-    case Marker::Button22: top = 5; break;
-    case Marker::Button12:
-    case Marker::Button16: top = 4; break;
-    default: break;
+        case Marker::Button1:
+            top = 1;
+            break;
+        case Marker::Button7:
+            top = 3;
+            break;
+        case Marker::Button22:
+            top = 5;
+            break;
+        case Marker::Button12:
+        case Marker::Button16:
+            top = 4;
+            break;
+        default:
+            break;
     }
     for (int n = 1; n <= 5; ++n)
         if (n != top) grids_[n]->raise();
@@ -467,11 +488,20 @@ void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalP
 
 void TForm1::gridDoubleClicked(int n) {
     switch (n) {
-    case 1: run([this] { StringGrid1DblClick(ws_); }); break;
-    case 2: run([this] { StringGrid2DblClick(ws_); }); break;
-    case 4: run([this] { StringGrid4DblClick(ws_); }); break;
-    case 5: run([this] { StringGrid5DblClick(ws_); }); break;
-    default: break;
+        case 1:
+            run([this] { StringGrid1DblClick(ws_); });
+            break;
+        case 2:
+            run([this] { StringGrid2DblClick(ws_); });
+            break;
+        case 4:
+            run([this] { StringGrid4DblClick(ws_); });
+            break;
+        case 5:
+            run([this] { StringGrid5DblClick(ws_); });
+            break;
+        default:
+            break;
     }
 }
 
@@ -495,8 +525,9 @@ void TForm1::openFile() {
 void TForm1::saveFile() {
     run([this] { prepareSave(ws_); });
     // Like the program it follows, the save dialog does not ask before replacing a file.
-    const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8("保存"), QString(), "kdt (*.kdt)",
-                                                      nullptr, QFileDialog::DontConfirmOverwrite);
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString::fromUtf8("保存"), QString(), "kdt (*.kdt)", nullptr,
+                                     QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty()) return;
     run([this, &path] { saveProject(ws_, withKdtExtension(path.toStdString())); }, false);
 }
@@ -512,8 +543,8 @@ void TForm1::exportWorkbook() {
 }
 
 bool TForm1::confirm(const std::string& text) {
-    return QMessageBox::warning(this, kTitle, QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::warning(this, kTitle, QString::fromStdString(text),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 void TForm1::message(const std::string& text) {

@@ -25,23 +25,23 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     const int row = index.row() + 1;
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromStdString(vantrel::displayText(ws_, table_, col, row));
-    case Qt::ForegroundRole:
-        return rgb(vantrel::displayColor(ws_, table_, col, row));
-    case Qt::BackgroundRole:
-        // The highlighted row keeps the selection colour, so its white text stays readable.
-        if (row == ws_.porow[table_]) return QApplication::palette().color(QPalette::Highlight);
-        return rgb(vantrel::dataBackground(table_));
-    case Qt::TextAlignmentRole: {
-        const auto align = vantrel::cellStyle(ws_, table_, col).align;
-        const Qt::Alignment h = align == Align::Left     ? Qt::AlignLeft
-                                : align == Align::Centre ? Qt::AlignHCenter
-                                                         : Qt::AlignRight;
-        return QVariant::fromValue(h | Qt::AlignVCenter);
-    }
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return QString::fromStdString(vantrel::displayText(ws_, table_, col, row));
+        case Qt::ForegroundRole:
+            return rgb(vantrel::displayColor(ws_, table_, col, row));
+        case Qt::BackgroundRole:
+            // The highlighted row keeps the selection colour, so its white text stays readable.
+            if (row == ws_.porow[table_]) return QApplication::palette().color(QPalette::Highlight);
+            return rgb(vantrel::dataBackground(table_));
+        case Qt::TextAlignmentRole: {
+            const auto align = vantrel::cellStyle(ws_, table_, col).align;
+            const Qt::Alignment h = align == Align::Left     ? Qt::AlignLeft
+                                    : align == Align::Centre ? Qt::AlignHCenter
+                                                             : Qt::AlignRight;
+            return QVariant::fromValue(h | Qt::AlignVCenter);
+        }
+        default:
+            return {};
     }
 }
 
@@ -51,9 +51,12 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return {};
     }
     switch (role) {
-    case Qt::DisplayRole: return QString::fromStdString(ws_.grid(table_).cell(section, 0));
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    default: return {};
+        case Qt::DisplayRole:
+            return QString::fromStdString(ws_.grid(table_).cell(section, 0));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
     }
 }
 

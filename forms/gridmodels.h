@@ -53,5 +53,6 @@ public:
 class SummaryModel : public GridModel {
     Q_OBJECT
 public:
-    SummaryModel(vantrel::Workspace& ws, int table, QObject* parent = nullptr) : GridModel(ws, table, parent) {}
+    SummaryModel(vantrel::Workspace& ws, int table, QObject* parent = nullptr)
+        : GridModel(ws, table, parent) {}
 };

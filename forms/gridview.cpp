@@ -31,7 +31,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(30);
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
@@ -46,10 +46,11 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
 }
 
 void GridView::applyHeaderColors() {
-    const QString style = QStringLiteral(
-                              "QHeaderView::section { background-color: %1; color: %2; padding-left: 6px;"
-                              " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }")
-                              .arg(model_->headerBackground().name(), model_->headerText().name());
+    const QString style =
+        QStringLiteral(
+            "QHeaderView::section { background-color: %1; color: %2; padding-left: 6px;"
+            " border: none; border-right: 1px solid #a0a0a0; border-bottom: 1px solid #a0a0a0; }")
+            .arg(model_->headerBackground().name(), model_->headerText().name());
     if (style == headerStyle_) return;
     headerStyle_ = style;
     horizontalHeader()->setStyleSheet(style);

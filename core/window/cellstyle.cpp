@@ -21,26 +21,39 @@ bool in(int col, int first, int last) { return col >= first && col <= last; }
 
 const Table& gridOf(const Workspace& ws, int n) {
     switch (n) {
-    case 1: return ws.StringGrid1;
-    case 2: return ws.StringGrid2;
-    case 3: return ws.StringGrid3;
-    case 4: return ws.StringGrid4;
-    default: return ws.StringGrid5;
+        case 1:
+            return ws.StringGrid1;
+        case 2:
+            return ws.StringGrid2;
+        case 3:
+            return ws.StringGrid3;
+        case 4:
+            return ws.StringGrid4;
+        default:
+            return ws.StringGrid5;
     }
 }
 
 CellStyle registryStyle(int col) {
     switch (col) {
-    case 0: return {Align::Right, false, kRed};
-    case 1: return {Align::Centre, false, kBlack};
-    case 5:
-    case 6: return {Align::Right, true, kBlack};
-    case 7:
-    case 8: return {Align::Centre, false, kBlack};
-    case 9: return {Align::Right, true, kViolet};
-    case 10: return {Align::Left, false, kHotTrackColor};
-    case 11: return {Align::Left, false, kViolet};
-    default: return {Align::Left, false, kBlack};
+        case 0:
+            return {Align::Right, false, kRed};
+        case 1:
+            return {Align::Centre, false, kBlack};
+        case 5:
+        case 6:
+            return {Align::Right, true, kBlack};
+        case 7:
+        case 8:
+            return {Align::Centre, false, kBlack};
+        case 9:
+            return {Align::Right, true, kViolet};
+        case 10:
+            return {Align::Left, false, kHotTrackColor};
+        case 11:
+            return {Align::Left, false, kViolet};
+        default:
+            return {Align::Left, false, kBlack};
     }
 }
 
@@ -67,18 +80,18 @@ CellStyle summaryStyle(Marker marker, int col, unsigned tableColor) {
         s.number = number;
     };
     switch (marker) {
-    case Marker::Button7:
-        set(col == 0 || col == 1 || col == 4, in(col, 5, 7) || in(col, 9, 11));
-        break;
-    case Marker::Button12:
-        set(col == 0 || in(col, 3, 6) || col == 12, col == 10 || col == 11 || col == 13);
-        break;
-    case Marker::Button16:
-        set(col == 0 || in(col, 3, 6) || in(col, 9, 12), col == 13);
-        break;
-    default:
-        s.align = Align::Right;
-        break;
+        case Marker::Button7:
+            set(col == 0 || col == 1 || col == 4, in(col, 5, 7) || in(col, 9, 11));
+            break;
+        case Marker::Button12:
+            set(col == 0 || in(col, 3, 6) || col == 12, col == 10 || col == 11 || col == 13);
+            break;
+        case Marker::Button16:
+            set(col == 0 || in(col, 3, 6) || in(col, 9, 12), col == 13);
+            break;
+        default:
+            s.align = Align::Right;
+            break;
     }
     return s;
 }
@@ -86,8 +99,10 @@ CellStyle summaryStyle(Marker marker, int col, unsigned tableColor) {
 CellStyle placeStyle(int col) {
     CellStyle s;
     s.color = col == 0 ? kRed : in(col, 1, 14) ? kBlack : kRed;
-    if (col == 0 || col == 2 || col == 12 || col == 13) s.align = Align::Centre;
-    else if (in(col, 6, 11)) s = {Align::Right, true, s.color};
+    if (col == 0 || col == 2 || col == 12 || col == 13)
+        s.align = Align::Centre;
+    else if (in(col, 6, 11))
+        s = {Align::Right, true, s.color};
     return s;
 }
 
@@ -95,19 +110,27 @@ CellStyle placeStyle(int col) {
 
 CellStyle cellStyle(const Workspace& ws, int table, int col) {
     switch (table) {
-    case 1: return registryStyle(col);
-    case 2: return pickupStyle(col, ws.StringGrid2.textColor);
-    case 3: return summaryStyle(ws.marker, col, ws.StringGrid3.textColor);
-    case 4: return summaryStyle(ws.marker, col, ws.StringGrid4.textColor);
-    default: return placeStyle(col);
+        case 1:
+            return registryStyle(col);
+        case 2:
+            return pickupStyle(col, ws.StringGrid2.textColor);
+        case 3:
+            return summaryStyle(ws.marker, col, ws.StringGrid3.textColor);
+        case 4:
+            return summaryStyle(ws.marker, col, ws.StringGrid4.textColor);
+        default:
+            return placeStyle(col);
     }
 }
 
 unsigned dataBackground(int table) {
     switch (table) {
-    case 1: return 0xF7FFEE;
-    case 2: return 0xFFFFF5;
-    default: return 0xFFFFFF;
+        case 1:
+            return 0xF7FFEE;
+        case 2:
+            return 0xFFFFF5;
+        default:
+            return 0xFFFFFF;
     }
 }
 

@@ -46,12 +46,17 @@ void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int ro
     ws.nx[table] = col;
     ws.ny[table] = row;
     switch (table) {
-    case 2: widenPressed(ws.StringGrid2, kPickupPressed, col); break;
-    case 3:
-        if (ws.marker == Marker::Button7) widenPressed(ws.StringGrid3, kTypePressed, col);
-        break;
-    case 4: widenPressed(ws.StringGrid4, kPanelPressed, col); break;
-    default: break;
+        case 2:
+            widenPressed(ws.StringGrid2, kPickupPressed, col);
+            break;
+        case 3:
+            if (ws.marker == Marker::Button7) widenPressed(ws.StringGrid3, kTypePressed, col);
+            break;
+        case 4:
+            widenPressed(ws.StringGrid4, kPanelPressed, col);
+            break;
+        default:
+            break;
     }
 }
 
@@ -62,16 +67,19 @@ MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col,
         ws.ux[table] = col;
         ws.uy[table] = row;
         switch (table) {
-        case 2: setWidths(ws.StringGrid2, kPickupReleased); break;
-        case 3:
-            setWidths(ws.StringGrid3, kTypeReleased);
-            ws.StringGrid3.colWidths[16] = summaryRestWidth(ws, 3);
-            break;
-        case 4:
-            setWidths(ws.StringGrid4, kPanelReleased);
-            ws.StringGrid4.colWidths[16] = summaryRestWidth(ws, 4);
-            break;
-        default: break;
+            case 2:
+                setWidths(ws.StringGrid2, kPickupReleased);
+                break;
+            case 3:
+                setWidths(ws.StringGrid3, kTypeReleased);
+                ws.StringGrid3.colWidths[16] = summaryRestWidth(ws, 3);
+                break;
+            case 4:
+                setWidths(ws.StringGrid4, kPanelReleased);
+                ws.StringGrid4.colWidths[16] = summaryRestWidth(ws, 4);
+                break;
+            default:
+                break;
         }
     }
     if (button == MouseButton::Right) {

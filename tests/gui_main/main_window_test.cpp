@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QHeaderView>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -80,12 +80,19 @@ QStringList menuTexts(QMenu* menu) {
 
 TEST_F(MainWindow, BuildsWithEveryCaptionAndMenuItem) {
     EXPECT_EQ(form->windowTitle(), "Vantrel(Ver1.20)");
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Button1", "器具登録"},     {"Button4", "拾出表(自動表示中)"}, {"Button7", "負荷別集計"},
-        {"Button22", "場所別集計"},  {"Button12", "盤負荷リスト"},      {"Button16", "盤回路(容量確認)"},
-        {"Button9", "エクセル変換"}, {"Button39", "UP"},                {"Button37", "入力"},
-        {"Button40", "DN"},          {"Button34", "基準設定保存"},      {"Button30", "↑"},
-        {"Button31", "↓"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Button1", "器具登録"},
+                                                           {"Button4", "拾出表(自動表示中)"},
+                                                           {"Button7", "負荷別集計"},
+                                                           {"Button22", "場所別集計"},
+                                                           {"Button12", "盤負荷リスト"},
+                                                           {"Button16", "盤回路(容量確認)"},
+                                                           {"Button9", "エクセル変換"},
+                                                           {"Button39", "UP"},
+                                                           {"Button37", "入力"},
+                                                           {"Button40", "DN"},
+                                                           {"Button34", "基準設定保存"},
+                                                           {"Button30", "↑"},
+                                                           {"Button31", "↓"}};
     for (const auto& [name, text] : buttons) EXPECT_EQ(caption(name), QString::fromUtf8(text)) << name;
     EXPECT_EQ(child<QCheckBox>("CheckBox1")->text(), QString::fromUtf8("全てのデーターを表示"));
     EXPECT_EQ(child<QComboBox>("ComboBox1")->currentText(), QString::fromUtf8("負荷種別"));

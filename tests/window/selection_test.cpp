@@ -1,4 +1,6 @@
 // Mouse selection, pop-up menus, navigation and cell drawing rules of the five tables.
+#include "window/selection.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "model/columns.h"
 #include "window/cellstyle.h"
 #include "window/navigation.h"
-#include "window/selection.h"
 #include "window/views.h"
 #include "window/workspace.h"
 
@@ -34,9 +35,15 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
     struct Case {
         int table, col, pressed, released;
     };
-    const Case cases[] = {{2, pk::place, 350, 98},   {2, pk::fixture_name, 350, 250}, {2, pk::remote_name, 250, 110},
-                          {2, pk::remarks, 350, 155}, {4, 7, 800, 165},                {4, 8, 800, 140},
-                          {4, 14, 250, 110},          {3, 2, 400, 310},                {3, 4, 300, 80}};
+    const Case cases[] = {{2, pk::place, 350, 98},
+                          {2, pk::fixture_name, 350, 250},
+                          {2, pk::remote_name, 250, 110},
+                          {2, pk::remarks, 350, 155},
+                          {4, 7, 800, 165},
+                          {4, 8, 800, 140},
+                          {4, 14, 250, 110},
+                          {3, 2, 400, 310},
+                          {3, 4, 300, 80}};
     for (const auto& c : cases) {
         Workspace ws;
         FormCreate(ws);
@@ -82,8 +89,8 @@ TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
         Popup popup;
         bool moveItems;
     };
-    const Case cases[] = {{2, kOrderAuto, Popup::Menu1, false}, {2, kOrderPlace, Popup::Menu1, false},
-                          {2, kOrderInput, Popup::Menu1, true}, {1, kOrderAuto, Popup::Menu1, true},
+    const Case cases[] = {{2, kOrderAuto, Popup::Menu1, false},  {2, kOrderPlace, Popup::Menu1, false},
+                          {2, kOrderInput, Popup::Menu1, true},  {1, kOrderAuto, Popup::Menu1, true},
                           {3, kOrderInput, Popup::Menu2, false}, {5, kOrderAuto, Popup::Menu2, false}};
     for (const auto& c : cases) {
         ws.Button4Caption = std::string(c.caption);
@@ -179,8 +186,11 @@ TEST(Navigation, TopAndLastRow) {
         Marker marker;
         int table, count, top;
     };
-    const Case cases[] = {{Marker::Button7, 3, 30, 28}, {Marker::Button7, 3, 2, 1}, {Marker::Button22, 5, 17, 17},
-                          {Marker::Button12, 4, 9, 9},  {Marker::Button16, 4, 0, 1}};
+    const Case cases[] = {{Marker::Button7, 3, 30, 28},
+                          {Marker::Button7, 3, 2, 1},
+                          {Marker::Button22, 5, 17, 17},
+                          {Marker::Button12, 4, 9, 9},
+                          {Marker::Button16, 4, 0, 1}};
     for (const auto& c : cases) {
         ws.marker = c.marker;
         ws.count(c.table) = c.count;
@@ -207,11 +217,24 @@ TEST(Navigation, StartWidthAndSideBar) {
 }
 
 TEST(CellStyle, NumberDisplay) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"1000", "1,000"}, {"2.125", "2.13"}, {"12.5", "12.5"},   {"0.35", ".35"},          {"-5", "-5"},
-        {"0", ""},         {"", ""},          {" ", ""},          {"abc", ""},              {"1500", "1,500"},
-        {"0.5", ".5"},     {"1.005", "1.01"}, {"999.996", "1,000"}, {"1234567.891", "1,234,567.89"},
-        {"0.004", ""},     {"-0.126", "-.13"}, {"100", "100"},     {"1E3", "1,000"}};
+    const std::pair<const char*, const char*> cases[] = {{"1000", "1,000"},
+                                                         {"2.125", "2.13"},
+                                                         {"12.5", "12.5"},
+                                                         {"0.35", ".35"},
+                                                         {"-5", "-5"},
+                                                         {"0", ""},
+                                                         {"", ""},
+                                                         {" ", ""},
+                                                         {"abc", ""},
+                                                         {"1500", "1,500"},
+                                                         {"0.5", ".5"},
+                                                         {"1.005", "1.01"},
+                                                         {"999.996", "1,000"},
+                                                         {"1234567.891", "1,234,567.89"},
+                                                         {"0.004", ""},
+                                                         {"-0.126", "-.13"},
+                                                         {"100", "100"},
+                                                         {"1E3", "1,000"}};
     for (const auto& [text, shown] : cases) EXPECT_EQ(numberDisplay(text), shown) << text;
 }
 
@@ -227,15 +250,24 @@ TEST(CellStyle, ColumnsAlignAndColourByTableAndView) {
         unsigned color;
     };
     const Case cases[] = {
-        {Marker::Button4, 1, 0, Align::Right, false, 0xFF0000},   {Marker::Button4, 1, 5, Align::Right, true, 0},
-        {Marker::Button4, 1, 9, Align::Right, true, 0x8000FF},    {Marker::Button4, 1, 10, Align::Left, false, kHotTrackColor},
-        {Marker::Button4, 2, 0, Align::Centre, false, 0xFF0000},  {Marker::Button4, 2, 12, Align::Right, true, 0},
-        {Marker::Button4, 2, 15, Align::Centre, false, 0x008000}, {Marker::Button4, 2, 24, Align::Left, false, 0x008000},
-        {Marker::Button7, 3, 4, Align::Centre, false, 0},         {Marker::Button7, 3, 8, Align::Left, false, 0},
-        {Marker::Button7, 3, 9, Align::Right, true, 0},           {Marker::Button12, 4, 13, Align::Right, true, 0x0000FF},
-        {Marker::Button16, 4, 10, Align::Centre, false, 0},       {Marker::Button16, 4, 14, Align::Left, false, 0xFF0000},
-        {Marker::Button4, 4, 7, Align::Right, false, 0},          {Marker::Button22, 5, 7, Align::Right, true, 0},
-        {Marker::Button22, 5, 13, Align::Centre, false, 0},       {Marker::Button22, 5, 15, Align::Left, false, 0xFF0000},
+        {Marker::Button4, 1, 0, Align::Right, false, 0xFF0000},
+        {Marker::Button4, 1, 5, Align::Right, true, 0},
+        {Marker::Button4, 1, 9, Align::Right, true, 0x8000FF},
+        {Marker::Button4, 1, 10, Align::Left, false, kHotTrackColor},
+        {Marker::Button4, 2, 0, Align::Centre, false, 0xFF0000},
+        {Marker::Button4, 2, 12, Align::Right, true, 0},
+        {Marker::Button4, 2, 15, Align::Centre, false, 0x008000},
+        {Marker::Button4, 2, 24, Align::Left, false, 0x008000},
+        {Marker::Button7, 3, 4, Align::Centre, false, 0},
+        {Marker::Button7, 3, 8, Align::Left, false, 0},
+        {Marker::Button7, 3, 9, Align::Right, true, 0},
+        {Marker::Button12, 4, 13, Align::Right, true, 0x0000FF},
+        {Marker::Button16, 4, 10, Align::Centre, false, 0},
+        {Marker::Button16, 4, 14, Align::Left, false, 0xFF0000},
+        {Marker::Button4, 4, 7, Align::Right, false, 0},
+        {Marker::Button22, 5, 7, Align::Right, true, 0},
+        {Marker::Button22, 5, 13, Align::Centre, false, 0},
+        {Marker::Button22, 5, 15, Align::Left, false, 0xFF0000},
     };
     for (const auto& c : cases) {
         ws.marker = c.marker;

@@ -1,11 +1,12 @@
 // The main window's view commands on the bundled sample project.
+#include "window/views.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "model/columns.h"
-#include "window/views.h"
 #include "window/workspace.h"
 
 using namespace vantrel;
