@@ -30,31 +30,25 @@ public:
     // `failAt` to its byte offset in `in`.
     bool run(std::string_view in, std::string& out, std::size_t& failAt) {
         out.clear();
-        out.resize(in.size() * 3 / 2 + 16);
+        out.reserve(in.size() + in.size() / 2);
+        char buf[65536];
         char* src = const_cast<char*>(in.data());
         std::size_t srcLeft = in.size();
-        std::size_t used = 0;
-        for (;;) {
-            char* dst = out.data() + used;
-            std::size_t dstLeft = out.size() - used;
+        bool flushed = false;  // a last call without input ends any shift state
+        while (!flushed) {
+            char* dst = buf;
+            std::size_t dstLeft = sizeof buf;
             const std::size_t r = srcLeft ? iconv(cd_, &src, &srcLeft, &dst, &dstLeft)
                                           : iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
-            used = std::size_t(dst - out.data());
-            if (r != std::size_t(-1)) {
-                if (srcLeft == 0 && src != nullptr) {
-                    src = nullptr;  // one more call flushes any shift state
-                    continue;
-                }
-                break;
+            out.append(buf, std::size_t(dst - buf));
+            if (r == std::size_t(-1)) {
+                if (errno == E2BIG) continue;
+                failAt = in.size() - srcLeft;
+                return false;
             }
-            if (errno == E2BIG) {
-                out.resize(out.size() * 2);
-                continue;
-            }
-            failAt = in.size() - srcLeft;
-            return false;
+            if (srcLeft == 0 && src == nullptr) flushed = true;
+            if (srcLeft == 0) src = nullptr;
         }
-        out.resize(used);
         return true;
     }
 
