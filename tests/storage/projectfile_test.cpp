@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "model/errors.h"
 #include "storage/encoding.h"
@@ -319,6 +320,16 @@ TEST(ProjectWriter, FailedWriteLeavesTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(readBytes(dir / "old.kdt"), "old contents");
+
+    if (geteuid() != 0) {  // permissions do not stop root
+        fs::create_directory(dir / "ro");
+        writeBytes(dir / "ro" / "p.kdt", "old contents");
+        fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+        expectFails(dir / "ro" / "p.kdt", "read-only folder");
+        fs::permissions(dir / "ro", fs::perms::owner_all);
+        EXPECT_EQ(readBytes(dir / "ro" / "p.kdt"), "old contents");
+        fs::remove_all(dir / "ro");
+    }
 
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
