@@ -17,7 +17,7 @@ class QPushButton;
 class QRadioButton;
 
 // The load input form "負荷入力フォーム": shows the workspace's Form4Model and forwards
-// clicks and keys to it. Created once at start-up and shown with exec().
+// clicks and keys to it. Created once at start-up, after ws.form4, and shown with exec().
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
