@@ -163,7 +163,7 @@ public:
     }
 
     void run() {
-        l_.registryRowCount = count("登録表の行数", true);
+        l_.registryRowCount = count("器具登録表の全行数", true);
         l_.R = count("器具登録の行数");
         need(static_cast<long long>(l_.R) + 1, "器具登録の行数", l_.R);
         l_.registryFirst = p_;
