@@ -177,6 +177,20 @@ TEST_F(MainWindow, MouseOnThePickupTable) {
     }
 }
 
+TEST_F(MainWindow, ShowAllDataShowsThePriceColumns) {
+    load({});
+    auto* grid = child<QTableView>("StringGrid2");
+    auto* box = child<QCheckBox>("CheckBox1");
+    ASSERT_FALSE(box->isChecked());
+    EXPECT_TRUE(grid->isColumnHidden(19));
+    box->click();
+    EXPECT_TRUE(ws.CheckBox1Checked);
+    EXPECT_FALSE(grid->isColumnHidden(19));
+    EXPECT_EQ(grid->columnWidth(19), 100);
+    box->click();
+    EXPECT_TRUE(grid->isColumnHidden(19));
+}
+
 TEST_F(MainWindow, ProgressPanelCoversTheWindowWhileShown) {
     auto* panel = child<QWidget>("Panel8");
     EXPECT_FALSE(panel->isVisible());
