@@ -119,6 +119,7 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         c->setFont(pixelFont(19, false));
         c->setStyleSheet(pickerStyle);
         c->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
+        c->setCompleter(nullptr);  // the picker appends exactly what its box shows
     }
     numberButtons[3] = button(Panel4, "数字", 186, 2, 98, 29);
 
@@ -197,7 +198,8 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         QWidget* w = fieldWidget(f);
         auto* line = qobject_cast<QLineEdit*>(w);
         if (!line) line = static_cast<QComboBox*>(w)->lineEdit();
-        connect(line, &QLineEdit::textEdited, this,
+        // Every change reaches the model, the drop-downs' inline completion included.
+        connect(line, &QLineEdit::textChanged, this,
                 [this, f](const QString& t) { model().setText(f, t.toStdString()); });
         line->installEventFilter(this);
         w->installEventFilter(this);

@@ -105,4 +105,6 @@ TEST(RegistrationForm, DoubleClickClearsAndEnterMovesOn) {
     EXPECT_TRUE(f.form2->Edit1->hasFocus());
     QTest::keyClick(f.form2->Edit1, Qt::Key_Return);
     EXPECT_TRUE(f.form2->ComboBox2->hasFocus());
+    QTest::keyClick(f.form2->ComboBox2, Qt::Key_Return);
+    EXPECT_TRUE(f.form2->Edit3->hasFocus());
 }
