@@ -25,8 +25,9 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "gui_registry_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: a QApplication torn down among other statics at exit crashes.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 struct Forms {
