@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include "Unit1.h"
+#include "output/clipboard.h"
 #include "window/views.h"
 
 namespace {
@@ -175,6 +177,17 @@ TEST_F(MainWindow, MouseOnThePickupTable) {
         EXPECT_EQ(ws.uy[2], 3) << "the right button leaves the current row";
         click("Button4");  // input order → automatic order
     }
+}
+
+TEST_F(MainWindow, CopyItemsPutTheTextOnTheClipboard) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    child<QAction>("N25")->trigger();
+    const std::string all = vantrel::N23Text(ws, true);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), all);
+    click("Button7");
+    child<QAction>("N24")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), vantrel::N21Text(ws, true));
 }
 
 TEST_F(MainWindow, ShowAllDataShowsThePriceColumns) {
