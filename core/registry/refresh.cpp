@@ -1,9 +1,11 @@
 #include "registry/refresh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/columns.h"
