@@ -69,7 +69,8 @@ TForm4::TForm4(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     showState();
 }
 
-template <class F> void TForm4::act(F&& step) {
+template <class F>
+void TForm4::act(F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
@@ -101,10 +102,10 @@ void TForm4::buildFields() {
         bool japanese;  // the input method is on in this field
     };
     const Row rows[] = {
-        {"区分", Field::Division, true},      {"場所", Field::Place, true},
-        {"記号", Field::Symbol, true},        {"盤名称", Field::Panel, true},
-        {"回路番号", Field::CircuitNo, false}, {"数    量", Field::Quantity, false},
-        {"TR No.", Field::Tr, false},         {"発注日", Field::OrderDate, false},
+        {"区分", Field::Division, true},        {"場所", Field::Place, true},
+        {"記号", Field::Symbol, true},          {"盤名称", Field::Panel, true},
+        {"回路番号", Field::CircuitNo, false},  {"数    量", Field::Quantity, false},
+        {"TR No.", Field::Tr, false},           {"発注日", Field::OrderDate, false},
         {"納入日", Field::DeliveryDate, false}, {"リモコン名称", Field::Remote, false},
         {"備 考", Field::Remarks, true},
     };
@@ -114,18 +115,41 @@ void TForm4::buildFields() {
         rowY_[r.field] = y;
         QWidget* w = nullptr;
         switch (r.field) {
-        case Field::Division: w = ComboBox5 = new QComboBox(this); break;
-        case Field::Place: w = ComboBox2 = new QComboBox(this); break;
-        case Field::Symbol: w = ComboBox1 = new QComboBox(this); break;
-        case Field::Panel: w = ComboBox4 = new QComboBox(this); break;
-        case Field::Tr: w = ComboBox3 = new QComboBox(this); break;
-        case Field::CircuitNo: w = Edit1 = new QLineEdit(this); break;
-        case Field::Quantity: w = Edit2 = new QLineEdit(this); break;
-        case Field::OrderDate: w = Edit3 = new QLineEdit(this); break;
-        case Field::DeliveryDate: w = Edit4 = new QLineEdit(this); break;
-        case Field::Remote: w = Edit6 = new QLineEdit(this); break;
-        case Field::Remarks: w = Edit5 = new QLineEdit(this); break;
-        default: break;
+            case Field::Division:
+                w = ComboBox5 = new QComboBox(this);
+                break;
+            case Field::Place:
+                w = ComboBox2 = new QComboBox(this);
+                break;
+            case Field::Symbol:
+                w = ComboBox1 = new QComboBox(this);
+                break;
+            case Field::Panel:
+                w = ComboBox4 = new QComboBox(this);
+                break;
+            case Field::Tr:
+                w = ComboBox3 = new QComboBox(this);
+                break;
+            case Field::CircuitNo:
+                w = Edit1 = new QLineEdit(this);
+                break;
+            case Field::Quantity:
+                w = Edit2 = new QLineEdit(this);
+                break;
+            case Field::OrderDate:
+                w = Edit3 = new QLineEdit(this);
+                break;
+            case Field::DeliveryDate:
+                w = Edit4 = new QLineEdit(this);
+                break;
+            case Field::Remote:
+                w = Edit6 = new QLineEdit(this);
+                break;
+            case Field::Remarks:
+                w = Edit5 = new QLineEdit(this);
+                break;
+            default:
+                break;
         }
         int width = kFieldW;
         if (r.field == Field::OrderDate || r.field == Field::DeliveryDate) width = kFieldW - 30;
@@ -136,7 +160,8 @@ void TForm4::buildFields() {
             c->setInsertPolicy(QComboBox::NoInsert);
             c->setMaxVisibleItems(20);
         }
-        QWidget* input = qobject_cast<QComboBox*>(w) ? static_cast<QWidget*>(qobject_cast<QComboBox*>(w)->lineEdit()) : w;
+        QWidget* input =
+            qobject_cast<QComboBox*>(w) ? static_cast<QWidget*>(qobject_cast<QComboBox*>(w)->lineEdit()) : w;
         input->setAttribute(Qt::WA_InputMethodEnabled, r.japanese);
         input->setInputMethodHints(r.japanese ? Qt::ImhNone : Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         watch(w, r.field);
@@ -170,10 +195,18 @@ void TForm4::buildFields() {
     connect(Edit6, &QLineEdit::textEdited, this, edited(&M::remoteName));
     connect(Edit5, &QLineEdit::textEdited, this, edited(&M::remarks));
     connect(ComboBox4, &QComboBox::activated, this, [this] {
-        if (!showing_) act([this] { model().panel = s(ComboBox4->currentText()); model().panelPicked(); });
+        if (!showing_)
+            act([this] {
+                model().panel = s(ComboBox4->currentText());
+                model().panelPicked();
+            });
     });
     connect(ComboBox3, &QComboBox::activated, this, [this] {
-        if (!showing_) act([this] { model().tr = s(ComboBox3->currentText()); model().enter(Field::Tr); });
+        if (!showing_)
+            act([this] {
+                model().tr = s(ComboBox3->currentText());
+                model().enter(Field::Tr);
+            });
     });
 
     auto small = [this](const char* text, int x, int y) {
@@ -223,7 +256,8 @@ void TForm4::buildRightSide() {
         auto* r = phaseRadios[i] = new QRadioButton(phaseLabels[i], Panel9);
         r->setGeometry(4 + i * 60, 4, 58, 24);
         phaseGroup->addButton(r, i);
-        connect(r, &QRadioButton::pressed, this, [this, i] { act([this, i] { model().phaseMouseDown(i); }); });
+        connect(r, &QRadioButton::pressed, this,
+                [this, i] { act([this, i] { model().phaseMouseDown(i); }); });
         connect(r, &QRadioButton::clicked, this, [this, i] { act([this, i] { model().checkPhase(i); }); });
     }
     Panel19 = new QFrame(this);
@@ -261,9 +295,12 @@ void TForm4::buildRightSide() {
         keypad[at] = b;
         connect(b, &QPushButton::clicked, this, [this, key] {
             act([this, key] {
-                if (key == '.') model().Button16Click();
-                else if (key == 'C') model().Button15Click();
-                else model().digit(key);
+                if (key == '.')
+                    model().Button16Click();
+                else if (key == 'C')
+                    model().Button15Click();
+                else
+                    model().digit(key);
             });
         });
     }
@@ -318,7 +355,8 @@ void TForm4::buildCalendar() {
     connect(Calendar1, &QCalendarWidget::clicked, this, [this](QDate d) {
         if (showing_) return;
         act([this, d] {
-            model().dayClicked(std::chrono::year_month_day{std::chrono::year{d.year()}, std::chrono::month(unsigned(d.month())),
+            model().dayClicked(std::chrono::year_month_day{std::chrono::year{d.year()},
+                                                           std::chrono::month(unsigned(d.month())),
                                                            std::chrono::day(unsigned(d.day()))});
         });
     });
@@ -343,7 +381,8 @@ void TForm4::buildCircuitNamePanel() {
     GroupBox4 = new QGroupBox(this);
     GroupBox4->setObjectName("GroupBox4");
     GroupBox4->setGeometry(1, 1, kWidth - 2, kHeight - 2);
-    GroupBox4->setStyleSheet("QGroupBox#GroupBox4 { background: black; border: 1px solid gray; } QLabel { color: white; }");
+    GroupBox4->setStyleSheet(
+        "QGroupBox#GroupBox4 { background: black; border: 1px solid gray; } QLabel { color: white; }");
     QFont big = font();
     big.setPixelSize(18);
     auto label = [&](const QString& text, int x, int y, int w) {
@@ -377,19 +416,32 @@ void TForm4::buildCircuitNamePanel() {
 
 QWidget* TForm4::widgetOf(Field f) const {
     switch (f) {
-    case Field::Division: return ComboBox5;
-    case Field::Place: return ComboBox2;
-    case Field::Symbol: return ComboBox1;
-    case Field::Panel: return ComboBox4;
-    case Field::Tr: return ComboBox3;
-    case Field::CircuitNo: return Edit1;
-    case Field::Quantity: return Edit2;
-    case Field::OrderDate: return Edit3;
-    case Field::DeliveryDate: return Edit4;
-    case Field::Remote: return Edit6;
-    case Field::Remarks: return Edit5;
-    case Field::CircuitName: return Edit7;
-    case Field::None: break;
+        case Field::Division:
+            return ComboBox5;
+        case Field::Place:
+            return ComboBox2;
+        case Field::Symbol:
+            return ComboBox1;
+        case Field::Panel:
+            return ComboBox4;
+        case Field::Tr:
+            return ComboBox3;
+        case Field::CircuitNo:
+            return Edit1;
+        case Field::Quantity:
+            return Edit2;
+        case Field::OrderDate:
+            return Edit3;
+        case Field::DeliveryDate:
+            return Edit4;
+        case Field::Remote:
+            return Edit6;
+        case Field::Remarks:
+            return Edit5;
+        case Field::CircuitName:
+            return Edit7;
+        case Field::None:
+            break;
     }
     return nullptr;
 }
@@ -417,12 +469,14 @@ void TForm4::showState() {
     const int markerY = rowY_.count(m.marker) ? rowY_[m.marker] : rowY_[Field::CircuitNo];
     Panel8->move(kMarkerX, markerY);
     Panel8->setVisible(m.marker != Field::None);
-    const QRect radio = phaseRadios[m.phaseMarkerAt]->geometry().translated(phaseRadios[0]->parentWidget()->pos());
+    const QRect radio =
+        phaseRadios[m.phaseMarkerAt]->geometry().translated(phaseRadios[0]->parentWidget()->pos());
     Panel19->move(radio.left() + 8, radio.bottom() + 3);
     Panel19->setVisible(m.phaseMarkerVisible);
 
     Label34->setText(q(m.Label34));
-    const QDate d(int(m.calendarDate.year()), int(unsigned(m.calendarDate.month())), int(unsigned(m.calendarDate.day())));
+    const QDate d(int(m.calendarDate.year()), int(unsigned(m.calendarDate.month())),
+                  int(unsigned(m.calendarDate.day())));
     Calendar1->setCurrentPage(d.year(), d.month());
     Calendar1->setSelectedDate(d);
     Panel13->setVisible(m.calendarVisible);
@@ -458,23 +512,24 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     if (it == fieldOf_.end() || showing_) return QDialog::eventFilter(watched, event);
     const Field f = it->second;
     switch (event->type()) {
-    case QEvent::FocusIn:
-        act([this, f] { model().enter(f); });
-        break;
-    case QEvent::MouseButtonPress:
-        act([this, f] { model().click(f); });
-        break;
-    case QEvent::MouseButtonDblClick:
-        act([this, f] { model().doubleClick(f); });
-        break;
-    case QEvent::KeyPress:
-        // The quantity takes digits from the keyboard; a point comes only from the keypad.
-        if (f == Field::Quantity) {
-            const QString text = static_cast<QKeyEvent*>(event)->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit()) return true;
-        }
-        break;
-    default: break;
+        case QEvent::FocusIn:
+            act([this, f] { model().enter(f); });
+            break;
+        case QEvent::MouseButtonPress:
+            act([this, f] { model().click(f); });
+            break;
+        case QEvent::MouseButtonDblClick:
+            act([this, f] { model().doubleClick(f); });
+            break;
+        case QEvent::KeyPress:
+            // The quantity takes digits from the keyboard; a point comes only from the keypad.
+            if (f == Field::Quantity) {
+                const QString text = static_cast<QKeyEvent*>(event)->text();
+                if (!text.isEmpty() && text.at(0).isPrint() && !text.at(0).isDigit()) return true;
+            }
+            break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -52,7 +52,8 @@ public slots:
 private:
     vantrel::entry::Form4Model& model() { return *ws_.form4; }
     // Runs a model step, shows a conversion failure and the new state.
-    template <class F> void act(F&& step);
+    template <class F>
+    void act(F&& step);
     QWidget* widgetOf(vantrel::entry::Field f) const;
     void buildFields();
     void buildRightSide();

@@ -23,7 +23,8 @@ year_month_day systemToday() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return year_month_day{year{local.tm_year + 1900}, month(unsigned(local.tm_mon + 1)), day(unsigned(local.tm_mday))};
+    return year_month_day{year{local.tm_year + 1900}, month(unsigned(local.tm_mon + 1)),
+                          day(unsigned(local.tm_mday))};
 }
 
 bool isEmptyText(const std::string& s) { return isEmptyCell(s); }
@@ -71,19 +72,32 @@ std::string Form4Model::dateText(year_month_day d) {
 
 std::string& Form4Model::fieldText(Field f) {
     switch (f) {
-    case Field::Division: return division;
-    case Field::Place: return place;
-    case Field::Symbol: return symbol;
-    case Field::Panel: return panel;
-    case Field::CircuitNo: return circuitNo;
-    case Field::Quantity: return quantity;
-    case Field::Tr: return tr;
-    case Field::OrderDate: return orderDate;
-    case Field::DeliveryDate: return deliveryDate;
-    case Field::Remote: return remoteName;
-    case Field::Remarks: return remarks;
-    case Field::CircuitName: return Edit7;
-    case Field::None: break;
+        case Field::Division:
+            return division;
+        case Field::Place:
+            return place;
+        case Field::Symbol:
+            return symbol;
+        case Field::Panel:
+            return panel;
+        case Field::CircuitNo:
+            return circuitNo;
+        case Field::Quantity:
+            return quantity;
+        case Field::Tr:
+            return tr;
+        case Field::OrderDate:
+            return orderDate;
+        case Field::DeliveryDate:
+            return deliveryDate;
+        case Field::Remote:
+            return remoteName;
+        case Field::Remarks:
+            return remarks;
+        case Field::CircuitName:
+            return Edit7;
+        case Field::None:
+            break;
     }
     static std::string none;
     none.clear();
@@ -148,39 +162,57 @@ void Form4Model::FormActivate() {
     trAtActivate = tr;
     focus = Field::None;
     switch (ux2) {
-    case pk::place: focus = marker = Field::Place; Tag = TPlace; break;
-    case pk::circuit_no: focus = marker = Field::CircuitNo; ten1 = 0; break;
-    case pk::panel_name:
-        focus = marker = Field::Panel;
-        Tag = TPanel;
-        Button26Click();
-        break;
-    case pk::symbol: focus = marker = Field::Symbol; Tag = TSymbol; break;
-    case pk::quantity: focus = marker = Field::Quantity; Tag = TQuantity; ten2 = 0; break;
-    case pk::tr_type: focus = marker = Field::Tr; break;
-    case pk::order_date:
-    case pk::delivery_date: {
-        const int target = ux2 == pk::order_date ? 0 : 1;
-        std::string& date = target == 0 ? orderDate : deliveryDate;
-        focus = target == 0 ? Field::OrderDate : Field::DeliveryDate;
-        // A date already there is only focused; the marker stays at the circuit number.
-        if (isEmptyText(date)) {
-            date.clear();
-            openCalendar(target);
+        case pk::place:
+            focus = marker = Field::Place;
+            Tag = TPlace;
+            break;
+        case pk::circuit_no:
+            focus = marker = Field::CircuitNo;
+            ten1 = 0;
+            break;
+        case pk::panel_name:
+            focus = marker = Field::Panel;
+            Tag = TPanel;
+            Button26Click();
+            break;
+        case pk::symbol:
+            focus = marker = Field::Symbol;
+            Tag = TSymbol;
+            break;
+        case pk::quantity:
+            focus = marker = Field::Quantity;
+            Tag = TQuantity;
+            ten2 = 0;
+            break;
+        case pk::tr_type:
+            focus = marker = Field::Tr;
+            break;
+        case pk::order_date:
+        case pk::delivery_date: {
+            const int target = ux2 == pk::order_date ? 0 : 1;
+            std::string& date = target == 0 ? orderDate : deliveryDate;
+            focus = target == 0 ? Field::OrderDate : Field::DeliveryDate;
+            // A date already there is only focused; the marker stays at the circuit number.
+            if (isEmptyText(date)) {
+                date.clear();
+                openCalendar(target);
+            }
+            break;
         }
-        break;
-    }
-    case pk::remote_name:
-        focus = marker = Field::Remote;
-        Tag = TRemote;
-        if (remoteName == " ") remoteName.clear();
-        break;
-    case pk::remarks:
-        focus = Field::Remarks;
-        if (remarks == " ") remarks.clear();
-        break;
-    case pk::circuit_name: focus = Field::CircuitName; break;
-    default: break;
+        case pk::remote_name:
+            focus = marker = Field::Remote;
+            Tag = TRemote;
+            if (remoteName == " ") remoteName.clear();
+            break;
+        case pk::remarks:
+            focus = Field::Remarks;
+            if (remarks == " ") remarks.clear();
+            break;
+        case pk::circuit_name:
+            focus = Field::CircuitName;
+            break;
+        default:
+            break;
     }
 }
 
@@ -304,7 +336,8 @@ bool Form4Model::Button14Click() {
     quantity.clear();
     Tag = TCircuit;
 
-    if (trAtActivate != tr && ws_.st2_count > 1 && ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
+    if (trAtActivate != tr && ws_.st2_count > 1 &&
+        ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
         Button10Click(ws_);
     if (Label8Tag == 1) ++ws_.st2_count;
     Label8Tag = 0;
@@ -353,38 +386,39 @@ void Form4Model::phaseMouseDown(int p) {
 void Form4Model::digit(char d) {
     if (d < '0' || d > '9') return;
     switch (Tag) {
-    case TCircuit:
-        if (circuitNo == "0") {
-            if (d == '0') return;
-            circuitNo = "0.";
-        }
-        // The phase follows the digits typed: "2" first fixes R-T, otherwise the last digit
-        // picks R-S (odd) or S-T (even).
-        if (circuitNo == "2") {
-            checkPhase(RT);
-            phaseMarkerVisible = true;
-            phaseMarkerAt = RT;
-            Panel19Tag = 1;
-        }
-        if (Panel19Tag == 0) {
-            checkPhase((d - '0') % 2 ? RS : ST);
-            phaseMarkerVisible = true;
-            phaseMarkerAt = phase;
-        }
-        circuitNo += d;
-        marker = focus = Field::CircuitNo;
-        break;
-    case TQuantity:
-        if (quantity == "0") quantity = "0.";
-        quantity += d;
-        marker = focus = Field::Quantity;
-        break;
-    case TRemote:
-        if (remoteName == "0") remoteName.clear();
-        remoteName += d;
-        focus = Field::Remote;
-        break;
-    default: break;
+        case TCircuit:
+            if (circuitNo == "0") {
+                if (d == '0') return;
+                circuitNo = "0.";
+            }
+            // The phase follows the digits typed: "2" first fixes R-T, otherwise the last digit
+            // picks R-S (odd) or S-T (even).
+            if (circuitNo == "2") {
+                checkPhase(RT);
+                phaseMarkerVisible = true;
+                phaseMarkerAt = RT;
+                Panel19Tag = 1;
+            }
+            if (Panel19Tag == 0) {
+                checkPhase((d - '0') % 2 ? RS : ST);
+                phaseMarkerVisible = true;
+                phaseMarkerAt = phase;
+            }
+            circuitNo += d;
+            marker = focus = Field::CircuitNo;
+            break;
+        case TQuantity:
+            if (quantity == "0") quantity = "0.";
+            quantity += d;
+            marker = focus = Field::Quantity;
+            break;
+        case TRemote:
+            if (remoteName == "0") remoteName.clear();
+            remoteName += d;
+            focus = Field::Remote;
+            break;
+        default:
+            break;
     }
 }
 
@@ -400,18 +434,30 @@ void Form4Model::Button16Click() {
 
 void Form4Model::Button15Click() {
     switch (Tag) {
-    case TCircuit:
-        circuitNo.clear();
-        ten1 = 0;
-        phaseMarkerVisible = false;
-        Panel19Tag = 0;
-        break;
-    case TQuantity: quantity.clear(); ten2 = 0; break;
-    case TPlace: place.clear(); break;
-    case TSymbol: symbol.clear(); break;
-    case TPanel: panel.clear(); break;
-    case TRemote: remoteName.clear(); break;
-    default: break;
+        case TCircuit:
+            circuitNo.clear();
+            ten1 = 0;
+            phaseMarkerVisible = false;
+            Panel19Tag = 0;
+            break;
+        case TQuantity:
+            quantity.clear();
+            ten2 = 0;
+            break;
+        case TPlace:
+            place.clear();
+            break;
+        case TSymbol:
+            symbol.clear();
+            break;
+        case TPanel:
+            panel.clear();
+            break;
+        case TRemote:
+            remoteName.clear();
+            break;
+        default:
+            break;
     }
 }
 
@@ -419,55 +465,81 @@ void Form4Model::Button15Click() {
 
 void Form4Model::enter(Field f) {
     switch (f) {
-    case Field::Division:
-    case Field::Symbol:
-    case Field::Tr: marker = f; break;
-    case Field::Place: marker = f; Tag = TPlace; break;
-    case Field::Panel:
-        marker = f;
-        Button26Click();
-        break;
-    default: break;
+        case Field::Division:
+        case Field::Symbol:
+        case Field::Tr:
+            marker = f;
+            break;
+        case Field::Place:
+            marker = f;
+            Tag = TPlace;
+            break;
+        case Field::Panel:
+            marker = f;
+            Button26Click();
+            break;
+        default:
+            break;
     }
 }
 
 void Form4Model::click(Field f) {
     switch (f) {
-    case Field::CircuitNo:
-    case Field::CircuitName:
-        marker = Field::CircuitNo;
-        Tag = TCircuit;
-        circuitNo.clear();
-        ten1 = 0;
-        break;
-    case Field::Quantity: marker = f; Tag = TQuantity; break;
-    case Field::Remote: marker = f; Tag = TRemote; break;
-    case Field::OrderDate: dateClicked(0); break;
-    case Field::DeliveryDate: dateClicked(1); break;
-    default: break;
+        case Field::CircuitNo:
+        case Field::CircuitName:
+            marker = Field::CircuitNo;
+            Tag = TCircuit;
+            circuitNo.clear();
+            ten1 = 0;
+            break;
+        case Field::Quantity:
+            marker = f;
+            Tag = TQuantity;
+            break;
+        case Field::Remote:
+            marker = f;
+            Tag = TRemote;
+            break;
+        case Field::OrderDate:
+            dateClicked(0);
+            break;
+        case Field::DeliveryDate:
+            dateClicked(1);
+            break;
+        default:
+            break;
     }
 }
 
 void Form4Model::doubleClick(Field f) {
     switch (f) {
-    case Field::Division:
-    case Field::Symbol:
-    case Field::Panel:
-    case Field::Tr:
-        marker = focus = f;
-        fieldText(f).clear();
-        break;
-    case Field::Place:
-        marker = focus = f;
-        Tag = TPlace;
-        place.clear();
-        break;
-    case Field::CircuitNo: circuitNo.clear(); ten1 = 0; break;
-    case Field::Quantity: quantity.clear(); ten2 = 0; break;
-    case Field::Remote:
-    case Field::Remarks:
-    case Field::CircuitName: fieldText(f).clear(); break;
-    default: break;
+        case Field::Division:
+        case Field::Symbol:
+        case Field::Panel:
+        case Field::Tr:
+            marker = focus = f;
+            fieldText(f).clear();
+            break;
+        case Field::Place:
+            marker = focus = f;
+            Tag = TPlace;
+            place.clear();
+            break;
+        case Field::CircuitNo:
+            circuitNo.clear();
+            ten1 = 0;
+            break;
+        case Field::Quantity:
+            quantity.clear();
+            ten2 = 0;
+            break;
+        case Field::Remote:
+        case Field::Remarks:
+        case Field::CircuitName:
+            fieldText(f).clear();
+            break;
+        default:
+            break;
     }
 }
 

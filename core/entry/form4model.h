@@ -11,8 +11,19 @@ namespace entry {
 // Fields of the load input form. The field marker stands beside one of them, and the form
 // gives one of them the focus.
 enum class Field {
-    None, Division, Place, Symbol, Panel, CircuitNo, Quantity, Tr, OrderDate, DeliveryDate,
-    Remote, Remarks, CircuitName
+    None,
+    Division,
+    Place,
+    Symbol,
+    Panel,
+    CircuitNo,
+    Quantity,
+    Tr,
+    OrderDate,
+    DeliveryDate,
+    Remote,
+    Remarks,
+    CircuitName
 };
 
 // Radios of the phase group (Panel9), in order RadioButton1..4.
@@ -34,21 +45,21 @@ public:
     explicit Form4Model(Workspace& ws);
 
     // Field texts.
-    std::string division, place, symbol, panel, circuitNo, quantity, tr, orderDate,
-        deliveryDate, remoteName, remarks;
+    std::string division, place, symbol, panel, circuitNo, quantity, tr, orderDate, deliveryDate, remoteName,
+        remarks;
     std::string Label8;  // "No.": the row the form writes
     int phase = RS;
     int voltage = V100;
     int loadType = 0;
 
-    int Tag = TCircuit;       // keypad target
-    int Label8Tag = 0;        // 1 while open for a new entry
+    int Tag = TCircuit;          // keypad target
+    int Label8Tag = 0;           // 1 while open for a new entry
     std::string Button1Caption;  // pending symbol for the symbol filter
-    int ten1 = 0, ten2 = 0;   // a decimal point was typed into the circuit number / quantity
-    std::string trAtActivate;  // `tr`: the TR text when the form became active
-    int Panel19Tag = 0;       // phase lock: the phase was fixed by the circuit number
+    int ten1 = 0, ten2 = 0;      // a decimal point was typed into the circuit number / quantity
+    std::string trAtActivate;    // `tr`: the TR text when the form became active
+    int Panel19Tag = 0;          // phase lock: the phase was fixed by the circuit number
     bool phaseMarkerVisible = false;
-    int phaseMarkerAt = RS;   // the phase radio the phase marker stands under
+    int phaseMarkerAt = RS;           // the phase radio the phase marker stands under
     Field marker = Field::CircuitNo;  // the field marker Panel8
     Field focus = Field::None;        // the field the dialog should focus
 

@@ -19,7 +19,7 @@ std::optional<int> listPosition(const std::vector<std::string>& list, const std:
 const char* circuitNameSuffix(const std::string& loadType) {
     static const std::pair<const char*, const char*> suffixes[] = {
         {"照明", " 照明"},      {"ｺﾝｾﾝﾄ(FCU,OA以外)", " ｺﾝｾﾝﾄ"}, {"FCUｺﾝｾﾝﾄ", " FCU"},
-        {"OA負荷", " OAｺﾝｾﾝﾄ"}, {"非常照明", " 非常灯"},          {"動力設備", " 動力"}};
+        {"OA負荷", " OAｺﾝｾﾝﾄ"}, {"非常照明", " 非常灯"},         {"動力設備", " 動力"}};
     for (const auto& [type, suffix] : suffixes)
         if (loadType == type) return suffix;
     return "";

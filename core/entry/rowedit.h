@@ -11,11 +11,11 @@ void Button6Click(Workspace& ws);
 void StringGrid2DblClick(Workspace& ws);
 
 // Row editing of the registry or pickup table on screen (pop-up menu items).
-void N8Click(Workspace& ws);    // "　　↑上に移動": move the current row up
-void N9Click(Workspace& ws);    // "　　↓下に移動": move the current row down
-void NoNo1Click(Workspace& ws); // "次に選択した行に挿入": remember the row, insert at the next click
-void N7Click(Workspace& ws);    // "　　　　削除": delete the current row
-void N26Click(Workspace& ws);   // "　　　　全削除": delete all rows
+void N8Click(Workspace& ws);     // "　　↑上に移動": move the current row up
+void N9Click(Workspace& ws);     // "　　↓下に移動": move the current row down
+void NoNo1Click(Workspace& ws);  // "次に選択した行に挿入": remember the row, insert at the next click
+void N7Click(Workspace& ws);     // "　　　　削除": delete the current row
+void N26Click(Workspace& ws);    // "　　　　全削除": delete all rows
 // Moves the remembered row to just above the row last clicked (hidden Button8).
 void Button8Click(Workspace& ws);
 // The left button came up on a table: performs a remembered insertion, if any.

@@ -98,9 +98,20 @@ void StringGrid4DblClick(Workspace& ws) {
                 break;
             }
         showPickupRow(ws, 2, uy2);
-        static constexpr int kPickupColumn[15] = {-1, pk::tr_type, pk::panel_name, pk::circuit_no,
-                                                  pk::circuit_type, pk::voltage, pk::symbol, pk::place,
-                                                  pk::load_type, -1, pk::quantity, -1, -1, -1,
+        static constexpr int kPickupColumn[15] = {-1,
+                                                  pk::tr_type,
+                                                  pk::panel_name,
+                                                  pk::circuit_no,
+                                                  pk::circuit_type,
+                                                  pk::voltage,
+                                                  pk::symbol,
+                                                  pk::place,
+                                                  pk::load_type,
+                                                  -1,
+                                                  pk::quantity,
+                                                  -1,
+                                                  -1,
+                                                  -1,
                                                   pk::remote_name};
         const int pickupColumn = col >= 0 && col < 15 ? kPickupColumn[col] : -1;
         if (pickupColumn >= 0) {

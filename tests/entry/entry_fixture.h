@@ -34,7 +34,10 @@ protected:
     EntryTest() {
         ws.setUi(&ui);
         ws.form4 = std::make_unique<entry::Form4Model>(ws);
-        form().today = [] { return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{31}}; };
+        form().today = [] {
+            return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
+                                               std::chrono::day{31}};
+        };
         // symbol, name, price, capacity, power factor, compression rate, load type
         addFixture("L1", "蛍光灯", "12000", "40", "90", "60", "照明");
         addFixture("C1", "コンセント", "800", "150", "100", "50", "ｺﾝｾﾝﾄ(FCU,OA以外)");
@@ -48,8 +51,8 @@ protected:
                     const std::string& w, const std::string& f, const std::string& c,
                     const std::string& type) {
         const int r = ++ws.st1_count;
-        ws.StringGrid1.setRow(r, {std::to_string(r), symbol, name, "M-" + symbol, "メーカー", price, w, f, c, "",
-                                  type});
+        ws.StringGrid1.setRow(
+            r, {std::to_string(r), symbol, name, "M-" + symbol, "メーカー", price, w, f, c, "", type});
     }
 
     // A take-off entry written directly: place, panel, circuit, load type, quantity.

@@ -1,7 +1,6 @@
 // Field behaviour of the load input form: keypad, phase and voltage, symbol filter, TR
 // preset, dates, remote-control names and the circuit-name panel.
 #include "entry_fixture.h"
-
 #include "model/errors.h"
 
 namespace vantrel::testing {
@@ -13,9 +12,12 @@ using namespace std::chrono;
 // Presses keypad keys: digits, "." and "C".
 void press(entry::Form4Model& f, const std::string& keys) {
     for (char k : keys) {
-        if (k == '.') f.Button16Click();
-        else if (k == 'C') f.Button15Click();
-        else f.digit(k);
+        if (k == '.')
+            f.Button16Click();
+        else if (k == 'C')
+            f.Button15Click();
+        else
+            f.digit(k);
     }
 }
 

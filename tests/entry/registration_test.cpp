@@ -1,6 +1,5 @@
 // Registration of a take-off entry from the load input form.
 #include "entry_fixture.h"
-
 #include "model/errors.h"
 
 namespace vantrel::testing {
@@ -47,10 +46,8 @@ TEST_F(EntryTest, TotalVaRoundsHalfToEvenOrIsUnknown) {
         bool told;
     } cases[] = {
         {"0.5", "100", "80", "62", false},  // 62.5
-        {"1", "3.5", "100", "4", false},
-        {"1", "2.5", "100", "2", false},
-        {"2", "100", "0", "不明", true},
-        {"2", "100", "", "不明", true},  // no row gave a power factor
+        {"1", "3.5", "100", "4", false},   {"1", "2.5", "100", "2", false},
+        {"2", "100", "0", "不明", true},   {"2", "100", "", "不明", true},  // no row gave a power factor
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.capacity) + " / " + c.powerFactor);

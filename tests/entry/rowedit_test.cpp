@@ -1,10 +1,10 @@
 // Row editing commands, the refresh steps after an entry, and opening an entry.
-#include "entry_fixture.h"
+#include "entry/rowedit.h"
 
 #include <filesystem>
 
 #include "entry/refresh.h"
-#include "entry/rowedit.h"
+#include "entry_fixture.h"
 #include "model/numbers.h"
 #include "storage/projectfile.h"
 
@@ -130,7 +130,7 @@ TEST_F(RowEditTest, CircuitNamingJoinsDistinctPlacesWithOwnSuffix) {
     addEntry("B", "L-11", "2", "非常照明");
     Button27Click(ws);
     const char* expected[] = {"玄関・廊下 照明", "玄関・廊下 照明", "玄関・廊下 ｺﾝｾﾝﾄ", "倉庫 動力", "倉庫",
-                              "ホール", "A・B OAｺﾝｾﾝﾄ", "A・B 非常灯"};
+                              "ホール",          "A・B OAｺﾝｾﾝﾄ",    "A・B 非常灯"};
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
     ws.modified = false;
     Button27Click(ws);  // names made before stay as they are
@@ -206,7 +206,8 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
     for (int r = 1; r <= 2; ++r) {
         const int was = int(toInt(back.StringGrid2.cell(pk::entry_no, r)));
         for (int c = 1; c < pk::COLUMNS; ++c)
-            EXPECT_EQ(back.StringGrid2.cell(c, r), cell(c, was).empty() ? " " : cell(c, was)) << c << "," << r;
+            EXPECT_EQ(back.StringGrid2.cell(c, r), cell(c, was).empty() ? " " : cell(c, was))
+                << c << "," << r;
     }
     EXPECT_EQ(back.placeList, ws.placeList);
     EXPECT_EQ(back.trList, ws.trList);

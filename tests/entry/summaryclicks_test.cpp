@@ -1,7 +1,7 @@
 // Double clicks on the summaries that lead back to the load input form.
-#include "entry_fixture.h"
-
 #include "entry/summaryclicks.h"
+
+#include "entry_fixture.h"
 
 namespace vantrel::testing {
 namespace {

@@ -38,8 +38,10 @@ protected:
     Form4Window() {
         ws.setUi(&ui);
         ws.form4 = std::make_unique<entry::Form4Model>(ws);
-        ws.StringGrid1.setRow(1, {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
-        ws.StringGrid1.setRow(2, {"2", "L2", "ダウンライト", "M", "メーカー", "5000", "20", "95", "60", "", "照明"});
+        ws.StringGrid1.setRow(1,
+                              {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
+        ws.StringGrid1.setRow(
+            2, {"2", "L2", "ダウンライト", "M", "メーカー", "5000", "20", "95", "60", "", "照明"});
         ws.st1_count = 2;
         ws.Button4Caption = std::string(kOrderInput);
         form = std::make_unique<TForm4>(ws);
