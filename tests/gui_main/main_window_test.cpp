@@ -179,6 +179,21 @@ TEST_F(MainWindow, MouseOnThePickupTable) {
     }
 }
 
+// Choosing an item re-runs the marked view with it; typing only changes the text.
+TEST_F(MainWindow, ChoosingAFilterItemRunsThePanelLoadListAgain) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    click("Button12");
+    const int all = ws.st4_count;
+    auto* filter = child<QComboBox>("ComboBox1");
+    ASSERT_TRUE(filter->isEnabled());
+    filter->lineEdit()->setText(QString::fromUtf8("照明"));
+    EXPECT_EQ(ws.ComboBox1.text, "照明");
+    EXPECT_EQ(ws.st4_count, all);
+    emit filter->activated(filter->findText(QString::fromUtf8("照明")));
+    EXPECT_LT(ws.st4_count, all);
+    EXPECT_EQ(filter->currentText(), QString::fromUtf8("照明"));
+}
+
 TEST_F(MainWindow, CopyItemsPutTheTextOnTheClipboard) {
     load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
     child<QAction>("N25")->trigger();
