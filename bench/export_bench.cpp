@@ -1,6 +1,5 @@
 // The workbook export next to the four summary view commands, on synthetic projects.
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -59,7 +58,10 @@ void fillProject(Workspace& ws, int entries) {
         row[pk::division] = ws.divisionList[division];
         row[pk::place] = ws.placeList[place];
         row[pk::circuit_no] = std::to_string(101 + (i % 500) / 4);
-        row[pk::circuit_type] = power ? "UVW相" : (i / 4) % 3 == 0 ? "R-S相" : (i / 4) % 3 == 1 ? "S-T相" : "R-T相";
+        row[pk::circuit_type] = power              ? "UVW相"
+                                : (i / 4) % 3 == 0 ? "R-S相"
+                                : (i / 4) % 3 == 1 ? "S-T相"
+                                                   : "R-T相";
         row[pk::load_type] = power ? "動力設備" : ws.StringGrid1.cell(reg::load_type, fixture);
         row[pk::voltage] = voltage;
         row[pk::panel_name] = ws.panelList[panel];

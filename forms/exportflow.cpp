@@ -52,8 +52,8 @@ struct HooksSwap {
 
 QString defaultSavePath(const Workspace& ws) {
     const QFileInfo project(QString::fromStdString(ws.Filename));
-    const QString dir = project.suffix().compare("kdt", Qt::CaseInsensitive) == 0 ? project.absolutePath()
-                                                                                   : QDir::homePath();
+    const QString dir =
+        project.suffix().compare("kdt", Qt::CaseInsensitive) == 0 ? project.absolutePath() : QDir::homePath();
     return QDir(dir).filePath(QDate::currentDate().toString("yyyyMMdd") + ".xlsx");
 }
 

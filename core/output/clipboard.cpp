@@ -24,21 +24,31 @@ std::vector<int> range(int first, int last) {
 
 const Table& tableOf(const Workspace& ws, int n) {
     switch (n) {
-    case 1: return ws.StringGrid1;
-    case 2: return ws.StringGrid2;
-    case 3: return ws.StringGrid3;
-    case 4: return ws.StringGrid4;
-    default: return ws.StringGrid5;
+        case 1:
+            return ws.StringGrid1;
+        case 2:
+            return ws.StringGrid2;
+        case 3:
+            return ws.StringGrid3;
+        case 4:
+            return ws.StringGrid4;
+        default:
+            return ws.StringGrid5;
     }
 }
 
 int countOf(const Workspace& ws, int n) {
     switch (n) {
-    case 1: return ws.st1_count;
-    case 2: return ws.st2_count;
-    case 3: return ws.st3_count;
-    case 4: return ws.st4_count;
-    default: return ws.st5_count;
+        case 1:
+            return ws.st1_count;
+        case 2:
+            return ws.st2_count;
+        case 3:
+            return ws.st3_count;
+        case 4:
+            return ws.st4_count;
+        default:
+            return ws.st5_count;
     }
 }
 
@@ -78,9 +88,12 @@ std::string N23Text(const Workspace& ws, bool all) {
 
 std::string N21Text(const Workspace& ws, bool all) {
     CopyRule rule;
-    if (ws.marker == Marker::Button7) rule = {3, range(0, 11), true};
-    else if (ws.marker == Marker::Button12 || ws.marker == Marker::Button16) rule = {4, range(0, 14), true};
-    else if (ws.marker == Marker::Button22) rule = {5, range(0, 13), true};
+    if (ws.marker == Marker::Button7)
+        rule = {3, range(0, 11), true};
+    else if (ws.marker == Marker::Button12 || ws.marker == Marker::Button16)
+        rule = {4, range(0, 14), true};
+    else if (ws.marker == Marker::Button22)
+        rule = {5, range(0, 13), true};
     return copyText(ws, rule, all);
 }
 

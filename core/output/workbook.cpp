@@ -24,11 +24,12 @@
 namespace vantrel {
 
 const std::array<std::string_view, kSheetCount> kSheetNames = {
-    "登録器具リスト",     "拾出表",          "全負荷集計",         "照明負荷設備",   "コンセント負荷設備",
-    "FCUｺﾝｾﾝﾄ負荷設備",   "OA負荷設備",      "非常照明負荷設備",   "その他負荷設備", "盤負荷リスト",
-    "盤負荷(照明)",       "盤負荷(コンセント)", "盤負荷(FCUｺﾝｾﾝﾄ)", "盤負荷(ＯＡ)",   "盤負荷(非常照明)",
-    "盤負荷(その他)",     "盤回路(容量確認)", "場所別集計",         "場所(照明)",     "場所(コンセント)",
-    "場所(FCUｺﾝｾﾝﾄ)",     "場所(ＯＡ)",       "場所(非常照明)",     "場所(その他)"};
+    "登録器具リスト",     "拾出表",           "全負荷集計",       "照明負荷設備",
+    "コンセント負荷設備", "FCUｺﾝｾﾝﾄ負荷設備", "OA負荷設備",       "非常照明負荷設備",
+    "その他負荷設備",     "盤負荷リスト",     "盤負荷(照明)",     "盤負荷(コンセント)",
+    "盤負荷(FCUｺﾝｾﾝﾄ)",   "盤負荷(ＯＡ)",     "盤負荷(非常照明)", "盤負荷(その他)",
+    "盤回路(容量確認)",   "場所別集計",       "場所(照明)",       "場所(コンセント)",
+    "場所(FCUｺﾝｾﾝﾄ)",     "場所(ＯＡ)",       "場所(非常照明)",   "場所(その他)"};
 
 namespace {
 
@@ -99,8 +100,8 @@ CellValue classifyCell(std::string_view text, bool dateColumn) {
         };
         int y, m, d;
         if (p2 != std::string_view::npos && num(text.substr(0, p1), 4, 4, y) &&
-            num(text.substr(p1 + 1, p2 - p1 - 1), 1, 2, m) && num(text.substr(p2 + 1), 1, 2, d) && y >= 1900 &&
-            m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m)) {
+            num(text.substr(p1 + 1, p2 - p1 - 1), 1, 2, m) && num(text.substr(p2 + 1), 1, 2, d) &&
+            y >= 1900 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m)) {
             v.kind = CellValue::Date;
             v.year = y;
             v.month = m;
@@ -163,22 +164,19 @@ const LayoutSpec& spec(SheetLayout layout) {
                                      false,
                                      11,
                                      kRightPageFooter};
-    static const LayoutSpec takeoff{{{0, 5, kCentre, H},        {1, 5, kCentre, H},
-                                     {2, 12, kCentre, H},       {3, 9, kCentre, H},
-                                     {4, 9, kCentre, H},        {5, 17.5, kJustify, H | S},
-                                     {6, 9, kCentre, H | K},    {7, 12, kJustify, H},
-                                     {8, 12, kCentre, H},       {9, 40, kJustify, H},
-                                     {10, 12, kJustify, H},     {11, 11, kJustify, H | S},
-                                     {12, 9, kDefault, H | K},  {13, 9, kDefault, H | K},
-                                     {14, 9, kDefault, H | K},  {15, 9, kCentre, H},
-                                     {16, 9, kJustify, H},      {17, 9, kDefault, H | K},
-                                     {18, 12, kDefault, H | K}, {19, 12, kDefault, H | K},
-                                     {20, 12, kCentre, H},      {24, 12, kJustify, H | D},
-                                     {25, 12, kJustify, H | D}, {27, 18, kJustify, H},
-                                     {31, 40, kJustify, H}},
-                                    false,
-                                    20,
-                                    kRightPageFooter};
+    static const LayoutSpec takeoff{
+        {{0, 5, kCentre, H},        {1, 5, kCentre, H},        {2, 12, kCentre, H},
+         {3, 9, kCentre, H},        {4, 9, kCentre, H},        {5, 17.5, kJustify, H | S},
+         {6, 9, kCentre, H | K},    {7, 12, kJustify, H},      {8, 12, kCentre, H},
+         {9, 40, kJustify, H},      {10, 12, kJustify, H},     {11, 11, kJustify, H | S},
+         {12, 9, kDefault, H | K},  {13, 9, kDefault, H | K},  {14, 9, kDefault, H | K},
+         {15, 9, kCentre, H},       {16, 9, kJustify, H},      {17, 9, kDefault, H | K},
+         {18, 12, kDefault, H | K}, {19, 12, kDefault, H | K}, {20, 12, kCentre, H},
+         {24, 12, kJustify, H | D}, {25, 12, kJustify, H | D}, {27, 18, kJustify, H},
+         {31, 40, kJustify, H}},
+        false,
+        20,
+        kRightPageFooter};
     static const LayoutSpec type{{{0, 5, kCentre, H},
                                   {1, 12, kCentre, H},
                                   {2, 40, kJustify, H},
@@ -230,11 +228,16 @@ const LayoutSpec& spec(SheetLayout layout) {
                                   14,
                                   kCentrePageFooter};
     switch (layout) {
-    case SheetLayout::Registry: return registry;
-    case SheetLayout::Takeoff: return takeoff;
-    case SheetLayout::Type: return type;
-    case SheetLayout::Panel: return panel;
-    default: return place;
+        case SheetLayout::Registry:
+            return registry;
+        case SheetLayout::Takeoff:
+            return takeoff;
+        case SheetLayout::Type:
+            return type;
+        case SheetLayout::Panel:
+            return panel;
+        default:
+            return place;
     }
 }
 
@@ -256,14 +259,21 @@ std::string_view clipCellText(std::string_view s) {
 
 std::string errnoText(int e) {
     switch (e) {
-    case ENOSPC: return "ディスクの空き容量が足りません";
-    case EDQUOT: return "ディスクの使用量の上限を超えました";
-    case EACCES:
-    case EPERM: return "書き込む権限がありません";
-    case EROFS: return "読み取り専用の場所です";
-    case ENOENT: return "フォルダーがありません";
-    case EISDIR: return "同じ名前のフォルダーがあります";
-    default: return std::strerror(e);
+        case ENOSPC:
+            return "ディスクの空き容量が足りません";
+        case EDQUOT:
+            return "ディスクの使用量の上限を超えました";
+        case EACCES:
+        case EPERM:
+            return "書き込む権限がありません";
+        case EROFS:
+            return "読み取り専用の場所です";
+        case ENOENT:
+            return "フォルダーがありません";
+        case EISDIR:
+            return "同じ名前のフォルダーがあります";
+        default:
+            return std::strerror(e);
     }
 }
 
@@ -320,7 +330,10 @@ WorkbookWriter::WorkbookWriter(const std::string& path) : d(std::make_unique<Imp
     if (!d->book) throw FileError("エクセルファイル「" + path + "」を作れませんでした");
     for (std::string_view name : kSheetNames) {
         lxw_worksheet* ws = workbook_add_worksheet(d->book, std::string(name).c_str());
-        if (!ws) throw FileError("エクセルファイル「" + path + "」を作れませんでした（一時ファイル）");
+        if (!ws) {
+            lxw_workbook_free(d->book);
+            throw FileError("エクセルファイル「" + path + "」を作れませんでした（一時ファイル）");
+        }
         d->sheets.push_back(ws);
     }
 }
@@ -352,7 +365,8 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
             const ColumnSpec& col = layout.columns[c];
             if (col.tableCol < 0) continue;
             Align align = col.align;
-            if ((y == 0 && (col.marks & kHeaderCentre)) || (sheet == 11 && (col.marks & kCentre11))) align = kCentre;
+            if ((y == 0 && (col.marks & kHeaderCentre)) || (sheet == 11 && (col.marks & kCentre11)))
+                align = kCentre;
             std::string_view text = table.cell(col.tableCol, y);
             if ((col.marks & kZeroBlank) && text == "0") text = {};
             const CellValue v = classifyCell(text, col.marks & kDateCol);
@@ -360,22 +374,23 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
             const bool shrink = col.marks & kShrink;
             const lxw_col_t at = lxw_col_t(c);
             switch (v.kind) {
-            case CellValue::Blank:
-                d->check(worksheet_write_blank(ws, row, at, d->format(align, thousands, shrink, 0)));
-                break;
-            case CellValue::Number:
-                d->check(worksheet_write_number(ws, row, at, v.number, d->format(align, thousands, shrink, 0)));
-                break;
-            case CellValue::Date: {
-                lxw_datetime dt{v.year, v.month, v.day, 0, 0, 0};
-                d->check(worksheet_write_datetime(ws, row, at, &dt,
-                                                  d->format(align, thousands, shrink, v.padded ? 1 : 2)));
-                break;
-            }
-            case CellValue::Text:
-                d->check(worksheet_write_string(ws, row, at, std::string(clipCellText(text)).c_str(),
-                                                d->format(align, thousands, shrink, 0)));
-                break;
+                case CellValue::Blank:
+                    d->check(worksheet_write_blank(ws, row, at, d->format(align, thousands, shrink, 0)));
+                    break;
+                case CellValue::Number:
+                    d->check(worksheet_write_number(ws, row, at, v.number,
+                                                    d->format(align, thousands, shrink, 0)));
+                    break;
+                case CellValue::Date: {
+                    lxw_datetime dt{v.year, v.month, v.day, 0, 0, 0};
+                    d->check(worksheet_write_datetime(ws, row, at, &dt,
+                                                      d->format(align, thousands, shrink, v.padded ? 1 : 2)));
+                    break;
+                }
+                case CellValue::Text:
+                    d->check(worksheet_write_string(ws, row, at, std::string(clipCellText(text)).c_str(),
+                                                    d->format(align, thousands, shrink, 0)));
+                    break;
             }
         }
     }
@@ -521,8 +536,8 @@ namespace {
 
 // Selects item k of the load-type filter by its index, without running the filter's command.
 void setLoadTypeFilter(Workspace& ws, int k) {
-    ws.ComboBox1.text = k < int(ws.ComboBox1.items.size()) ? ws.ComboBox1.items[k]
-                                                            : std::string(kLoadTypeFilterItems[k]);
+    ws.ComboBox1.text =
+        k < int(ws.ComboBox1.items.size()) ? ws.ComboBox1.items[k] : std::string(kLoadTypeFilterItems[k]);
 }
 
 // After a failed export: hide the panel and show the pickup view without reordering it.

@@ -20,9 +20,9 @@ extern const std::array<std::string_view, kSheetCount> kSheetNames;
 // cell blank; everything else, "=..." included, is written as text, never as a formula.
 struct CellValue {
     enum Kind { Blank, Number, Date, Text } kind = Blank;
-    double number = 0;             // Number
+    double number = 0;                 // Number
     int year = 0, month = 0, day = 0;  // Date
-    bool padded = false;           // Date written with two-digit month and day
+    bool padded = false;               // Date written with two-digit month and day
 };
 CellValue classifyCell(std::string_view text, bool dateColumn);
 

@@ -1,3 +1,5 @@
+#include "exportflow.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -7,7 +9,6 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "exportflow.h"
 #include "output/workbook_dump.h"
 
 namespace vantrel {
@@ -45,8 +46,10 @@ private:
         QWidget* w = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             boxes.push_back(box->text());
-            if (QAbstractButton* b = box->button(answer_)) b->click();
-            else box->accept();
+            if (QAbstractButton* b = box->button(answer_))
+                b->click();
+            else
+                box->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             sawSaveDialog = true;
             dialog->selectFile(saveAs_);

@@ -1,9 +1,10 @@
+#include "output/clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "output/clipboard.h"
 #include "window/workspace.h"
 
 namespace vantrel {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "window/views.h"
 #include "window/workspace.h"
@@ -18,7 +19,8 @@ namespace vantrel::test {
 class WorkbookDump {
 public:
     explicit WorkbookDump(const std::string& xlsx) {
-        const std::string cmd = "/usr/bin/python3 " VANTREL_SOURCE_DIR "/tests/output/dump_workbook.py '" + xlsx + "'";
+        const std::string cmd =
+            "/usr/bin/python3 " VANTREL_SOURCE_DIR "/tests/output/dump_workbook.py '" + xlsx + "'";
         FILE* p = popen(cmd.c_str(), "r");
         if (!p) return;
         std::string out;
@@ -41,7 +43,9 @@ public:
         const auto it = facts.find(sheet + "!" + key);
         return it == facts.end() ? "<none>" : it->second;
     }
-    bool has(const std::string& sheet, const std::string& key) const { return facts.count(sheet + "!" + key) != 0; }
+    bool has(const std::string& sheet, const std::string& key) const {
+        return facts.count(sheet + "!" + key) != 0;
+    }
 
     int status = -1;
     std::map<std::string, std::string> facts;
@@ -62,7 +66,8 @@ struct TempDir {
 inline bool startWith(Workspace& ws, const std::string& project) {
     FormCreate(ws);
     createForms(ws);
-    return FormActivate(ws, VANTREL_SOURCE_DIR "/build/vantrel", project, VANTREL_SOURCE_DIR "/data/KIJYUNDATA.qmr");
+    return FormActivate(ws, VANTREL_SOURCE_DIR "/build/vantrel", project,
+                        VANTREL_SOURCE_DIR "/data/KIJYUNDATA.qmr");
 }
 
 inline const std::string kSmallProject = VANTREL_TEST_DATA "/output/small.kdt";

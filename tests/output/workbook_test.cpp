@@ -1,3 +1,5 @@
+#include "output/workbook.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "model/errors.h"
 #include "model/table.h"
-#include "output/workbook.h"
 #include "output/workbook_dump.h"
 
 namespace vantrel {
@@ -173,7 +174,8 @@ TEST_F(ExportedProject, ColumnWidthsAndRowHeights) {
     EXPECT_FALSE(dump->has("登録器具リスト", "width.L"));
     EXPECT_FALSE(dump->has("場所別集計", "width.O"));
 
-    for (const char* row : {"1", "2", "4"}) EXPECT_EQ((*dump)("拾出表", std::string("height.") + row), "22.8");
+    for (const char* row : {"1", "2", "4"})
+        EXPECT_EQ((*dump)("拾出表", std::string("height.") + row), "22.8");
     EXPECT_FALSE(dump->has("拾出表", "height.5"));  // spare rows are not written
     EXPECT_FALSE(dump->has("拾出表", "A5.value"));
 }
@@ -190,16 +192,16 @@ TEST_F(ExportedProject, TakeoffCells) {
     for (const Case& c : std::vector<Case>{
              {"A1", "No.", "s", "General", "center"},
              {"M1", "数 量", "s", "#,##0", "center"},
-             {"M2", "1500", "n", "#,##0", ""},            // shows as 1,500
-             {"G2", "100", "n", "#,##0", "center"},       // voltage
+             {"M2", "1500", "n", "#,##0", ""},       // shows as 1,500
+             {"G2", "100", "n", "#,##0", "center"},  // voltage
              {"F2", "照明", "s", "General", "justify"},
              {"D2", "101", "n", "General", "center"},
              {"T2", "53333", "n", "#,##0", ""},
-             {"M3", "0", "n", "#,##0", ""},               // no zero blanking on this sheet
+             {"M3", "0", "n", "#,##0", ""},  // no zero blanking on this sheet
              {"V2", "2026-04-06", "d", "yyyy/mm/dd", "justify"},
              {"W2", "2026-05-18", "d", "yyyy/m/d", "justify"},
              {"V3", "未定", "s", "General", "justify"},
-             {"W3", " ", "s", "General", "justify"},      // empty field loaded as one space
+             {"W3", " ", "s", "General", "justify"},  // empty field loaded as one space
              {"Y2", "=SUM(A1:A2)", "s", "General", "justify"},
              {"Y3", "-1-2", "s", "General", "justify"},
              {"Y4", "@note", "s", "General", "justify"},
@@ -319,7 +321,8 @@ TEST(WorkbookWriter, RowRuleAndMarksFromTables) {
     EXPECT_FALSE(d.has("拾出表", "A2.value"));
     EXPECT_EQ(d("盤負荷リスト", "E2.value"), "label only");
     EXPECT_FALSE(d.has("盤負荷リスト", "E3.value"));
-    for (const char* blank : {"K2", "M2", "N2", "O2", "P2"}) EXPECT_EQ(d("盤負荷リスト", std::string(blank) + ".value"), "") << blank;
+    for (const char* blank : {"K2", "M2", "N2", "O2", "P2"})
+        EXPECT_EQ(d("盤負荷リスト", std::string(blank) + ".value"), "") << blank;
     EXPECT_EQ(d("盤負荷リスト", "L2.value"), "5");
     EXPECT_EQ(d("盤負荷リスト", "L2.align"), "");
     EXPECT_EQ(d("盤負荷(照明)", "L2.align"), "center");
