@@ -19,14 +19,6 @@ constexpr std::string_view kPhaseMsg = "※相の確認が必要です。";
 constexpr std::string_view kBothMsg = "※相と電圧の確認が必要です。";
 constexpr std::string_view kVoltageMsg = "※電圧確認が必要です。";
 
-struct TripleHash {
-    std::size_t operator()(const std::array<CellId, 3>& k) const {
-        std::size_t h = 0;
-        for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
-        return h;
-    }
-};
-
 // Row r of a circuit while its later entries are folded into it: the texts that grow are
 // kept as strings and interned once at the end.
 struct CircuitLine {
@@ -51,26 +43,14 @@ void Button14Click(Workspace& ws) {
         for (int c : {6, 9, 10, 11, 12, 25}) t.setId(c, r, dash);
     }
 
-    std::unordered_map<std::array<CellId, 3>, int, TripleHash> firstOf;
-    std::vector<int> firstRows;
-    std::vector<std::vector<int>> members;
-    for (int r = 1; r <= stored; ++r) {
-        if (t.emptyAt(3, r)) continue;
-        auto [it, fresh] = firstOf.try_emplace({t.id(1, r), t.id(2, r), t.id(3, r)}, int(firstRows.size()));
-        if (fresh) {
-            firstRows.push_back(r);
-            members.emplace_back();
-        } else {
-            members[it->second].push_back(r);
-        }
-    }
+    const auto chains =
+        summary::chainRows(t, stored, std::array<int, 3>{1, 2, 3}, [&](int r) { return !t.emptyAt(3, r); });
     const CellId check = intern(kCheck), phaseMsg = intern(kPhaseMsg);
-    for (std::size_t g = 0; g < firstRows.size(); ++g) {
-        if (members[g].empty()) continue;
-        const int r = firstRows[g];
+    for (int r : chains.first) {
+        if (chains.next[r] == 0) continue;
         CircuitLine line{t.cell(8, r), t.cell(14, r), t.id(4, r), t.id(5, r), t.id(16, r)};
         summary::CellSum va(t, 13, r);
-        for (int p : members[g]) {
+        for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
             if (line.loadTypes != t.cell(8, p)) (line.loadTypes += ',') += t.cell(8, p);
             if (line.type != t.id(4, p)) {
                 line.type = check;
@@ -87,13 +67,13 @@ void Button14Click(Workspace& ws) {
         t.setId(4, r, line.type);
         t.setId(5, r, line.voltage);
         t.setId(16, r, line.remarks);
-        t.setCell(8, r, line.loadTypes);
-        t.setCell(14, r, line.remotes);
+        if (line.loadTypes != t.cell(8, r)) t.setCell(8, r, line.loadTypes);
+        if (line.remotes != t.cell(14, r)) t.setCell(14, r, line.remotes);
         va.write();
     }
 
     const int n = summary::packRows(t, 2, stored);
-    for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
+    for (int r = 1; r <= n; ++r) t.setId(0, r, summary::numberId(r));
     ws.st3_count = n;
     t.setRowCount(n + 1);
 }
@@ -176,8 +156,8 @@ void Button26Click(Workspace& ws) {
     for (int r = 1; r <= last; ++r) {
         const CellId v = t.id(5, r);
         if (v != StringPool::kEmpty && v != check) {
-            const double volts = cellFloat(t, 5, r);
-            const double va = cellFloat(t, 13, r);
+            const double volts = summary::cellNumber(t, 5, r);
+            const double va = summary::cellNumber(t, 13, r);
             double amperes = 0;
             const CellId type = t.id(4, r);
             if (type == single[0] || type == single[1] || type == single[2]) amperes = va / volts;

@@ -50,6 +50,12 @@ std::u16string folded(std::string_view utf8) {
     return out;
 }
 
+bool isPlainAlnum(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char ch) {
+        return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    });
+}
+
 }  // namespace
 
 std::string collationKey(std::string_view utf8) {
@@ -85,7 +91,17 @@ std::vector<int> collationOrder(const std::vector<std::string>& keys) {
         textOf[i] = it->second;
     }
     std::vector<std::string> sortKeys(texts.size());
-    for (std::size_t d = 0; d < texts.size(); ++d) sortKeys[d] = collationKey(texts[d]);
+    if (std::all_of(texts.begin(), texts.end(), isPlainAlnum)) {
+        // Digits and Latin letters only: the collation orders them by character, digits
+        // before letters, case folded; that is the byte order of the lower-case text.
+        for (std::size_t d = 0; d < texts.size(); ++d) {
+            sortKeys[d].assign(texts[d]);
+            for (char& ch : sortKeys[d])
+                if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+        }
+    } else {
+        for (std::size_t d = 0; d < texts.size(); ++d) sortKeys[d] = collationKey(texts[d]);
+    }
     std::vector<int> byKey(texts.size());
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return sortKeys[a] < sortKeys[b]; });

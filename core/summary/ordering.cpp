@@ -41,7 +41,7 @@ void Button28Click(Workspace& ws) {
     std::vector<int> order = collationOrder(keys);
     for (int& i : order) i += 1;
     t.permuteRows(1, order);
-    for (int r = 1; r <= ws.st2_count; ++r) t.setCell(pk::no, r, std::to_string(r));
+    for (int r = 1; r <= ws.st2_count; ++r) t.setId(pk::no, r, summary::numberId(r));
 }
 
 // Puts the whole pickup grid (rows 1..RowCount-1) into entry-number order as the exchange
@@ -58,7 +58,7 @@ void Button15Click(Workspace& ws) {
     for (int& i : order) i += 1;
     t.permuteRows(1, order);
     for (int r = 1; r <= last; ++r)
-        if (!t.emptyAt(pk::no, r)) t.setCell(pk::no, r, std::to_string(r));
+        if (!t.emptyAt(pk::no, r)) t.setId(pk::no, r, summary::numberId(r));
 }
 
 // Orders work rows 1..st3_count of the type summary table by TR, panel and circuit number.

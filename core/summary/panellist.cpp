@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "summary/steps.h"
@@ -48,7 +49,7 @@ void Button13Click(Workspace& ws) {
     int j = 1;
     for (int i = 1; i <= ws.st2_count; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
-        t.setCell(0, j, std::to_string(j));
+        t.setId(0, j, summary::numberId(j));
         for (int k = 0; k < 16; ++k) t.setId(k + 1, j, pick.id(k + 1 == 7 ? col7 : fromBase[k], i));
         t.setId(25, j, pick.id(pk::entry_no, i));
         ++j;
@@ -88,13 +89,22 @@ void Button21Click(Workspace& ws) {
 // Writes TR and panel names in place of their list positions.
 void Button17Click(Workspace& ws) {
     Table& t = ws.StringGrid4;
-    const auto name = [](const std::vector<std::string>& list, long long n) -> std::string_view {
-        return n >= 0 && n < (long long)list.size() ? std::string_view(list[n]) : std::string_view();
-    };
+    // Ordinal text id -> name id, per list: a panel's lines all carry the same ordinals.
+    std::unordered_map<CellId, CellId> names[2];
+    const std::vector<std::string>* lists[2] = {&ws.trList, &ws.panelList};
     const int last = lastStoredRow(t);
     for (int r = 1; r <= last; ++r) {
-        if (!t.emptyAt(1, r)) t.setCell(1, r, name(ws.trList, cellInt(t, 1, r)));
-        if (!t.emptyAt(2, r)) t.setCell(2, r, name(ws.panelList, cellInt(t, 2, r)));
+        for (int k = 0; k < 2; ++k) {
+            const int col = 1 + k;
+            if (t.emptyAt(col, r)) continue;
+            auto [it, fresh] = names[k].try_emplace(t.id(col, r), StringPool::kEmpty);
+            if (fresh) {
+                const long long n = cellInt(t, col, r);
+                const auto& list = *lists[k];
+                it->second = n >= 0 && n < (long long)list.size() ? intern(list[n]) : StringPool::kEmpty;
+            }
+            t.setId(col, r, it->second);
+        }
     }
 }
 
@@ -114,7 +124,7 @@ void Button19Click(Workspace& ws) {
     const int last = lastStoredRow(t);
     for (int r = 1; r <= last; ++r) {
         if (!t.emptyAt(0, r) && !t.emptyAt(13, r)) {
-            const double v = cellFloat(t, 13, r);
+            const double v = summary::cellNumber(t, 13, r);
             sum += v;
             ++lines;
             for (int k = 0; k < 4; ++k)

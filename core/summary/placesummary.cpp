@@ -15,14 +15,6 @@ using summary::numberOr0;
 
 namespace {
 
-struct QuadHash {
-    std::size_t operator()(const std::array<CellId, 4>& k) const {
-        std::size_t h = 0;
-        for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
-        return h;
-    }
-};
-
 }  // namespace
 
 // Copies the take-off lines that pass the filters into the place summary table.
@@ -49,13 +41,13 @@ void Button23Click(Workspace& ws) {
     for (int i = 1; i <= ws.st2_count; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
-        t.setCell(0, j, std::to_string(j));
+        t.setId(0, j, summary::numberId(j));
         static constexpr int from[] = {pk::place, pk::symbol, pk::fixture_name, pk::model_no, pk::maker,
                                        pk::quantity, pk::capacity_w, pk::total_va, pk::unit_price};
         for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
         t.setId(14, j, pick.id(pk::division, i));
         const double quantity = numberOr0(pick, pk::quantity, i);
-        t.setCell(10, j, formatGeneral(quantity * numberOr0(pick, pk::unit_price, i)));
+        t.setId(10, j, summary::generalId(quantity * numberOr0(pick, pk::unit_price, i)));
         t.setId(11, j, pick.id(pk::compressed_amount, i));
         t.setId(24, j, pick.id(pk::place_no, i));
         t.setId(25, j, pick.id(pk::no, i));
@@ -68,25 +60,12 @@ void Button23Click(Workspace& ws) {
 void Button24Click(Workspace& ws) {
     Table& t = ws.StringGrid5;
     const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
-    std::unordered_map<std::array<CellId, 4>, int, QuadHash> firstOf;
-    std::vector<int> firstRows;
-    std::vector<std::vector<int>> members;
-    for (int r = 1; r <= last; ++r) {
-        if (t.emptyAt(3, r)) continue;
-        auto [it, fresh] =
-            firstOf.try_emplace({t.id(1, r), t.id(2, r), t.id(3, r), t.id(14, r)}, int(firstRows.size()));
-        if (fresh) {
-            firstRows.push_back(r);
-            members.emplace_back();
-        } else {
-            members[it->second].push_back(r);
-        }
-    }
-    for (std::size_t g = 0; g < firstRows.size(); ++g) {
-        if (members[g].empty()) continue;
-        const int r = firstRows[g];
+    const auto chains = summary::chainRows(t, last, std::array<int, 4>{1, 2, 3, 14},
+                                           [&](int r) { return !t.emptyAt(3, r); });
+    for (int r : chains.first) {
+        if (chains.next[r] == 0) continue;
         CellSum qty(t, 6, r), va(t, 8, r), amount(t, 10, r), compressed(t, 11, r);
-        for (int p : members[g]) {
+        for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
             qty.addFrom(p);
             va.addFrom(p);
             amount.addFrom(p);

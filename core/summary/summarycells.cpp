@@ -1,6 +1,8 @@
 #include "summary/summarycells.h"
 
 #include <algorithm>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -8,6 +10,32 @@
 #include "window/workspace.h"
 
 namespace vantrel::summary {
+
+double cellNumber(const Table& t, int col, int row) {
+    static std::vector<double> known;  // by CellId; NaN while not converted yet
+    const CellId id = t.id(col, row);
+    if (id >= known.size()) known.resize(std::max<std::size_t>(id + 1, known.size() * 2), std::nan(""));
+    double& v = known[id];
+    if (std::isnan(v)) v = cellFloat(t, col, row);
+    return v;
+}
+
+CellId numberId(int n) {
+    static std::vector<CellId> ids;
+    while (int(ids.size()) <= n) ids.push_back(intern(std::to_string(ids.size())));
+    return ids[n];
+}
+
+CellId generalId(double v) {
+    // Integral values below 1E15 are written as plain integers; the rest in the general form.
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) {
+        if (v >= 0 && v < 4096) return numberId(int(v));
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
+        return intern(std::string_view(buf, std::size_t(end - buf)));
+    }
+    return intern(formatGeneral(v));
+}
 
 void CellSum::addFrom(int other) {
     if (!started_) {
@@ -71,7 +99,7 @@ void exchangeSortRows(Table& t, int col, int n) {
     std::vector<int> order = exchangeSortOrder(values);
     for (int& i : order) i += 1;
     t.permuteRows(1, order);
-    for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
+    for (int r = 1; r <= n; ++r) t.setId(0, r, numberId(r));
 }
 
 }  // namespace vantrel::summary

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/numbers.h"
@@ -12,11 +14,22 @@ class Workspace;
 
 namespace summary {
 
+// The value of a number text by its id, remembered across calls: a take-off repeats the
+// same few quantities, prices and capacities, and an id always stands for the same text.
+// Converts with cellFloat (ConversionError naming the cell) the first time.
+double cellNumber(const Table& t, int col, int row);
+
 // A number cell of the summaries: empty ("" or " ") counts as 0, any other text must
 // convert (ConversionError naming the cell).
 inline double numberOr0(const Table& t, int col, int row) {
-    return t.emptyAt(col, row) ? 0.0 : cellFloat(t, col, row);
+    return t.emptyAt(col, row) ? 0.0 : cellNumber(t, col, row);
 }
+
+// The id of the decimal text of n >= 0 ("1", "2", ...), remembered across calls.
+CellId numberId(int n);
+
+// The id of the general float form of v.
+CellId generalId(double v);
 
 // An ordering value: the cell as an integer, 9999999 when it is empty.
 inline long long orderValue(const Table& t, int col, int row) {
@@ -33,7 +46,7 @@ public:
     // cell(col, row) = cell(col, row) + cell(col, other), reading both as numbers in this order.
     void addFrom(int other);
     void write() {
-        if (started_) t_.setCell(col_, row_, formatGeneral(value_));
+        if (started_) t_.setId(col_, row_, generalId(value_));
     }
 
 private:
@@ -59,6 +72,41 @@ void setWidths(Table& t, const std::vector<int>& widths);
 
 // Writes row 0 of t: headers[c] into column c for every column listed.
 void setHeaders(Table& t, const std::vector<std::pair<int, std::string_view>>& headers);
+
+// Rows 1..last that take part in a merge, chained by equal texts in `cols`: the first row
+// of each chain in row order, and for each row the next row of its chain (0 at the end).
+struct RowChains {
+    std::vector<int> first;
+    std::vector<int> next;
+};
+
+template <std::size_t N, class Takes>
+RowChains chainRows(const Table& t, int last, const std::array<int, N>& cols, Takes takesPart) {
+    struct KeyHash {
+        std::size_t operator()(const std::array<CellId, N>& k) const {
+            std::size_t h = 0;
+            for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
+            return h;
+        }
+    };
+    RowChains chains;
+    chains.next.assign(std::size_t(std::max(last, 0)) + 1, 0);
+    std::unordered_map<std::array<CellId, N>, int, KeyHash> tailOf;
+    tailOf.reserve(std::size_t(std::max(last, 0)));
+    for (int r = 1; r <= last; ++r) {
+        if (!takesPart(r)) continue;
+        std::array<CellId, N> key;
+        for (std::size_t k = 0; k < N; ++k) key[k] = t.id(cols[k], r);
+        auto [it, fresh] = tailOf.try_emplace(key, r);
+        if (fresh) {
+            chains.first.push_back(r);
+        } else {
+            chains.next[it->second] = r;
+            it->second = r;
+        }
+    }
+    return chains;
+}
 
 // Moves the rows of 1..last whose `col` is not empty up to rows 1..n, keeping their order,
 // and empties every row after them. Returns n.

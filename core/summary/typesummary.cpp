@@ -17,35 +17,16 @@ namespace {
 
 constexpr std::string_view kTotalLabel = "合　　　計 ";
 
-struct TripleHash {
-    std::size_t operator()(const std::array<CellId, 3>& k) const {
-        return (std::size_t(k[0]) * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k[1]) * 0xC2B2AE3D27D4EB4Full) ^
-               (std::size_t(k[2]) * 0x165667B19E3779F9ull);
-    }
-};
-
 // Fixture lines: symbol, fixture name and division equal and the first two not empty.
 // Every later line of such a group is added to the group's first line and emptied, in row
 // order, as the pairwise merge of each line with every later line does.
 void mergeFixtureLines(Table& t, int last) {
-    std::unordered_map<std::array<CellId, 3>, int, TripleHash> firstOf;
-    std::vector<std::vector<int>> members;  // rows merged into each group's first row
-    std::vector<int> firstRows;
-    for (int r = 1; r <= last; ++r) {
-        if (t.emptyAt(1, r) || t.emptyAt(2, r)) continue;
-        auto [it, fresh] = firstOf.try_emplace({t.id(1, r), t.id(2, r), t.id(14, r)}, int(firstRows.size()));
-        if (fresh) {
-            firstRows.push_back(r);
-            members.emplace_back();
-        } else {
-            members[it->second].push_back(r);
-        }
-    }
-    for (std::size_t g = 0; g < firstRows.size(); ++g) {
-        if (members[g].empty()) continue;
-        const int r = firstRows[g];
+    const auto chains = summary::chainRows(t, last, std::array<int, 3>{1, 2, 14},
+                                           [&](int r) { return !t.emptyAt(1, r) && !t.emptyAt(2, r); });
+    for (int r : chains.first) {
+        if (chains.next[r] == 0) continue;
         CellSum qty(t, 5, r), va(t, 7, r), amount(t, 10, r), compressed(t, 11, r);
-        for (int p : members[g]) {
+        for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
             qty.addFrom(p);
             va.addFrom(p);
             amount.addFrom(p);
@@ -85,7 +66,7 @@ void Button3Click(Workspace& ws) {
     for (int i = 1; i <= ws.st2_count; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
-        t.setCell(0, j, std::to_string(j));
+        t.setId(0, j, summary::numberId(j));
         static constexpr int from[] = {pk::symbol, pk::fixture_name, pk::model_no, pk::maker, pk::quantity,
                                        pk::capacity_w, pk::total_va, pk::registry_no, pk::unit_price};
         for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
@@ -93,7 +74,7 @@ void Button3Click(Workspace& ws) {
         t.setId(11, j, pick.id(pk::compressed_amount, i));
         t.setId(25, j, pick.id(pk::no, i));
         const double quantity = numberOr0(pick, pk::quantity, i);
-        t.setCell(10, j, formatGeneral(quantity * numberOr0(pick, pk::unit_price, i)));
+        t.setId(10, j, summary::generalId(quantity * numberOr0(pick, pk::unit_price, i)));
         ++j;
     }
     mergeFixtureLines(t, j - 1);

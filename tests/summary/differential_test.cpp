@@ -5,6 +5,7 @@
 #include <random>
 
 #include "model/errors.h"
+#include "summary/collation.h"
 #include "summary/exchangesort.h"
 #include "summary/ordering.h"
 #include "summary/random_tables.h"
@@ -35,6 +36,25 @@ TEST(ExchangeSortOrder, MatchesTheExchangeLoopOnRandomValues) {
             for (int j = i + 1; j < n; ++j)
                 if (values[literal[i]] > values[literal[j]]) std::swap(literal[i], literal[j]);
         ASSERT_EQ(exchangeSortOrder(values), literal) << "round " << round;
+    }
+}
+
+TEST(CollationOrder, MatchesPairwiseCollationOnAsciiAndMixedKeys) {
+    std::mt19937 rng(11);
+    const std::string ascii = "0123456789AaBbZz";
+    const std::vector<std::string> others = {"ｱ", "ア", "-", "Ａ", " ", "階"};
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> keys(rng() % 40);
+        for (auto& k : keys) {
+            for (int n = int(rng() % 5); n > 0; --n) k += ascii[rng() % ascii.size()];
+            if (round % 2 && rng() % 8 == 0) k += others[rng() % others.size()];
+        }
+        std::vector<int> literal(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) literal[i] = int(i);
+        for (std::size_t i = 1; i < keys.size(); ++i)
+            for (std::size_t k = i; k > 0 && ref::collateRef(keys[literal[k]], keys[literal[k - 1]]) < 0; --k)
+                std::swap(literal[k], literal[k - 1]);
+        ASSERT_EQ(collationOrder(keys), literal) << "round " << round;
     }
 }
 
