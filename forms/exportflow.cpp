@@ -1,6 +1,5 @@
 #include "exportflow.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
@@ -15,43 +14,14 @@
 #include "output/workbook.h"
 #include "window/workspace.h"
 
-using vantrel::UiHooks;
 using vantrel::Workspace;
 
 namespace {
 
 const char* const kTitle = "エクセル変換";
 
-// Passes every hook on to the window's own and lets the window repaint the progress bar,
-// which the export would otherwise hold still until it ends.
-class RepaintingUi : public UiHooks {
-public:
-    explicit RepaintingUi(UiHooks* inner) : inner_(inner) {}
-    bool confirm(const std::string& text) override { return inner_->confirm(text); }
-    void message(const std::string& text) override { inner_->message(text); }
-    void beep() override { inner_->beep(); }
-    void showForm2() override { inner_->showForm2(); }
-    void showForm4() override { inner_->showForm4(); }
-    void progress(int done, int total) override {
-        inner_->progress(done, total);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    void tablesChanged() override { inner_->tablesChanged(); }
-
-private:
-    UiHooks* inner_;
-};
-
-// Puts the window's own hooks back however the export ends.
-struct HooksSwap {
-    HooksSwap(Workspace& ws, UiHooks* during) : ws(ws), own(ws.ui) { ws.setUi(during); }
-    ~HooksSwap() { ws.setUi(own); }
-    Workspace& ws;
-    UiHooks* own;
-};
-
 QString defaultSavePath(const Workspace& ws) {
-    const QFileInfo project(QString::fromStdString(ws.Filename));
+    const QFileInfo project(QFile::decodeName(QByteArray::fromStdString(ws.Filename)));
     const QString dir =
         project.suffix().compare("kdt", Qt::CaseInsensitive) == 0 ? project.absolutePath() : QDir::homePath();
     return QDir(dir).filePath(QDate::currentDate().toString("yyyyMMdd") + ".xlsx");
@@ -69,8 +39,6 @@ void runExport(QWidget* parent, Workspace& ws) {
 
     std::optional<vantrel::BuiltWorkbook> built;
     try {
-        RepaintingUi relay(ws.ui);
-        HooksSwap swap(ws, &relay);
         built.emplace();
         vantrel::buildWorkbook(ws, *built);
     } catch (const std::exception& e) {
