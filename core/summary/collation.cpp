@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <numeric>
 #include <stdexcept>
@@ -78,18 +79,7 @@ int collate(std::string_view a, std::string_view b) {
     return ka < kb ? -1 : ka == kb ? 0 : 1;
 }
 
-std::vector<int> collationOrder(const std::vector<std::string>& keys) {
-    // Take-offs repeat their keys (one per circuit or fixture), so each distinct text gets
-    // its sort key once; rows are then placed by the rank of their text, stably.
-    std::unordered_map<std::string_view, int> distinct;
-    distinct.reserve(keys.size());
-    std::vector<int> textOf(keys.size());
-    std::vector<std::string_view> texts;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        auto [it, fresh] = distinct.try_emplace(keys[i], int(texts.size()));
-        if (fresh) texts.push_back(keys[i]);
-        textOf[i] = it->second;
-    }
+std::vector<int> collationRanks(const std::vector<std::string_view>& texts) {
     std::vector<std::string> sortKeys(texts.size());
     if (std::all_of(texts.begin(), texts.end(), isPlainAlnum)) {
         // Digits and Latin letters only: the collation orders them by character, digits
@@ -102,19 +92,49 @@ std::vector<int> collationOrder(const std::vector<std::string>& keys) {
     } else {
         for (std::size_t d = 0; d < texts.size(); ++d) sortKeys[d] = collationKey(texts[d]);
     }
-    std::vector<int> byKey(texts.size());
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return sortKeys[a] < sortKeys[b]; });
+    // Sort by the first eight key bytes as one number, the full key only on a tie.
+    struct Entry {
+        std::uint64_t prefix;
+        int index;
+    };
+    std::vector<Entry> entries(texts.size());
+    for (std::size_t d = 0; d < texts.size(); ++d) {
+        std::uint64_t p = 0;
+        const std::string& k = sortKeys[d];
+        for (std::size_t b = 0; b < 8; ++b) p = (p << 8) | (b < k.size() ? std::uint8_t(k[b]) : 0);
+        entries[d] = {p, int(d)};
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return sortKeys[a.index] < sortKeys[b.index];
+    });
     std::vector<int> rank(texts.size());
     int r = -1;
-    for (std::size_t k = 0; k < byKey.size(); ++k) {
-        if (k == 0 || sortKeys[byKey[k]] != sortKeys[byKey[k - 1]]) ++r;
-        rank[byKey[k]] = r;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k == 0 || sortKeys[entries[k].index] != sortKeys[entries[k - 1].index]) ++r;
+        rank[entries[k].index] = r;
     }
+    return rank;
+}
+
+std::vector<int> collationOrder(const std::vector<std::string>& keys) {
+    // Take-offs repeat their keys (one per circuit or fixture), so each distinct text gets
+    // its sort key once; rows are then placed by the rank of their text, stably.
+    std::unordered_map<std::string_view, int> distinct;
+    distinct.reserve(keys.size());
+    std::vector<int> textOf(keys.size());
+    std::vector<std::string_view> texts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        auto [it, fresh] = distinct.try_emplace(keys[i], int(texts.size()));
+        if (fresh) texts.push_back(keys[i]);
+        textOf[i] = it->second;
+    }
+    const std::vector<int> rank = collationRanks(texts);
+    const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
     // Counting sort by rank keeps equal keys in their previous order.
-    std::vector<int> start(r + 2, 0);
+    std::vector<int> start(ranks + 1, 0);
     for (int t : textOf) ++start[rank[t] + 1];
-    for (int k = 0; k <= r; ++k) start[k + 1] += start[k];
+    for (int k = 0; k < ranks; ++k) start[k + 1] += start[k];
     std::vector<int> order(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) order[start[rank[textOf[i]]]++] = int(i);
     return order;

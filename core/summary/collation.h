@@ -16,6 +16,10 @@ std::string collationKey(std::string_view utf8);
 // Compares two texts with the collation: <0, 0 or >0.
 int collate(std::string_view a, std::string_view b);
 
+// The rank of each text in the collation order: equal-collating texts share a rank, ranks
+// run 0, 1, 2 ... without gaps.
+std::vector<int> collationRanks(const std::vector<std::string_view>& texts);
+
 // The order that sorts `keys` ascending by the collation; keys that collate equal keep
 // their relative order. result[k] is the index of the key that goes to place k.
 std::vector<int> collationOrder(const std::vector<std::string>& keys);

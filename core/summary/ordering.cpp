@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "summary/collation.h"
@@ -21,6 +22,43 @@ std::array<int, 6> keyColumns(int sousa) {
     return {pk::tr_no, pk::panel_no, pk::circuit_no, pk::place_no, pk::symbol, pk::symbol};
 }
 
+// The stable collation order of rows first..last by the concatenated texts of `cols`. Rows
+// with the same cell ids share one key text, built once.
+template <std::size_t N>
+std::vector<int> orderRowsByKey(const Table& t, int first, int last, const std::array<int, N>& cols) {
+    struct IdsHash {
+        std::size_t operator()(const std::array<CellId, N>& k) const {
+            std::size_t h = 0;
+            for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
+            return h;
+        }
+    };
+    const int n = last - first + 1;
+    std::unordered_map<std::array<CellId, N>, int, IdsHash> distinct;
+    distinct.reserve(std::size_t(n));
+    std::vector<int> keyOf(n);
+    std::vector<std::string> keys;
+    for (int r = first; r <= last; ++r) {
+        std::array<CellId, N> ids;
+        for (std::size_t k = 0; k < N; ++k) ids[k] = t.id(cols[k], r);
+        auto [it, fresh] = distinct.try_emplace(ids, int(keys.size()));
+        if (fresh) {
+            std::string& key = keys.emplace_back();
+            for (CellId id : ids) key += textOf(id);
+        }
+        keyOf[r - first] = it->second;
+    }
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    const std::vector<int> rank = collationRanks(views);
+    const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
+    std::vector<int> start(ranks + 1, 0);
+    for (int k : keyOf) ++start[rank[k] + 1];
+    for (int k = 0; k < ranks; ++k) start[k + 1] += start[k];
+    std::vector<int> order(n);
+    for (int i = 0; i < n; ++i) order[start[rank[keyOf[i]]]++] = first + i;
+    return order;
+}
+
 }  // namespace
 
 // Orders pickup rows 1..st2_count by the composite key of the view mode and pickup order;
@@ -33,14 +71,7 @@ void Button28Click(Workspace& ws) {
     const std::array<int, 6> cols = ws.Button4Caption == kOrderPlace
                                         ? std::array<int, 6>{c[3], c[4], c[0], c[1], c[2], c[5]}
                                         : c;
-    std::vector<std::string> keys(ws.st2_count);
-    for (int r = 1; r <= ws.st2_count; ++r) {
-        std::string& k = keys[r - 1];
-        for (int col : cols) k += t.cell(col, r);
-    }
-    std::vector<int> order = collationOrder(keys);
-    for (int& i : order) i += 1;
-    t.permuteRows(1, order);
+    t.permuteRows(1, orderRowsByKey(t, 1, ws.st2_count, cols));
     for (int r = 1; r <= ws.st2_count; ++r) t.setId(pk::no, r, summary::numberId(r));
 }
 
@@ -65,11 +96,7 @@ void Button15Click(Workspace& ws) {
 void Button29Click(Workspace& ws) {
     if (ws.st3_count <= 0) return;
     Table& t = ws.StringGrid3;
-    std::vector<std::string> keys(ws.st3_count);
-    for (int r = 1; r <= ws.st3_count; ++r) keys[r - 1] = t.cell(1, r) + t.cell(2, r) + t.cell(3, r);
-    std::vector<int> order = collationOrder(keys);
-    for (int& i : order) i += 1;
-    t.permuteRows(1, order);
+    t.permuteRows(1, orderRowsByKey(t, 1, ws.st3_count, std::array<int, 3>{1, 2, 3}));
 }
 
 }  // namespace vantrel
