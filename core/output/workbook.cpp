@@ -357,6 +357,19 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
 
     if (beforeRows) beforeRows();
 
+    // The header row is centred where the layout says; sheet 11 centres its amount columns.
+    const auto alignOf = [&](const ColumnSpec& col, bool header) {
+        if ((header && (col.marks & kHeaderCentre)) || (sheet == 11 && (col.marks & kCentre11)))
+            return kCentre;
+        return col.align;
+    };
+    std::vector<lxw_format*> headerFormats, dataFormats;
+    for (const ColumnSpec& col : layout.columns) {
+        headerFormats.push_back(
+            d->format(alignOf(col, true), col.marks & kThousands, col.marks & kShrink, 0));
+        dataFormats.push_back(d->format(alignOf(col, false), col.marks & kThousands, col.marks & kShrink, 0));
+    }
+
     for (int y = 0; y < table.rowCount(); ++y) {
         if (table.emptyAt(0, y) && !(layout.column4Counts && !table.emptyAt(4, y))) continue;
         const lxw_row_t row = lxw_row_t(y);
@@ -364,33 +377,36 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
         for (std::size_t c = 0; c < layout.columns.size(); ++c) {
             const ColumnSpec& col = layout.columns[c];
             if (col.tableCol < 0) continue;
-            Align align = col.align;
-            if ((y == 0 && (col.marks & kHeaderCentre)) || (sheet == 11 && (col.marks & kCentre11)))
-                align = kCentre;
-            std::string_view text = table.cell(col.tableCol, y);
+            const bool header = y == 0;
+            const std::string& cellText = table.cell(col.tableCol, y);
+            std::string_view text = cellText;
             if ((col.marks & kZeroBlank) && text == "0") text = {};
             const CellValue v = classifyCell(text, col.marks & kDateCol);
-            const bool thousands = col.marks & kThousands;
-            const bool shrink = col.marks & kShrink;
             const lxw_col_t at = lxw_col_t(c);
             switch (v.kind) {
                 case CellValue::Blank:
-                    d->check(worksheet_write_blank(ws, row, at, d->format(align, thousands, shrink, 0)));
+                    d->check(worksheet_write_blank(ws, row, at, header ? headerFormats[c] : dataFormats[c]));
                     break;
                 case CellValue::Number:
                     d->check(worksheet_write_number(ws, row, at, v.number,
-                                                    d->format(align, thousands, shrink, 0)));
+                                                    header ? headerFormats[c] : dataFormats[c]));
                     break;
                 case CellValue::Date: {
                     lxw_datetime dt{v.year, v.month, v.day, 0, 0, 0};
-                    d->check(worksheet_write_datetime(ws, row, at, &dt,
-                                                      d->format(align, thousands, shrink, v.padded ? 1 : 2)));
+                    d->check(worksheet_write_datetime(
+                        ws, row, at, &dt,
+                        d->format(header ? alignOf(col, true) : alignOf(col, false), col.marks & kThousands,
+                                  col.marks & kShrink, v.padded ? 1 : 2)));
                     break;
                 }
-                case CellValue::Text:
-                    d->check(worksheet_write_string(ws, row, at, std::string(clipCellText(text)).c_str(),
-                                                    d->format(align, thousands, shrink, 0)));
+                case CellValue::Text: {
+                    const char* out = cellText.c_str();
+                    std::string clipped;
+                    if (cellText.size() > kMaxCellChars) out = (clipped = clipCellText(cellText)).c_str();
+                    d->check(
+                        worksheet_write_string(ws, row, at, out, header ? headerFormats[c] : dataFormats[c]));
                     break;
+                }
             }
         }
     }
