@@ -17,18 +17,29 @@ struct Fixture {
 };
 
 std::vector<Fixture> fixtures() {
-    static const char* names[] = {"LED埋込ベースライト 40形", "LEDダウンライト φ100", "LEDダウンライト φ150",
-                                  "LEDブラケット 防湿型", "誘導灯 B級", "非常用照明器具", "2口コンセント",
-                                  "FCU用コンセント", "OAタップ", "換気扇", "空調機", "ポンプ"};
-    static const char* types[] = {"照明", "照明", "照明", "照明", "非常照明", "非常照明", "ｺﾝｾﾝﾄ(FCU,OA以外)",
-                                  "FCUｺﾝｾﾝﾄ", "OA負荷", "その他", "動力", "動力"};
+    static const char* names[] = {"LED埋込ベースライト 40形",
+                                  "LEDダウンライト φ100",
+                                  "LEDダウンライト φ150",
+                                  "LEDブラケット 防湿型",
+                                  "誘導灯 B級",
+                                  "非常用照明器具",
+                                  "2口コンセント",
+                                  "FCU用コンセント",
+                                  "OAタップ",
+                                  "換気扇",
+                                  "空調機",
+                                  "ポンプ"};
+    static const char* types[] = {
+        "照明",     "照明",   "照明",   "照明", "非常照明", "非常照明", "ｺﾝｾﾝﾄ(FCU,OA以外)",
+        "FCUｺﾝｾﾝﾄ", "OA負荷", "その他", "動力", "動力"};
     std::vector<Fixture> out;
     for (int k = 0; k < 36; ++k) {
         const int base = k % 12;
         out.push_back({std::string(1, char('A' + base)) + std::to_string(k / 12 + 1),
                        std::string(names[base]) + (k >= 12 ? " " + std::to_string(k / 12 + 1) + "型" : ""),
                        "VX-" + std::to_string(1000 + k), k % 3 ? "ヤマブキ照明" : "ツバメ電機", types[base],
-                       5000 + 1300 * k, base >= 10 ? 1500 + 250 * k : 8 + 3 * k, 85 + k % 3 * 5, 35 + k % 4 * 5});
+                       5000 + 1300 * k, base >= 10 ? 1500 + 250 * k : 8 + 3 * k, 85 + k % 3 * 5,
+                       35 + k % 4 * 5});
     }
     return out;
 }
@@ -62,7 +73,10 @@ void generateProject(Workspace& ws, int entries, unsigned seed) {
     for (int t = 0; t < trs; ++t) ws.trList.push_back("TR-" + std::to_string(t + 1));
     for (int d = 0; d < divisions; ++d) ws.divisionList.push_back(d == 0 ? "B1F" : std::to_string(d) + "F");
     for (int p = 0; p < places; ++p)
-        ws.placeList.push_back(std::string(p % 4 == 0 ? "事務室" : p % 4 == 1 ? "会議室" : p % 4 == 2 ? "廊下" : "倉庫") +
+        ws.placeList.push_back(std::string(p % 4 == 0   ? "事務室"
+                                           : p % 4 == 1 ? "会議室"
+                                           : p % 4 == 2 ? "廊下"
+                                                        : "倉庫") +
                                std::to_string(100 + p));
 
     // Circuits: each belongs to one panel and serves one place; several entries each.

@@ -181,21 +181,52 @@ void BM_CircuitSteps(benchmark::State& state) {
 constexpr auto kMs = benchmark::kMillisecond;
 
 BENCHMARK(BM_ReadProject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, Button7Click)->Name("BM_TypeSummaryView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, Button22Click)->Name("BM_PlaceSummaryView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, Button12Click)->Name("BM_PanelListView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, showCircuitCheck)->Name("BM_CircuitCheckView")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, Button7Click)
+    ->Name("BM_TypeSummaryView")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, Button22Click)
+    ->Name("BM_PlaceSummaryView")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, Button12Click)
+    ->Name("BM_PanelListView")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_View, showCircuitCheck)
+    ->Name("BM_CircuitCheckView")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(kMs);
 BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(kMs);
 
 BENCHMARK_TEMPLATE(BM_InputOrder, false)->Name("BM_InputOrder/fast")->Arg(10000)->Unit(kMs);
 BENCHMARK_TEMPLATE(BM_InputOrder, true)->Name("BM_InputOrder/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
 BENCHMARK_TEMPLATE(BM_TypeSummarySteps, false)->Name("BM_TypeSummarySteps/fast")->Arg(10000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_TypeSummarySteps, true)->Name("BM_TypeSummarySteps/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_TypeSummarySteps, true)
+    ->Name("BM_TypeSummarySteps/literal")
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(kMs);
 BENCHMARK_TEMPLATE(BM_PlaceSummarySteps, false)->Name("BM_PlaceSummarySteps/fast")->Arg(10000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_PlaceSummarySteps, true)->Name("BM_PlaceSummarySteps/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_PlaceSummarySteps, true)
+    ->Name("BM_PlaceSummarySteps/literal")
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(kMs);
 BENCHMARK_TEMPLATE(BM_CircuitSteps, false)->Name("BM_CircuitSteps/fast")->Arg(10000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_CircuitSteps, true)->Name("BM_CircuitSteps/literal")->Arg(10000)->Iterations(1)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_CircuitSteps, true)
+    ->Name("BM_CircuitSteps/literal")
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(kMs);
 
 }  // namespace
 }  // namespace vantrel::bench
-

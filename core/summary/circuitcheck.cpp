@@ -1,3 +1,5 @@
+#include "summary/circuitcheck.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "summary/circuitcheck.h"
 #include "summary/steps.h"
 #include "summary/summarycells.h"
 #include "window/workspace.h"
@@ -22,7 +23,7 @@ constexpr std::string_view kVoltageMsg = "※電圧確認が必要です。";
 // Row r of a circuit while its later entries are folded into it: the texts that grow are
 // kept as strings and interned once at the end.
 struct CircuitLine {
-    std::string loadTypes, remotes;  // columns 8 and 14
+    std::string loadTypes, remotes;             // columns 8 and 14
     CellId type = 0, voltage = 0, remarks = 0;  // columns 4, 5, 16
 };
 
@@ -114,7 +115,8 @@ std::string formatCurrent(double amperes) {
     while (int(kept.size()) < point + 2) kept += '0';
     // kept now holds the value × 100 as digits (point + 2 of them, maybe none).
     std::string whole = kept.size() > 2 ? kept.substr(0, kept.size() - 2) : "";
-    std::string frac = kept.size() >= 2 ? kept.substr(kept.size() - 2) : std::string(2 - kept.size(), '0') + kept;
+    std::string frac =
+        kept.size() >= 2 ? kept.substr(kept.size() - 2) : std::string(2 - kept.size(), '0') + kept;
     whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
     if (whole.empty()) whole.assign(1, '0');
     while (!frac.empty() && frac.back() == '0') frac.pop_back();

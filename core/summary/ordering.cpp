@@ -17,8 +17,9 @@ namespace {
 // Six key columns by view mode: place summary, load-type summary, everything else.
 std::array<int, 6> keyColumns(int sousa) {
     if (sousa == 1) return {pk::division, pk::place_no, pk::symbol, pk::tr_no, pk::panel_no, pk::circuit_no};
-    if (sousa == 4) return {pk::registry_no, pk::registry_no, pk::registry_no, pk::registry_no, pk::registry_no,
-                            pk::registry_no};
+    if (sousa == 4)
+        return {pk::registry_no, pk::registry_no, pk::registry_no,
+                pk::registry_no, pk::registry_no, pk::registry_no};
     return {pk::tr_no, pk::panel_no, pk::circuit_no, pk::place_no, pk::symbol, pk::symbol};
 }
 
@@ -68,9 +69,8 @@ void Button28Click(Workspace& ws) {
     Table& t = ws.StringGrid2;
     const auto c = keyColumns(ws.sousa);
     // The place order puts c4 c5 in front; every other caption orders automatically.
-    const std::array<int, 6> cols = ws.Button4Caption == kOrderPlace
-                                        ? std::array<int, 6>{c[3], c[4], c[0], c[1], c[2], c[5]}
-                                        : c;
+    const std::array<int, 6> cols =
+        ws.Button4Caption == kOrderPlace ? std::array<int, 6>{c[3], c[4], c[0], c[1], c[2], c[5]} : c;
     t.permuteRows(1, orderRowsByKey(t, 1, ws.st2_count, cols));
     for (int r = 1; r <= ws.st2_count; ++r) t.setId(pk::no, r, summary::numberId(r));
 }

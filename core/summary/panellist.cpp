@@ -22,8 +22,8 @@ int lastStoredRow(const Table& t) { return std::min(t.rowCount() - 1, t.storedRo
 
 void setPanelWorkLayout(Workspace& ws) {
     Table& t = ws.StringGrid3;
-    summary::setWidths(t, {35, 60, 100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50, 100, 110, 0, -1, 0, 0, 0, 0,
-                           0, 0, 0, 0, 0});
+    summary::setWidths(t, {35,  60,  100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
+                           100, 110, 0,   -1, 0,  0,  0,  0,   0,   0,   0,  0,  0});
     t.colWidths[16] = summary::restWidth(ws, t);
 }
 
@@ -33,19 +33,33 @@ void Button13Click(Workspace& ws) {
     const Table& pick = ws.StringGrid2;
     t.clearRowsFrom(1);
     t.setRowCount(pick.rowCount());
-    summary::setHeaders(t, {{0, "No."}, {1, "TR_No."}, {2, "盤名称"}, {3, "回路番号"}, {4, "回路種別"},
-                            {5, "電  圧"}, {6, "記号"}, {7, "場所"}, {8, "負荷種別"}, {9, "型番"},
-                            {10, "数 量"}, {11, "容量(W)"}, {12, "力率"}, {13, "合計容量(VA)"},
-                            {14, "ﾘﾓｺﾝ名称"}, {15, ""}, {16, "備考"}, {25, "St2_No."}});
+    summary::setHeaders(t, {{0, "No."},
+                            {1, "TR_No."},
+                            {2, "盤名称"},
+                            {3, "回路番号"},
+                            {4, "回路種別"},
+                            {5, "電  圧"},
+                            {6, "記号"},
+                            {7, "場所"},
+                            {8, "負荷種別"},
+                            {9, "型番"},
+                            {10, "数 量"},
+                            {11, "容量(W)"},
+                            {12, "力率"},
+                            {13, "合計容量(VA)"},
+                            {14, "ﾘﾓｺﾝ名称"},
+                            {15, ""},
+                            {16, "備考"},
+                            {25, "St2_No."}});
     const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
     const bool allTypes = loadType == "全表示";
     const CellId typeId = intern(loadType);
     // With the circuit-check flag set, column 7 carries the circuit name instead of the place.
     const int col7 = ws.Button16Tag == 1 ? pk::circuit_name : pk::place;
-    static constexpr int fromBase[] = {pk::tr_no, pk::panel_no, pk::circuit_no, pk::circuit_type, pk::voltage,
-                                       pk::symbol, pk::place, pk::load_type, pk::model_no, pk::quantity,
-                                       pk::capacity_w, pk::power_factor, pk::total_va, pk::remote_name,
-                                       pk::circuit_name, pk::remarks};
+    static constexpr int fromBase[] = {pk::tr_no,    pk::panel_no,    pk::circuit_no,   pk::circuit_type,
+                                       pk::voltage,  pk::symbol,      pk::place,        pk::load_type,
+                                       pk::model_no, pk::quantity,    pk::capacity_w,   pk::power_factor,
+                                       pk::total_va, pk::remote_name, pk::circuit_name, pk::remarks};
     int j = 1;
     for (int i = 1; i <= ws.st2_count; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
@@ -158,9 +172,18 @@ void Button19Click(Workspace& ws) {
         ws.st4_count = 0;
     }
     t.setRowCount(hasData ? grandRow + 5 : 5);
-    summary::setHeaders(t, {{0, "No."}, {1, "TR_No."}, {2, "盤名称"}, {3, "回路番号"}, {4, "回路種別"},
-                            {5, "電  圧"}, {9, "型番"}, {10, "数 量"}, {11, "容量(W)"}, {12, "力率"},
-                            {13, "合計容量(VA)"}, {16, "備考"}});
+    summary::setHeaders(t, {{0, "No."},
+                            {1, "TR_No."},
+                            {2, "盤名称"},
+                            {3, "回路番号"},
+                            {4, "回路種別"},
+                            {5, "電  圧"},
+                            {9, "型番"},
+                            {10, "数 量"},
+                            {11, "容量(W)"},
+                            {12, "力率"},
+                            {13, "合計容量(VA)"},
+                            {16, "備考"}});
     if (ws.marker == Marker::Button12) summary::setHeaders(t, {{6, "記号"}, {7, "場所"}});
     if (circuitCheck) summary::setHeaders(t, {{6, "電流値(A)"}, {7, "回路名称"}});
 }
@@ -170,7 +193,8 @@ void Button11Click(Workspace& ws) {
     Table& t = ws.StringGrid4;
     const int last = t.rowCount() - 1;
     const int stored = lastStoredRow(t);
-    const CellId phaseMsg = intern("※相を確認してください。"), voltageMsg = intern("※電圧を確認してください。");
+    const CellId phaseMsg = intern("※相を確認してください。"),
+                 voltageMsg = intern("※電圧を確認してください。");
     bool phase = false, voltage = false;
     for (int i = 1; i <= std::min(last, stored); ++i) {
         const bool sameCircuit = t.id(3, i) == t.id(3, i + 1);

@@ -13,9 +13,7 @@ namespace vantrel {
 using summary::CellSum;
 using summary::numberOr0;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Copies the take-off lines that pass the filters into the place summary table.
 void Button23Click(Workspace& ws) {
@@ -28,12 +26,24 @@ void Button23Click(Workspace& ws) {
     t.clearRowsFrom(0);
     const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
     const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
-    summary::setWidths(t, {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0, 0, 80, 0, -1, 0, 0, 0,
-                           0, 0, 0, 0, 0, 0});
+    summary::setWidths(t, {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0,
+                           0,  80, 0,   -1,  0,   0,  0,  0,  0,   0,   0,   0,   0});
     t.colWidths[16] = summary::restWidth(ws, t);
-    summary::setHeaders(t, {{0, "No."}, {1, "場所"}, {2, "記号"}, {3, "器具名称"}, {4, "型番"},
-                            {5, "メーカー名"}, {6, "数量"}, {7, "容量(W)"}, {8, "合計容量(VA)"}, {9, "単 価"},
-                            {10, "合計金額"}, {11, "圧縮金額"}, {14, "区分"}, {24, "場所No."}, {25, "St2_No."}});
+    summary::setHeaders(t, {{0, "No."},
+                            {1, "場所"},
+                            {2, "記号"},
+                            {3, "器具名称"},
+                            {4, "型番"},
+                            {5, "メーカー名"},
+                            {6, "数量"},
+                            {7, "容量(W)"},
+                            {8, "合計容量(VA)"},
+                            {9, "単 価"},
+                            {10, "合計金額"},
+                            {11, "圧縮金額"},
+                            {14, "区分"},
+                            {24, "場所No."},
+                            {25, "St2_No."}});
     const bool allTypes = loadType == "全表示", allDivisions = division == "全て";
     const CellId typeId = intern(loadType), divisionId = intern(division);
 
@@ -42,8 +52,9 @@ void Button23Click(Workspace& ws) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
         t.setId(0, j, summary::numberId(j));
-        static constexpr int from[] = {pk::place, pk::symbol, pk::fixture_name, pk::model_no, pk::maker,
-                                       pk::quantity, pk::capacity_w, pk::total_va, pk::unit_price};
+        static constexpr int from[] = {pk::place,      pk::symbol,   pk::fixture_name,
+                                       pk::model_no,   pk::maker,    pk::quantity,
+                                       pk::capacity_w, pk::total_va, pk::unit_price};
         for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
         t.setId(14, j, pick.id(pk::division, i));
         const double quantity = numberOr0(pick, pk::quantity, i);
@@ -60,8 +71,8 @@ void Button23Click(Workspace& ws) {
 void Button24Click(Workspace& ws) {
     Table& t = ws.StringGrid5;
     const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
-    const auto chains = summary::chainRows(t, last, std::array<int, 4>{1, 2, 3, 14},
-                                           [&](int r) { return !t.emptyAt(3, r); });
+    const auto chains =
+        summary::chainRows(t, last, std::array<int, 4>{1, 2, 3, 14}, [&](int r) { return !t.emptyAt(3, r); });
     for (int r : chains.first) {
         if (chains.next[r] == 0) continue;
         CellSum qty(t, 6, r), va(t, 8, r), amount(t, 10, r), compressed(t, 11, r);

@@ -1,7 +1,6 @@
 #include "summary/summarycells.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numeric>
@@ -51,7 +50,8 @@ void CellSum::addFrom(int other) {
         return;
     }
     // Integral values below 1E15 are written exactly; anything else goes through the text.
-    if (value_ != std::trunc(value_) || std::fabs(value_) >= 1e15) value_ = *parseFloat(formatGeneral(value_));
+    if (value_ != std::trunc(value_) || std::fabs(value_) >= 1e15)
+        value_ = *parseFloat(formatGeneral(value_));
 }
 
 bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2) {

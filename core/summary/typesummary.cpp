@@ -54,9 +54,19 @@ void Button3Click(Workspace& ws) {
     summary::setWidths(t, {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0, -1, 0});
     t.colWidths[25] = 0;
     t.colWidths[16] = summary::restWidth(ws, t);
-    summary::setHeaders(t, {{0, "No."}, {1, "記号"}, {2, "器具名称"}, {3, "型番"}, {4, "メーカー名"},
-                            {5, "数量"}, {6, "容量(W)"}, {7, "合計容量(VA)"}, {9, "単 価"}, {10, "合計金額"},
-                            {11, "圧縮金額"}, {14, "区分"}, {25, "St2_No."}});
+    summary::setHeaders(t, {{0, "No."},
+                            {1, "記号"},
+                            {2, "器具名称"},
+                            {3, "型番"},
+                            {4, "メーカー名"},
+                            {5, "数量"},
+                            {6, "容量(W)"},
+                            {7, "合計容量(VA)"},
+                            {9, "単 価"},
+                            {10, "合計金額"},
+                            {11, "圧縮金額"},
+                            {14, "区分"},
+                            {25, "St2_No."}});
     const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
     const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
     const bool allTypes = loadType == "全表示", allDivisions = division == "全て";
@@ -67,8 +77,9 @@ void Button3Click(Workspace& ws) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
         t.setId(0, j, summary::numberId(j));
-        static constexpr int from[] = {pk::symbol, pk::fixture_name, pk::model_no, pk::maker, pk::quantity,
-                                       pk::capacity_w, pk::total_va, pk::registry_no, pk::unit_price};
+        static constexpr int from[] = {pk::symbol,   pk::fixture_name, pk::model_no,
+                                       pk::maker,    pk::quantity,     pk::capacity_w,
+                                       pk::total_va, pk::registry_no,  pk::unit_price};
         for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
         t.setId(14, j, allDivisions ? allDivisionsId : pick.id(pk::division, i));
         t.setId(11, j, pick.id(pk::compressed_amount, i));

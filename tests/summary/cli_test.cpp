@@ -61,11 +61,20 @@ protected:
         ws.divisionList = {"1F", "2F"};
         const auto add = [&](const char* panel, const char* circuit, const char* volts, const char* va,
                              const char* place, const char* division, const char* symbol) {
-            testing::addEntry(ws, {{pk::tr_type, "TR1"}, {pk::panel_name, panel}, {pk::circuit_no, circuit},
-                                   {pk::circuit_type, "R-S相"}, {pk::voltage, volts}, {pk::total_va, va},
-                                   {pk::place, place}, {pk::division, division}, {pk::symbol, symbol},
-                                   {pk::fixture_name, symbol}, {pk::quantity, "1"}, {pk::unit_price, "100"},
-                                   {pk::load_type, "照明"}, {pk::compressed_amount, "35"}});
+            testing::addEntry(ws, {{pk::tr_type, "TR1"},
+                                   {pk::panel_name, panel},
+                                   {pk::circuit_no, circuit},
+                                   {pk::circuit_type, "R-S相"},
+                                   {pk::voltage, volts},
+                                   {pk::total_va, va},
+                                   {pk::place, place},
+                                   {pk::division, division},
+                                   {pk::symbol, symbol},
+                                   {pk::fixture_name, symbol},
+                                   {pk::quantity, "1"},
+                                   {pk::unit_price, "100"},
+                                   {pk::load_type, "照明"},
+                                   {pk::compressed_amount, "35"}});
         };
         add("L-1", "1", "100", "2500", "事務室", "1F", "A1");
         add("L-1", "1", "100", "500", "廊下", "2F", "A1");
@@ -116,7 +125,8 @@ TEST_F(ShowSummaries, UnreadableNumberEndsWithStatusOneNamingTheCell) {
     FormCreate(ws);
     createForms(ws);
     ws.placeList = {"廊下"};
-    testing::addEntry(ws, {{pk::symbol, "A1"}, {pk::fixture_name, "x"}, {pk::quantity, "二"}, {pk::place, "廊下"}});
+    testing::addEntry(
+        ws, {{pk::symbol, "A1"}, {pk::fixture_name, "x"}, {pk::quantity, "二"}, {pk::place, "廊下"}});
     writeProject(ws, project_);
     const CliRun run = runCli("show type " + project_);
     EXPECT_EQ(run.status, 1);

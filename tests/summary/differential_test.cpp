@@ -125,7 +125,8 @@ TEST(Differential, TypeSummaryMatchesTheLiteralMergeAndSortUnderEveryFilter) {
 }
 
 TEST(Differential, PlaceSummaryMatchesTheLiteralMergeAndSort) {
-    const std::pair<const char*, const char*> filters[] = {{"負荷種別", "区分"}, {"照明", "全て"}, {"全表示", "1F"}};
+    const std::pair<const char*, const char*> filters[] = {
+        {"負荷種別", "区分"}, {"照明", "全て"}, {"全表示", "1F"}};
     for (const auto& [type, division] : filters) {
         for (unsigned seed = 0; seed < kSeeds / 2; ++seed) {
             Workspace fast, slow;
@@ -171,9 +172,9 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
         }
         const auto run = [](Workspace& ws, bool literal) -> std::string {
             try {
-            ws.Button16Tag = 1;
-            ws.Button4Caption = std::string(kOrderAuto);
-            ws.sousa = 2;
+                ws.Button16Tag = 1;
+                ws.Button4Caption = std::string(kOrderAuto);
+                ws.sousa = 2;
                 literal ? ref::Button28Click(ws) : Button28Click(ws);
                 Button13Click(ws);
                 Button21Click(ws);

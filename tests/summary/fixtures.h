@@ -22,9 +22,16 @@ inline void addEntry(Workspace& ws, std::initializer_list<std::pair<int, const c
 inline void addCircuitEntry(Workspace& ws, const char* tr, const char* panel, const char* circuit,
                             const char* type, const char* volts, const char* va,
                             const char* loadType = "照明") {
-    addEntry(ws, {{pk::tr_no, tr}, {pk::panel_no, panel}, {pk::circuit_no, circuit}, {pk::circuit_type, type},
-                  {pk::voltage, volts}, {pk::total_va, va}, {pk::load_type, loadType}, {pk::symbol, "A"},
-                  {pk::place, "事務室"}, {pk::place_no, "0"}});
+    addEntry(ws, {{pk::tr_no, tr},
+                  {pk::panel_no, panel},
+                  {pk::circuit_no, circuit},
+                  {pk::circuit_type, type},
+                  {pk::voltage, volts},
+                  {pk::total_va, va},
+                  {pk::load_type, loadType},
+                  {pk::symbol, "A"},
+                  {pk::place, "事務室"},
+                  {pk::place_no, "0"}});
 }
 
 }  // namespace vantrel::testing

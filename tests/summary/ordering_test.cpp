@@ -1,9 +1,10 @@
+#include "summary/ordering.h"
+
 #include <gtest/gtest.h>
 
 #include "model/errors.h"
 #include "summary/collation.h"
 #include "summary/fixtures.h"
-#include "summary/ordering.h"
 
 namespace vantrel {
 namespace {
@@ -16,12 +17,12 @@ TEST(Collation, FoldsCaseKeepsWidthsAndComparesDigitsAsText) {
         const char* b;
         int sign;
     } cases[] = {
-        {"10", "2", -1},       // digits are characters
-        {"1010", "11", -1},    // the registry number 10 six times before 1 six times
-        {"abc", "ABC", 0},     // case does not count
-        {"Ｌ", "ｌ", 0},        // nor in full width
-        {"ｱ", "ア", 1},        // half- and full-width kana stay apart
-        {"A", "Ａ", -1},       // and so do half- and full-width letters
+        {"10", "2", -1},     // digits are characters
+        {"1010", "11", -1},  // the registry number 10 six times before 1 six times
+        {"abc", "ABC", 0},   // case does not count
+        {"Ｌ", "ｌ", 0},     // nor in full width
+        {"ｱ", "ア", 1},      // half- and full-width kana stay apart
+        {"A", "Ａ", -1},     // and so do half- and full-width letters
         {"", "0", -1},
     };
     for (const Case& c : cases) {

@@ -32,8 +32,9 @@ public:
             t.setCell(pk::place, r, pick({"事務室", "会議室", "廊下", "ﾛﾋﾞｰ", " ", ""}));
             t.setCell(pk::circuit_no, r, pick({"101", "102", "1", "10", "2", "L-1", "l-1", " ", ""}));
             t.setCell(pk::circuit_type, r, pick({"R-S相", "S-T相", "R-T相", "UVW相", "R-S相", ""}));
-            t.setCell(pk::load_type, r, pick({"照明", "ｺﾝｾﾝﾄ(FCU,OA以外)", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明",
-                                              "その他", "動力設備"}));
+            t.setCell(
+                pk::load_type, r,
+                pick({"照明", "ｺﾝｾﾝﾄ(FCU,OA以外)", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明", "その他", "動力設備"}));
             t.setCell(pk::voltage, r, pick({"100", "200", "100", "440"}));
             t.setCell(pk::panel_name, r, pick({"L-1", "L-2", "P-1"}));
             t.setCell(pk::symbol, r, pick({"A", "a", "B", "ｱ", "ア", "C1", "", " "}));
@@ -57,7 +58,7 @@ public:
             // Entry numbers: gaps, duplicates and empties.
             const int k = below(10);
             t.setCell(pk::entry_no, r,
-                      k == 0 ? std::string(" ")
+                      k == 0   ? std::string(" ")
                       : k == 1 ? std::string()
                       : k == 2 ? std::to_string(entryNos[below(count)])
                                : std::to_string(entryNos[r - 1]));
@@ -102,8 +103,8 @@ inline std::string tableDifference(const Table& a, const Table& b) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < a.colCount(); ++c)
             if (a.cell(c, r) != b.cell(c, r))
-                return "cell (" + std::to_string(c) + ", " + std::to_string(r) + "): '" + a.cell(c, r) + "' vs '" +
-                       b.cell(c, r) + "'";
+                return "cell (" + std::to_string(c) + ", " + std::to_string(r) + "): '" + a.cell(c, r) +
+                       "' vs '" + b.cell(c, r) + "'";
     return "";
 }
 

@@ -19,14 +19,14 @@ std::u16string fold(const std::string& s) {
     std::u16string w(s.size() + 1, u'\0');
     int32_t len = 0;
     UErrorCode st = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(w.data()), int32_t(w.size()), &len, s.data(), int32_t(s.size()),
-                         0xFFFD, nullptr, &st);
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(w.data()), int32_t(w.size()), &len, s.data(),
+                         int32_t(s.size()), 0xFFFD, nullptr, &st);
     w.resize(len);
     std::u16string f(w.size() * 3 + 1, u'\0');
     st = U_ZERO_ERROR;
-    const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(f.data()), int32_t(f.size()),
-                                    reinterpret_cast<const UChar*>(w.data()), int32_t(w.size()), U_FOLD_CASE_DEFAULT,
-                                    &st);
+    const int32_t n =
+        u_strFoldCase(reinterpret_cast<UChar*>(f.data()), int32_t(f.size()),
+                      reinterpret_cast<const UChar*>(w.data()), int32_t(w.size()), U_FOLD_CASE_DEFAULT, &st);
     f.resize(n);
     return f;
 }
@@ -85,9 +85,12 @@ void Button28Click(Workspace& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
     int c1, c2, c3, c4, c5, c6;
-    if (ws.sousa == 1) c1 = 1, c2 = 23, c3 = 8, c4 = 21, c5 = 22, c6 = 3;
-    else if (ws.sousa == 4) c1 = c2 = c3 = c4 = c5 = c6 = 26;
-    else c1 = 21, c2 = 22, c3 = 3, c4 = 23, c5 = 8, c6 = 8;
+    if (ws.sousa == 1)
+        c1 = 1, c2 = 23, c3 = 8, c4 = 21, c5 = 22, c6 = 3;
+    else if (ws.sousa == 4)
+        c1 = c2 = c3 = c4 = c5 = c6 = 26;
+    else
+        c1 = 21, c2 = 22, c3 = 3, c4 = 23, c5 = 8, c6 = 8;
     std::vector<std::string> keys;
     for (int r = 1; r <= ws.st2_count; ++r) {
         if (ws.Button4Caption == "拾出表(場所順表示中)")
@@ -132,8 +135,8 @@ void Button3Click(Workspace& ws) {
     int used = 0;
     for (int c = 0; c <= 14; ++c) used += t.colWidths[c];
     t.colWidths[16] = std::max(0, ws.tableWidth - used - 40);
-    const char* h[] = {"No.", "記号", "器具名称", "型番", "メーカー名", "数量", "容量(W)", "合計容量(VA)", "",
-                       "単 価", "合計金額", "圧縮金額"};
+    const char* h[] = {"No.",     "記号",         "器具名称", "型番",  "メーカー名", "数量",
+                       "容量(W)", "合計容量(VA)", "",         "単 価", "合計金額",   "圧縮金額"};
     for (int c = 0; c <= 11; ++c) t.setCell(c, 0, h[c]);
     t.setCell(14, 0, "区分");
     t.setCell(25, 0, "St2_No.");
@@ -219,8 +222,9 @@ void Button14Click(Workspace& ws) {
                 }
                 if (t.cell(5, r) != t.cell(5, p)) {
                     t.setCell(5, r, "×確認");
-                    t.setCell(16, r, t.cell(16, r) == "※相の確認が必要です。" ? "※相と電圧の確認が必要です。"
-                                                                              : "※電圧確認が必要です。");
+                    t.setCell(16, r,
+                              t.cell(16, r) == "※相の確認が必要です。" ? "※相と電圧の確認が必要です。"
+                                                                       : "※電圧確認が必要です。");
                 }
                 if (t.cell(14, r) != t.cell(14, p)) t.setCell(14, r, t.cell(14, r) + "," + t.cell(14, p));
                 const double a = num(t, 13, r);

@@ -14,7 +14,7 @@ namespace ref {
 void Button28Click(Workspace& ws);  // quicksort replaced by a stable insertion sort
 void Button15Click(Workspace& ws);
 void Button29Click(Workspace& ws);
-void Button3Click(Workspace& ws);   // runs the production Button20 at the end
+void Button3Click(Workspace& ws);  // runs the production Button20 at the end
 void Button24Click(Workspace& ws);
 void Button25Click(Workspace& ws);
 void Button14Click(Workspace& ws);

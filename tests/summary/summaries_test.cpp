@@ -14,9 +14,16 @@ using testing::addEntry;
 
 void addFixture(Workspace& ws, const char* symbol, const char* name, const char* qty, const char* price,
                 const char* reg, const char* division = "1F") {
-    addEntry(ws, {{pk::symbol, symbol}, {pk::fixture_name, name}, {pk::quantity, qty}, {pk::unit_price, price},
-                  {pk::registry_no, reg}, {pk::division, division}, {pk::total_va, "100"},
-                  {pk::compressed_amount, "10"}, {pk::load_type, "照明"}, {pk::place, "事務室"},
+    addEntry(ws, {{pk::symbol, symbol},
+                  {pk::fixture_name, name},
+                  {pk::quantity, qty},
+                  {pk::unit_price, price},
+                  {pk::registry_no, reg},
+                  {pk::division, division},
+                  {pk::total_va, "100"},
+                  {pk::compressed_amount, "10"},
+                  {pk::load_type, "照明"},
+                  {pk::place, "事務室"},
                   {pk::place_no, "0"}});
 }
 
@@ -34,7 +41,7 @@ TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
     struct Line {
         const char *symbol, *qty, *price, *amount, *division;
     } expected[] = {
-        {"A", "4", "500", "2600", "全区分"},  // 1×500 + 3×700, the first entry's price
+        {"A", "4", "500", "2600", "全区分"},     // 1×500 + 3×700, the first entry's price
         {"B", "2.0", "1000", "2000", "全区分"},  // a single entry keeps its quantity text
         {"C", "1", "9", "9", "全区分"},
     };
@@ -49,7 +56,7 @@ TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
     }
     EXPECT_TRUE(t.emptyAt(1, 4));
     EXPECT_EQ(t.cell(4, 5), "合　　　計 ");
-    EXPECT_EQ(t.cell(7, 5), "400");      // the entry without a symbol is not in the totals
+    EXPECT_EQ(t.cell(7, 5), "400");  // the entry without a symbol is not in the totals
     EXPECT_EQ(t.cell(10, 5), "4609");
     EXPECT_EQ(ws.st3_count, 5);
     EXPECT_EQ(t.rowCount(), 11);
@@ -82,7 +89,8 @@ TEST(TypeSummary, MergedSumsStartEachAdditionFromTheWrittenText) {
     Workspace ws;
     // 1 + 3E-15 is written as "1"; adding another 3E-15 to that gives "1" again, where a
     // sum kept in full precision would show 1.00000000000001.
-    for (const char* q : {"1", "0.000000000000003", "0.000000000000003"}) addFixture(ws, "A", "器具", q, "0", "1");
+    for (const char* q : {"1", "0.000000000000003", "0.000000000000003"})
+        addFixture(ws, "A", "器具", q, "0", "1");
     Button3Click(ws);
     EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
 }
@@ -93,9 +101,9 @@ TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
         const char* text;
         const char* where;
     } cases[] = {
-        {pk::quantity, "2個", "行 2, 列 12"},      // read when the line's amount is computed
-        {pk::registry_no, "1.5", "行 2, 列 8"},    // read as an integer by the ordering
-        {pk::total_va, "abc", "行 2, 列 7"},       // read when the entries merge
+        {pk::quantity, "2個", "行 2, 列 12"},    // read when the line's amount is computed
+        {pk::registry_no, "1.5", "行 2, 列 8"},  // read as an integer by the ordering
+        {pk::total_va, "abc", "行 2, 列 7"},     // read when the entries merge
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -118,23 +126,29 @@ TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
 TEST(PlaceSummary, OneLinePerPlaceFixtureAndDivisionOrderedByPlaceOrdinal) {
     Workspace ws;
     const auto add = [&](const char* place, const char* placeNo, const char* symbol, const char* division) {
-        addEntry(ws, {{pk::place, place}, {pk::place_no, placeNo}, {pk::symbol, symbol}, {pk::fixture_name, "器具"},
-                      {pk::division, division}, {pk::quantity, "1"}, {pk::unit_price, "10"}, {pk::load_type, "照明"}});
+        addEntry(ws, {{pk::place, place},
+                      {pk::place_no, placeNo},
+                      {pk::symbol, symbol},
+                      {pk::fixture_name, "器具"},
+                      {pk::division, division},
+                      {pk::quantity, "1"},
+                      {pk::unit_price, "10"},
+                      {pk::load_type, "照明"}});
     };
     add("廊下", "10", "A", "1F");
-    add("倉庫", "", "A", "1F");     // empty ordinal: last
+    add("倉庫", "", "A", "1F");  // empty ordinal: last
     add("会議室", "9", "A", "1F");
-    add("廊下", "10", "A", "1F");   // merges into the first line
-    add("廊下", "10", "A", "2F");   // other division: own line
-    add("廊下", "10", "", "1F");    // no symbol: own line
-    add("", "1", "A", "1F");        // no place: never listed
+    add("廊下", "10", "A", "1F");  // merges into the first line
+    add("廊下", "10", "A", "2F");  // other division: own line
+    add("廊下", "10", "", "1F");   // no symbol: own line
+    add("", "1", "A", "1F");       // no place: never listed
     Button23Click(ws);
     Button24Click(ws);
     Button25Click(ws);
     const Table& t = ws.StringGrid5;
     const char* expected[][4] = {
         {"会議室", "A", "1F", "1"}, {"廊下", "A", "1F", "2"}, {"廊下", "A", "2F", "1"},
-        {"廊下", "", "1F", "1"},   {"倉庫", "A", "1F", "1"},
+        {"廊下", "", "1F", "1"},    {"倉庫", "A", "1F", "1"},
     };
     ASSERT_EQ(ws.st5_count, 5);
     for (int r = 1; r <= 5; ++r) {
@@ -184,14 +198,31 @@ TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
         int col, row;
         const char* text;
     } expected[] = {
-        {1, 1, "TR1"}, {2, 1, "L-1"}, {3, 3, "3"},
-        {4, 5, "合　　　計 "}, {13, 5, "350"},
-        {4, 7, "R-S相"}, {13, 7, "150"}, {4, 8, "S-T相"}, {13, 8, "200"}, {4, 9, ""},
-        {1, 11, "TR2"}, {2, 11, "L-2"}, {4, 13, "合　　　計 "}, {13, 13, "1000"},
-        {4, 15, "UVW相"}, {13, 15, "1000"}, {4, 16, ""},
-        {2, 19, ""}, {4, 21, "合　　　計 "}, {13, 21, "7"}, {4, 23, ""},
-        {4, 25, "総  合  計 "}, {13, 25, "1357"},
-        {6, 0, "記号"}, {7, 0, "場所"},
+        {1, 1, "TR1"},
+        {2, 1, "L-1"},
+        {3, 3, "3"},
+        {4, 5, "合　　　計 "},
+        {13, 5, "350"},
+        {4, 7, "R-S相"},
+        {13, 7, "150"},
+        {4, 8, "S-T相"},
+        {13, 8, "200"},
+        {4, 9, ""},
+        {1, 11, "TR2"},
+        {2, 11, "L-2"},
+        {4, 13, "合　　　計 "},
+        {13, 13, "1000"},
+        {4, 15, "UVW相"},
+        {13, 15, "1000"},
+        {4, 16, ""},
+        {2, 19, ""},
+        {4, 21, "合　　　計 "},
+        {13, 21, "7"},
+        {4, 23, ""},
+        {4, 25, "総  合  計 "},
+        {13, 25, "1357"},
+        {6, 0, "記号"},
+        {7, 0, "場所"},
     };
     for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
     EXPECT_EQ(ws.st4_count, 25);
@@ -231,8 +262,13 @@ TEST(PanelList, SameCircuitCheckMarksTheRunFromTheFirstDisagreement) {
     addCircuitEntry(ws, "0", "0", "", "R-S相", "200", "1");
     for (int r = 1; r <= 7; ++r) ws.StringGrid2.setCell(pk::remarks, r, "備考");
     panelList(ws);
-    const char* expected[] = {"備考", "※電圧を確認してください。", "※電圧を確認してください。",
-                              "※電圧を確認してください。", "備考", "備考", "備考"};
+    const char* expected[] = {"備考",
+                              "※電圧を確認してください。",
+                              "※電圧を確認してください。",
+                              "※電圧を確認してください。",
+                              "備考",
+                              "備考",
+                              "備考"};
     // Rows are in circuit order: "", "", 1, 2, 2, 2, 3.
     const int rows[] = {3, 4, 5, 6, 7, 1, 2};
     for (int k = 0; k < 7; ++k) EXPECT_EQ(ws.StringGrid4.cell(16, rows[k]), expected[k]) << rows[k];
@@ -295,15 +331,34 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
         int col, row;
         const char* text;
     } expected[] = {
-        {3, 1, ""}, {6, 1, "0.1"}, {3, 2, ""},
-        {3, 3, "1"}, {6, 3, "25"}, {8, 3, "照明,ｺﾝｾﾝﾄ(FCU,OA以外)"}, {13, 3, "2500"},
-        {16, 3, "※30Aブレーカー以上が必要です。"}, {9, 3, "-"}, {25, 3, "-"},
-        {3, 4, "2"}, {5, 4, "×確認"}, {6, 4, "-"}, {16, 4, "※電圧確認が必要です。"},
-        {3, 5, "3"}, {4, 5, "×確認"}, {6, 5, "0"}, {16, 5, "※相の確認が必要です。"},
-        {4, 7, "合　　　計 "}, {7, 7, "※必要最低回路数： 5 回路"}, {13, 7, "2920"},
-        {4, 9, "R-S相"}, {13, 9, "2720"}, {4, 10, ""},
-        {4, 12, "総  合  計 "}, {13, 12, "2920"},
-        {6, 0, "電流値(A)"}, {7, 0, "回路名称"},
+        {3, 1, ""},
+        {6, 1, "0.1"},
+        {3, 2, ""},
+        {3, 3, "1"},
+        {6, 3, "25"},
+        {8, 3, "照明,ｺﾝｾﾝﾄ(FCU,OA以外)"},
+        {13, 3, "2500"},
+        {16, 3, "※30Aブレーカー以上が必要です。"},
+        {9, 3, "-"},
+        {25, 3, "-"},
+        {3, 4, "2"},
+        {5, 4, "×確認"},
+        {6, 4, "-"},
+        {16, 4, "※電圧確認が必要です。"},
+        {3, 5, "3"},
+        {4, 5, "×確認"},
+        {6, 5, "0"},
+        {16, 5, "※相の確認が必要です。"},
+        {4, 7, "合　　　計 "},
+        {7, 7, "※必要最低回路数： 5 回路"},
+        {13, 7, "2920"},
+        {4, 9, "R-S相"},
+        {13, 9, "2720"},
+        {4, 10, ""},
+        {4, 12, "総  合  計 "},
+        {13, 12, "2920"},
+        {6, 0, "電流値(A)"},
+        {7, 0, "回路名称"},
     };
     for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
     EXPECT_EQ(ws.st4_count, 12);
@@ -352,7 +407,8 @@ TEST(Views, SummaryCommandsSetModeMarkerAndRestoreTheCaption) {
 TEST(Views, ChoosingAFilterRebuildsTheMarkedView) {
     Workspace ws;
     addFixture(ws, "A", "器具", "1", "1", "1");
-    addEntry(ws, {{pk::symbol, "B"}, {pk::fixture_name, "器具"}, {pk::load_type, "OA負荷"}, {pk::place, "廊下"}});
+    addEntry(ws,
+             {{pk::symbol, "B"}, {pk::fixture_name, "器具"}, {pk::load_type, "OA負荷"}, {pk::place, "廊下"}});
     Button22Click(ws);
     EXPECT_EQ(ws.st5_count, 2);
     ws.ComboBox1.text = "OA負荷";
