@@ -41,12 +41,12 @@ TEST(ExchangeSortOrder, MatchesTheExchangeLoopOnRandomValues) {
 
 TEST(CollationOrder, MatchesPairwiseCollationOnAsciiAndMixedKeys) {
     std::mt19937 rng(11);
-    const std::string ascii = "0123456789AaBbZz";
+    const std::string ascii = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const std::vector<std::string> others = {"ｱ", "ア", "-", "Ａ", " ", "階"};
     for (int round = 0; round < 300; ++round) {
         std::vector<std::string> keys(rng() % 40);
         for (auto& k : keys) {
-            for (int n = int(rng() % 5); n > 0; --n) k += ascii[rng() % ascii.size()];
+            for (int n = int(rng() % 5); n > 0; --n) k += ascii[rng() % (round % 3 ? 12 : ascii.size())];
             if (round % 2 && rng() % 8 == 0) k += others[rng() % others.size()];
         }
         std::vector<int> literal(keys.size());
