@@ -46,6 +46,11 @@ inline constexpr std::string_view kOrderAuto = "拾出表(自動表示中)";
 inline constexpr std::string_view kOrderPlace = "拾出表(場所順表示中)";
 inline constexpr std::string_view kOrderInput = "拾出表(入力順表示中)";
 
+// What an entry's total VA reads when it cannot be computed (power factor 0 or missing, or a
+// quantity, capacity or power factor that is not a number). The summaries count it as 0 VA
+// and the view commands say how many entries that concerns.
+inline constexpr std::string_view kUnknownVa = "不明";
+
 // Writes the header rows of the registry and pickup tables; changes nothing else.
 void writeHeaders(Table& registry, Table& pickup);
 

@@ -1,23 +1,16 @@
 #pragma once
 
-#include <string_view>
+#include "model/columns.h"
 
 namespace vantrel {
 class Workspace;
 
 // Refreshes the registry numbers of the take-off from the registry.
 void Button38Click(Workspace& ws);
-}  // namespace vantrel
-
-namespace vantrel {
 // Opens the fixture registration form for registry row uy1 (used or spare).
 void Button41Click(Workspace& ws);
 // Double click on the registry table: opens the clicked fixture.
 void StringGrid1DblClick(Workspace& ws);
 // Carries registry row kousin into every take-off entry that had the form's previous symbol.
 void Button5Click(Workspace& ws);
-
-// What an entry's total VA reads when it cannot be computed (power factor 0 or missing, or a
-// quantity, capacity or power factor that is not a number).
-inline constexpr std::string_view kUnknownVa = "不明";
 }  // namespace vantrel

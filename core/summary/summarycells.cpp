@@ -12,7 +12,9 @@ namespace vantrel::summary {
 
 double cellNumber(const Table& t, int col, int row) {
     static std::vector<double> known;  // by CellId; NaN while not converted yet
+    static const CellId unknownVa = intern(kUnknownVa);
     const CellId id = t.id(col, row);
+    if (id == unknownVa) return 0.0;  // an entry whose total VA could not be computed
     if (id >= known.size()) known.resize(std::max<std::size_t>(id + 1, known.size() * 2), std::nan(""));
     double& v = known[id];
     if (std::isnan(v)) v = cellFloat(t, col, row);

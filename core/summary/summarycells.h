@@ -16,7 +16,8 @@ namespace summary {
 
 // The value of a number text by its id, remembered across calls: a take-off repeats the
 // same few quantities, prices and capacities, and an id always stands for the same text.
-// Converts with cellFloat (ConversionError naming the cell) the first time.
+// Converts with cellFloat (ConversionError naming the cell) the first time. The unknown
+// total VA text counts as 0.
 double cellNumber(const Table& t, int col, int row);
 
 // A number cell of the summaries: empty ("" or " ") counts as 0, any other text must

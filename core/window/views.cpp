@@ -43,6 +43,19 @@ void restoreOrderCaption(Workspace& ws) {
     ws.Button37Enabled = false;
 }
 
+// The summaries count an unknown total VA as 0; a summary the user asked for says so.
+// Not while the export runs its summaries once per load type.
+void reportUnknownVa(Workspace& ws) {
+    if (ws.Panel8Visible || ws.Button16Tag == 1) return;
+    const CellId unknown = intern(kUnknownVa);
+    int n = 0;
+    for (int r = 1; r <= ws.st2_count; ++r)
+        if (ws.StringGrid2.id(pk::total_va, r) == unknown) ++n;
+    if (n > 0)
+        ws.ui->message("合計容量(VA)が「" + std::string(kUnknownVa) + "」の負荷が " + std::to_string(n) +
+                       " 件あります。集計ではその容量を 0 VA として扱っています。");
+}
+
 }  // namespace
 
 void FormCreate(Workspace& ws) {
@@ -145,6 +158,7 @@ void Button7Click(Workspace& ws) {
     Button28Click(ws);
     Button3Click(ws);
     restoreOrderCaption(ws);
+    reportUnknownVa(ws);
 }
 
 void Button22Click(Workspace& ws) {
@@ -162,6 +176,7 @@ void Button22Click(Workspace& ws) {
     Button24Click(ws);
     Button25Click(ws);
     restoreOrderCaption(ws);
+    reportUnknownVa(ws);
 }
 
 void Button12Click(Workspace& ws) {
@@ -189,6 +204,7 @@ void Button12Click(Workspace& ws) {
     Button19Click(ws);
     Button11Click(ws);
     restoreOrderCaption(ws);
+    reportUnknownVa(ws);
 }
 
 void Button16Click(Workspace& ws) {
@@ -217,6 +233,7 @@ void Button16Click(Workspace& ws) {
     Button26Click(ws);
     ws.sousa = 3;
     ws.Button37Enabled = false;
+    reportUnknownVa(ws);
 }
 
 void filterChosen(Workspace& ws) {

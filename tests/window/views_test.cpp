@@ -181,3 +181,38 @@ TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
 }
 
 }  // namespace
+
+namespace {
+class RecordingUi : public UiHooks {
+public:
+    void message(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+}  // namespace
+
+// An entry whose total VA is unknown counts as 0 VA in every summary, and each summary the
+// user asks for says how many entries that concerns.
+TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
+    RecordingUi ui;
+    ws.setUi(&ui);
+    Button16Click(ws);
+    const int panelRows = ws.st4_count;
+    std::vector<std::string> before;
+    for (int r = 1; r <= panelRows; ++r) before.push_back(ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r));
+    EXPECT_TRUE(ui.messages.empty());
+
+    Button4Click(ws);
+    ws.StringGrid2.setCell(pk::total_va, 1, kUnknownVa);
+    for (auto view : {Button7Click, Button22Click, Button12Click, Button16Click}) {
+        ui.messages.clear();
+        ASSERT_NO_THROW(view(ws));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find(" 1 件"), std::string::npos) << ui.messages[0];
+    }
+    EXPECT_EQ(ws.st4_count, panelRows);
+    int changed = 0;
+    for (int r = 1; r <= panelRows; ++r)
+        changed += before[r - 1] != ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r);
+    EXPECT_GT(changed, 0);  // the circuit and panel sums lost that entry's VA
+    ws.setUi(nullptr);
+}
