@@ -22,42 +22,12 @@ std::vector<int> range(int first, int last) {
     return cols;
 }
 
-const Table& tableOf(const Workspace& ws, int n) {
-    switch (n) {
-        case 1:
-            return ws.StringGrid1;
-        case 2:
-            return ws.StringGrid2;
-        case 3:
-            return ws.StringGrid3;
-        case 4:
-            return ws.StringGrid4;
-        default:
-            return ws.StringGrid5;
-    }
-}
-
-int countOf(const Workspace& ws, int n) {
-    switch (n) {
-        case 1:
-            return ws.st1_count;
-        case 2:
-            return ws.st2_count;
-        case 3:
-            return ws.st3_count;
-        case 4:
-            return ws.st4_count;
-        default:
-            return ws.st5_count;
-    }
-}
-
 std::string copyText(const Workspace& ws, const CopyRule& rule, bool all) {
     if (rule.table == 0) return {};
-    const Table& t = tableOf(ws, rule.table);
+    const Table& t = ws.grid(rule.table);
     int first = std::min(ws.ny[rule.table], ws.uy[rule.table]);
     int last = std::max(ws.ny[rule.table], ws.uy[rule.table]);
-    if (all) first = 0, last = countOf(ws, rule.table);
+    if (all) first = 0, last = ws.count(rule.table);
     // A press outside the cells records row -1: there is no row there to copy.
     first = std::max(first, 0);
     std::string out;

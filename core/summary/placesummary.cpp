@@ -10,7 +10,6 @@
 
 namespace vantrel {
 
-using summary::CellSum;
 using summary::numberOr0;
 
 namespace {}  // namespace
@@ -73,21 +72,7 @@ void Button24Click(Workspace& ws) {
     const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
     const auto chains =
         summary::chainRows(t, last, std::array<int, 4>{1, 2, 3, 14}, [&](int r) { return !t.emptyAt(3, r); });
-    for (int r : chains.first) {
-        if (chains.next[r] == 0) continue;
-        CellSum qty(t, 6, r), va(t, 8, r), amount(t, 10, r), compressed(t, 11, r);
-        for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
-            qty.addFrom(p);
-            va.addFrom(p);
-            amount.addFrom(p);
-            compressed.addFrom(p);
-            t.clearRow(p);
-        }
-        qty.write();
-        va.write();
-        amount.write();
-        compressed.write();
-    }
+    summary::mergeChains(t, chains, {6, 8, 10, 11});
 }
 
 // Drops the lines without a place, orders the rest by place ordinal and shows the table.

@@ -56,6 +56,20 @@ void CellSum::addFrom(int other) {
         value_ = *parseFloat(formatGeneral(value_));
 }
 
+void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> sumCols) {
+    for (int r : chains.first) {
+        if (chains.next[r] == 0) continue;
+        std::vector<CellSum> sums;
+        sums.reserve(sumCols.size());
+        for (int col : sumCols) sums.emplace_back(t, col, r);
+        for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
+            for (auto& sum : sums) sum.addFrom(p);
+            t.clearRow(p);
+        }
+        for (auto& sum : sums) sum.write();
+    }
+}
+
 bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2) {
     if (a1 == b1 && a2 == b2) return true;
     const std::string& x1 = textOf(a1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,6 +58,12 @@ private:
     bool started_ = false;
     bool unreadable_ = false;  // the written text ("INF", "NAN") would not convert back
 };
+
+struct RowChains;
+
+// Adds every later row of each chain into the chain's first row, in the columns `sumCols`
+// (each a CellSum), and empties the later rows.
+void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> sumCols);
 
 // True when a1+a2 and b1+b2 are the same text (keys concatenated without a separator).
 bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2);

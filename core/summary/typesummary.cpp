@@ -10,7 +10,6 @@
 
 namespace vantrel {
 
-using summary::CellSum;
 using summary::numberOr0;
 
 namespace {
@@ -23,21 +22,7 @@ constexpr std::string_view kTotalLabel = "合　　　計 ";
 void mergeFixtureLines(Table& t, int last) {
     const auto chains = summary::chainRows(t, last, std::array<int, 3>{1, 2, 14},
                                            [&](int r) { return !t.emptyAt(1, r) && !t.emptyAt(2, r); });
-    for (int r : chains.first) {
-        if (chains.next[r] == 0) continue;
-        CellSum qty(t, 5, r), va(t, 7, r), amount(t, 10, r), compressed(t, 11, r);
-        for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
-            qty.addFrom(p);
-            va.addFrom(p);
-            amount.addFrom(p);
-            compressed.addFrom(p);
-            t.clearRow(p);
-        }
-        qty.write();
-        va.write();
-        amount.write();
-        compressed.write();
-    }
+    summary::mergeChains(t, chains, {5, 7, 10, 11});
 }
 
 }  // namespace

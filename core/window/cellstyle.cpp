@@ -19,21 +19,6 @@ constexpr unsigned kViolet = 0x8000FF;
 
 bool in(int col, int first, int last) { return col >= first && col <= last; }
 
-const Table& gridOf(const Workspace& ws, int n) {
-    switch (n) {
-        case 1:
-            return ws.StringGrid1;
-        case 2:
-            return ws.StringGrid2;
-        case 3:
-            return ws.StringGrid3;
-        case 4:
-            return ws.StringGrid4;
-        default:
-            return ws.StringGrid5;
-    }
-}
-
 CellStyle registryStyle(int col) {
     switch (col) {
         case 0:
@@ -179,7 +164,7 @@ std::string numberDisplay(std::string_view text) {
 }
 
 std::string displayText(const Workspace& ws, int table, int col, int row) {
-    const std::string& text = gridOf(ws, table).cell(col, row);
+    const std::string& text = ws.grid(table).cell(col, row);
     if (row >= 1 && cellStyle(ws, table, col).number) return numberDisplay(text);
     return text;
 }

@@ -27,6 +27,10 @@ Table& Workspace::grid(int n) {
     }
 }
 
+const Table& Workspace::grid(int n) const { return const_cast<Workspace*>(this)->grid(n); }
+
+int Workspace::count(int n) const { return const_cast<Workspace*>(this)->count(n); }
+
 int& Workspace::count(int n) {
     switch (n) {
     case 1: return st1_count;

@@ -107,7 +107,9 @@ public:
 
     // Table by number 1..5.
     Table& grid(int n);
+    const Table& grid(int n) const;
     int& count(int n);
+    int count(int n) const;
 
 private:
     UiHooks defaultUi_;
