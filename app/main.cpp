@@ -1,7 +1,9 @@
 // vantrel: the window program.
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include "Unit1.h"
 #include "Unit2.h"
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
     QFont font("Noto Sans CJK JP");
     font.setPixelSize(13);
     QApplication::setFont(font);
+    // Qt's own texts (the Yes and No of questions, the file dialogs) in Japanese, like ours.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese, QLocale::Japan), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 
     vantrel::Workspace ws;
     TForm1 form1(ws);  // runs FormCreate
