@@ -50,7 +50,7 @@ void Button14Click(Workspace& ws) {
     for (int r : chains.first) {
         if (chains.next[r] == 0) continue;
         CircuitLine line{t.cell(8, r), t.cell(14, r), t.id(4, r), t.id(5, r), t.id(16, r)};
-        summary::CellSum va(t, 13, r);
+        summary::CellSum va(t, 13, r, true);
         for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
             if (line.loadTypes != t.cell(8, p)) (line.loadTypes += ',') += t.cell(8, p);
             if (line.type != t.id(4, p)) {
@@ -159,7 +159,7 @@ void Button26Click(Workspace& ws) {
         const CellId v = t.id(5, r);
         if (v != StringPool::kEmpty && v != check) {
             const double volts = summary::cellNumber(t, 5, r);
-            const double va = summary::cellNumber(t, 13, r);
+            const double va = summary::vaNumber(t, 13, r);
             double amperes = 0;
             const CellId type = t.id(4, r);
             if (type == single[0] || type == single[1] || type == single[2]) amperes = va / volts;

@@ -138,7 +138,7 @@ void Button19Click(Workspace& ws) {
     const int last = lastStoredRow(t);
     for (int r = 1; r <= last; ++r) {
         if (!t.emptyAt(0, r) && !t.emptyAt(13, r)) {
-            const double v = summary::cellNumber(t, 13, r);
+            const double v = summary::vaNumber(t, 13, r);
             sum += v;
             ++lines;
             for (int k = 0; k < 4; ++k)

@@ -72,7 +72,7 @@ void Button24Click(Workspace& ws) {
     const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
     const auto chains =
         summary::chainRows(t, last, std::array<int, 4>{1, 2, 3, 14}, [&](int r) { return !t.emptyAt(3, r); });
-    summary::mergeChains(t, chains, {6, 8, 10, 11});
+    summary::mergeChains(t, chains, {6, 8, 10, 11}, 8);
 }
 
 // Drops the lines without a place, orders the rest by place ordinal and shows the table.

@@ -12,13 +12,17 @@ namespace vantrel::summary {
 
 double cellNumber(const Table& t, int col, int row) {
     static std::vector<double> known;  // by CellId; NaN while not converted yet
-    static const CellId unknownVa = intern(kUnknownVa);
     const CellId id = t.id(col, row);
-    if (id == unknownVa) return 0.0;  // an entry whose total VA could not be computed
     if (id >= known.size()) known.resize(std::max<std::size_t>(id + 1, known.size() * 2), std::nan(""));
     double& v = known[id];
     if (std::isnan(v)) v = cellFloat(t, col, row);
     return v;
+}
+
+double vaNumber(const Table& t, int col, int row) {
+    static const CellId unknownVa = intern(kUnknownVa);
+    if (t.id(col, row) == unknownVa) return 0.0;  // an entry whose total VA could not be computed
+    return cellNumber(t, col, row);
 }
 
 CellId numberId(int n) {
@@ -40,13 +44,13 @@ CellId generalId(double v) {
 
 void CellSum::addFrom(int other) {
     if (!started_) {
-        value_ = numberOr0(t_, col_, row_);
+        value_ = va_ ? vaOr0(t_, col_, row_) : numberOr0(t_, col_, row_);
         started_ = true;
     } else if (unreadable_) {
         write();
         cellFloat(t_, col_, row_);  // throws: the written text is no number
     }
-    value_ += numberOr0(t_, col_, other);
+    value_ += va_ ? vaOr0(t_, col_, other) : numberOr0(t_, col_, other);
     if (!std::isfinite(value_)) {
         unreadable_ = true;
         return;
@@ -56,12 +60,12 @@ void CellSum::addFrom(int other) {
         value_ = *parseFloat(formatGeneral(value_));
 }
 
-void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> sumCols) {
+void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> sumCols, int vaCol) {
     for (int r : chains.first) {
         if (chains.next[r] == 0) continue;
         std::vector<CellSum> sums;
         sums.reserve(sumCols.size());
-        for (int col : sumCols) sums.emplace_back(t, col, r);
+        for (int col : sumCols) sums.emplace_back(t, col, r, col == vaCol);
         for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
             for (auto& sum : sums) sum.addFrom(p);
             t.clearRow(p);

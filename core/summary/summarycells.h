@@ -17,14 +17,22 @@ namespace summary {
 
 // The value of a number text by its id, remembered across calls: a take-off repeats the
 // same few quantities, prices and capacities, and an id always stands for the same text.
-// Converts with cellFloat (ConversionError naming the cell) the first time. The unknown
-// total VA text counts as 0.
+// Converts with cellFloat (ConversionError naming the cell) the first time.
 double cellNumber(const Table& t, int col, int row);
+
+// A total VA cell: as cellNumber, except that the unknown total VA text counts as 0. Only
+// total VA columns read it so; an unknown text elsewhere is a conversion error.
+double vaNumber(const Table& t, int col, int row);
 
 // A number cell of the summaries: empty ("" or " ") counts as 0, any other text must
 // convert (ConversionError naming the cell).
 inline double numberOr0(const Table& t, int col, int row) {
     return t.emptyAt(col, row) ? 0.0 : cellNumber(t, col, row);
+}
+
+// A total VA cell of the summaries: empty or the unknown text count as 0.
+inline double vaOr0(const Table& t, int col, int row) {
+    return t.emptyAt(col, row) ? 0.0 : vaNumber(t, col, row);
 }
 
 // The id of the decimal text of n >= 0 ("1", "2", ...), remembered across calls.
@@ -43,8 +51,9 @@ inline long long orderValue(const Table& t, int col, int row) {
 // and only writes the text once, at the end.
 class CellSum {
 public:
-    // The sum in cell (col, row) of t; the cell is read at the first addition.
-    CellSum(Table& t, int col, int row) : t_(t), col_(col), row_(row) {}
+    // The sum in cell (col, row) of t; the cell is read at the first addition. A total VA
+    // sum (`va`) reads the unknown total VA text as 0.
+    CellSum(Table& t, int col, int row, bool va = false) : t_(t), col_(col), row_(row), va_(va) {}
     // cell(col, row) = cell(col, row) + cell(col, other), reading both as numbers in this order.
     void addFrom(int other);
     void write() {
@@ -54,6 +63,7 @@ public:
 private:
     Table& t_;
     int col_, row_;
+    bool va_;
     double value_ = 0;
     bool started_ = false;
     bool unreadable_ = false;  // the written text ("INF", "NAN") would not convert back
@@ -62,8 +72,8 @@ private:
 struct RowChains;
 
 // Adds every later row of each chain into the chain's first row, in the columns `sumCols`
-// (each a CellSum), and empties the later rows.
-void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> sumCols);
+// (each a CellSum; `vaCol` is the total VA column among them), and empties the later rows.
+void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> sumCols, int vaCol);
 
 // True when a1+a2 and b1+b2 are the same text (keys concatenated without a separator).
 bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2);

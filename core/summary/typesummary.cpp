@@ -22,7 +22,7 @@ constexpr std::string_view kTotalLabel = "合　　　計 ";
 void mergeFixtureLines(Table& t, int last) {
     const auto chains = summary::chainRows(t, last, std::array<int, 3>{1, 2, 14},
                                            [&](int r) { return !t.emptyAt(1, r) && !t.emptyAt(2, r); });
-    summary::mergeChains(t, chains, {5, 7, 10, 11});
+    summary::mergeChains(t, chains, {5, 7, 10, 11}, 7);
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void Button20Click(Workspace& ws) {
     double va = 0, amount = 0, compressed = 0;
     const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
     for (int r = 1; r <= last; ++r) {
-        va += numberOr0(t, 7, r);
+        va += summary::vaOr0(t, 7, r);
         amount += numberOr0(t, 10, r);
         compressed += numberOr0(t, 11, r);
     }

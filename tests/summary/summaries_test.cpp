@@ -104,6 +104,7 @@ TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
         {pk::quantity, "2個", "行 2, 列 12"},    // read when the line's amount is computed
         {pk::registry_no, "1.5", "行 2, 列 8"},  // read as an integer by the ordering
         {pk::total_va, "abc", "行 2, 列 7"},     // read when the entries merge
+        {pk::quantity, "不明", "行 2, 列 12"},   // only a total VA may read "不明" as 0
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -369,12 +370,21 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
     EXPECT_EQ(ws.Button16Tag, 0);
 }
 
-TEST(CircuitCheck, EmptyVaOnACircuitLineStopsBeforeTheViewModeIsSet) {
-    Workspace ws;
-    addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "");
-    EXPECT_THROW(Button16Click(ws), ConversionError);
-    EXPECT_NE(ws.sousa, 3);
-    EXPECT_EQ(ws.Button16Tag, 0);
+TEST(CircuitCheck, UnreadableVaOrVoltageOnACircuitLineStopsBeforeTheViewModeIsSet) {
+    struct Case {
+        const char *volts, *va;
+    } cases[] = {
+        {"100", ""},      // an empty total VA is not read as 0 here
+        {" ", "100"},     // a single blank is a voltage to convert
+        {"不明", "100"},  // the unknown text counts as 0 only as a total VA
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        addCircuitEntry(ws, "0", "0", "1", "R-S相", c.volts, c.va);
+        EXPECT_THROW(Button16Click(ws), ConversionError) << c.volts << "/" << c.va;
+        EXPECT_NE(ws.sousa, 3);
+        EXPECT_EQ(ws.Button16Tag, 0);
+    }
 }
 
 // ---- View commands -------------------------------------------------------------------------
