@@ -370,20 +370,26 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
     EXPECT_EQ(ws.Button16Tag, 0);
 }
 
-TEST(CircuitCheck, UnreadableVaOrVoltageOnACircuitLineStopsBeforeTheViewModeIsSet) {
+TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
     struct Case {
-        const char *volts, *va;
+        const char *tr, *volts, *va;
     } cases[] = {
-        {"100", ""},      // an empty total VA is not read as 0 here
-        {" ", "100"},     // a single blank is a voltage to convert
-        {"不明", "100"},  // the unknown text counts as 0 only as a total VA
+        {"0", "100", ""},      // an empty total VA is not read as 0 here
+        {"0", " ", "100"},     // a single blank is a voltage to convert
+        {"0", "不明", "100"},  // the unknown text counts as 0 only as a total VA
+        {"x", "100", "100"},   // fails inside the panel load list it runs first
     };
     for (const Case& c : cases) {
         Workspace ws;
-        addCircuitEntry(ws, "0", "0", "1", "R-S相", c.volts, c.va);
-        EXPECT_THROW(Button16Click(ws), ConversionError) << c.volts << "/" << c.va;
+        addCircuitEntry(ws, c.tr, "0", "1", "R-S相", c.volts, c.va);
+        EXPECT_THROW(Button16Click(ws), ConversionError) << c.tr << "/" << c.volts << "/" << c.va;
         EXPECT_NE(ws.sousa, 3);
+        // A flag left set would keep every later panel load list from taking the marker.
         EXPECT_EQ(ws.Button16Tag, 0);
+        ws.StringGrid2.setCell(pk::tr_no, 1, "0");
+        ws.StringGrid2.setCell(pk::total_va, 1, "100");
+        Button12Click(ws);
+        EXPECT_EQ(ws.marker, Marker::Button12);
     }
 }
 
