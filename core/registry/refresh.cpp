@@ -30,22 +30,24 @@ constexpr std::pair<int, int> kCopiedColumns[] = {{reg::symbol, pk::symbol},
                                                   {reg::compressed_price, pk::compressed_price}};
 
 // Total VA of an entry after the update: quantity × capacity ÷ power factor × 100, halves
-// to even. An entry off any circuit, or without quantity or capacity, draws "0"; a value
-// that does not convert, or a power factor that is 0 or missing, leaves it unknown.
+// to even. The quantity counts only on a circuit, the capacity and power factor only when
+// filled; without any of the three the entry draws "0". A value that is read but does not
+// convert (an empty quantity on a circuit included), a power factor of 0, or a result
+// beyond the integer range leaves it unknown.
 std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Table& registry, int k) {
-    if (pickup.emptyAt(pk::circuit_no, row)) return "0";
-    auto read = [](const Table& t, int col, int r, bool& bad) -> std::optional<double> {
-        if (t.emptyAt(col, r)) return std::nullopt;
+    bool bad = false;
+    auto read = [&bad](const Table& t, int col, int r, bool wanted) -> std::optional<double> {
+        if (!wanted) return std::nullopt;
         auto v = parseFloat(t.cell(col, r));
         if (!v) bad = true;
         return v;
     };
-    bool bad = false;
-    const auto q = read(pickup, pk::quantity, row, bad);
-    const auto w = read(registry, reg::capacity_w, k, bad);
-    const auto f = read(registry, reg::power_factor, k, bad);
-    if (bad || !f || *f == 0) return std::nullopt;
-    if (!q || !w) return "0";
+    const auto q = read(pickup, pk::quantity, row, !pickup.emptyAt(pk::circuit_no, row));
+    const auto w = read(registry, reg::capacity_w, k, !registry.emptyAt(reg::capacity_w, k));
+    const auto f = read(registry, reg::power_factor, k, !registry.emptyAt(reg::power_factor, k));
+    if (bad) return std::nullopt;
+    if (!q || !w || !f) return "0";
+    if (*f == 0) return std::nullopt;
     const double va = *q * *w / *f * 100;
     if (!std::isfinite(va) || std::fabs(va) >= 9e18) return std::nullopt;
     return formatGeneral(double(roundHalfEven(va)));
@@ -106,7 +108,7 @@ void Button5Click(Workspace& ws) {
     if (!updates.empty()) ws.modified = true;
     if (unknownCount > 0)
         ws.ui->message("合計容量(VA)を計算できない拾出データが " + std::to_string(unknownCount) +
-                       " 件あります(力率が 0 か空欄、または数値でない値)。合計容量(VA)は「" +
+                       " 件あります(数値でない数量・容量・力率、または力率 0)。合計容量(VA)は「" +
                        std::string(kUnknownVa) + "」にしました。");
 }
 
