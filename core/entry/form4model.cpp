@@ -143,6 +143,7 @@ bool Form4Model::prepareOpen() {
         remarks = t.cell(pk::remarks, uy2);
     }
     Button1Click();
+    openedRow = uy2;
     return true;
 }
 
@@ -152,7 +153,14 @@ void Form4Model::FormActivate() {
     marker = Field::CircuitNo;
     const int ux2 = ws_.ux[2];
     circuitPanelVisible = ux2 == pk::circuit_name;
-    if (circuitPanelVisible) {
+    if (circuitPanelVisible && openedRow > 0) {
+        // Opened from a circuit-name cell of the take-off: the panel names that entry's
+        // circuit, not whichever line of the panel table was clicked last.
+        const Table& t2 = ws_.StringGrid2;
+        Label41 = t2.cell(pk::panel_name, openedRow);
+        Label39 = t2.cell(pk::circuit_no, openedRow);
+        Edit7 = t2.cell(pk::circuit_name, openedRow);
+    } else if (circuitPanelVisible) {
         const Table& t4 = ws_.StringGrid4;
         const int uy4 = ws_.uy[4];
         Label41 = t4.cell(2, uy4);
@@ -347,6 +355,7 @@ bool Form4Model::Button14Click() {
 void Form4Model::Button2Click() { Label8Tag = 0; }
 
 void Form4Model::FormClose() {
+    openedRow = 0;
     Label41.clear();
     Label39.clear();
     calendarVisible = false;

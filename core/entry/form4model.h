@@ -74,6 +74,9 @@ public:
     // Circuit-name panel (GroupBox4).
     bool circuitPanelVisible = false;
     std::string Label41, Label39, Edit7;
+    // Pickup row the open-row step prepared the form for, 0 when it was opened from the panel
+    // circuit check; the circuit-name panel then names that entry's circuit.
+    int openedRow = 0;
 
     // Opening for ws.uy[2] (steps 2 to 7 of the open-row step, after the switch to input
     // order). Returns false when the form is not to be shown.

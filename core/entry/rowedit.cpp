@@ -152,10 +152,11 @@ void N26Click(Workspace& ws) {
 namespace {
 
 // The selection follows the moved row: always in the registry, in the take-off when shown.
+// Up goes to any row above the first; down stays within the used rows.
 void followSelection(Workspace& ws, int step) {
     auto follow = [&](int n) {
         const int row = ws.uy[n] + step;
-        if (row < 1 || row > ws.count(n)) return;
+        if (row < 1 || (step > 0 && row > ws.count(n))) return;
         ws.uy[n] = row;
         ws.grid(n).currentRow = row;
         ws.porow[n] = row;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "entry/form4model.h"
 #include "entry/refresh.h"
 #include "entry/rowedit.h"
 #include "model/columns.h"
@@ -79,6 +80,7 @@ void StringGrid4DblClick(Workspace& ws) {
         const int oldUx2 = ws.ux[2];
         ws.ux[2] = pk::circuit_name;
         const int top = ws.StringGrid4.topRow;
+        ws.form4->openedRow = 0;
         ws.ui->showForm4();
         ws.ux[2] = oldUx2;
         Button27Click(ws);

@@ -241,6 +241,23 @@ TEST_F(EntryTest, CircuitNamePanelNamesEveryEntryOfTheCircuit) {
     f.FormClose();
     EXPECT_EQ(f.Label41, "");
     EXPECT_EQ(f.Label39, "");
+
+    // Opened from an entry's circuit-name cell, the panel names that entry's circuit even
+    // though the panel table still holds the L-1 line.
+    ws.Button4Caption = std::string(kOrderInput);
+    ws.uy[2] = 5;
+    ASSERT_TRUE(f.prepareOpen());
+    f.FormActivate();
+    EXPECT_TRUE(f.circuitPanelVisible);
+    EXPECT_EQ(f.Label41, "L-2");
+    EXPECT_EQ(f.Label39, "1");
+    f.Edit7 = "倉庫";
+    f.Button22Click();
+    EXPECT_EQ(cell(pk::circuit_name, 5), "倉庫");
+    EXPECT_EQ(cell(pk::circuit_name, 4), "ホール");
+    f.FormClose();
+    f.FormActivate();  // the panel circuit check opens it again: its own line
+    EXPECT_EQ(f.Label41, "L-1");
 }
 
 }  // namespace

@@ -107,6 +107,14 @@ TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     EXPECT_EQ(ws.uy[1], 2);
     EXPECT_EQ(ws.StringGrid1.cell(reg::symbol, 2), "M1");
     EXPECT_EQ(ws.StringGrid1.cell(reg::reg_no, 2), "2");
+    // Below the data nothing moves, but "↑" still walks the selection up; "↓" stops at the
+    // last used row.
+    ws.uy[1] = ws.st1_count + 3;
+    Button30Click(ws);
+    EXPECT_EQ(ws.uy[1], ws.st1_count + 2);
+    ws.uy[1] = ws.st1_count;
+    Button31Click(ws);
+    EXPECT_EQ(ws.uy[1], ws.st1_count);
     EXPECT_TRUE(moveItemsEnabled(ws));
     ws.StringGrid1.visible = false;
     ws.Button4Caption = std::string(kOrderAuto);
