@@ -257,6 +257,36 @@ std::string_view clipCellText(std::string_view s) {
     return s;
 }
 
+bool isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// The file format reads "_xHHHH_" in a text as an escaped character and cannot hold U+FFFE or
+// U+FFFF at all (a reader rejects the sheet). Such texts are escaped so that the cell shows the
+// text as it stands; nullopt when the text needs nothing.
+std::optional<std::string> escapeForFile(std::string_view s) {
+    const auto escapeAt = [&](std::size_t i) {
+        if (s[i] == '_')
+            return i + 7 <= s.size() && s[i + 1] == 'x' && isHex(s[i + 2]) && isHex(s[i + 3]) &&
+                   isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == '_';
+        return s[i] == '\xEF' && i + 2 < s.size() && s[i + 1] == '\xBF' &&
+               (s[i + 2] == '\xBE' || s[i + 2] == '\xBF');
+    };
+    std::size_t i = 0;
+    while (i < s.size() && !escapeAt(i)) ++i;
+    if (i == s.size()) return std::nullopt;
+    std::string out(s.substr(0, i));
+    for (; i < s.size(); ++i) {
+        if (!escapeAt(i)) {
+            out += s[i];
+        } else if (s[i] == '_') {
+            out += "_x005F_";
+        } else {
+            out += s[i + 2] == '\xBE' ? "_xFFFE_" : "_xFFFF_";
+            i += 2;
+        }
+    }
+    return out;
+}
+
 std::string errnoText(int e) {
     switch (e) {
         case ENOSPC:
@@ -403,6 +433,9 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
                     const char* out = cellText.c_str();
                     std::string clipped;
                     if (cellText.size() > kMaxCellChars) out = (clipped = clipCellText(cellText)).c_str();
+                    std::optional<std::string> escaped;
+                    if (cellText.find('_') != std::string::npos || cellText.find('\xEF') != std::string::npos)
+                        if ((escaped = escapeForFile(out))) out = escaped->c_str();
                     d->check(
                         worksheet_write_string(ws, row, at, out, header ? headerFormats[c] : dataFormats[c]));
                     break;

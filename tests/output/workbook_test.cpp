@@ -332,6 +332,32 @@ TEST(WorkbookWriter, RowRuleAndMarksFromTables) {
     EXPECT_FALSE(d.has("場所(その他)", "A1.value"));
 }
 
+// Texts the file format would read differently or not at all. The reader used here does not
+// decode "_xHHHH_", so the escaped forms are what the file holds.
+TEST(WorkbookWriter, TextsTheFileFormatWouldAlterAreEscaped) {
+    TempDir dir;
+    Table registry(12, 3);
+    registry.setRow(0, {"No.", "記号"});
+    registry.setRow(1, {"1", "VL_x0041_",
+                        "a\xEF\xBF\xBE"
+                        "b\xEF\xBF\xBF",
+                        "_x12_", "_XAB12_", "型_番"});
+    const std::string path = dir / "t.xlsx";
+    {
+        WorkbookWriter w(path);
+        w.fillSheet(1, registry);
+        w.close();
+    }
+    const WorkbookDump d(path);
+    ASSERT_EQ(d.status, 0);  // U+FFFE and U+FFFF written as they stand make the sheet unreadable
+    const std::string s = "登録器具リスト";
+    EXPECT_EQ(d(s, "B2.value"), "VL_x005F_x0041_");
+    EXPECT_EQ(d(s, "C2.value"), "a_xFFFE_b_xFFFF_");
+    EXPECT_EQ(d(s, "D2.value"), "_x12_");
+    EXPECT_EQ(d(s, "E2.value"), "_XAB12_");
+    EXPECT_EQ(d(s, "F2.value"), "型_番");
+}
+
 TEST(BuiltWorkbook, SavesAcrossFileSystemsAndLeavesNoTemporaryFile) {
     TempDir dir;
     const std::string target = dir / "book.xlsx";
