@@ -122,7 +122,7 @@ enum Align : std::uint8_t { kDefault, kCentre, kJustify };
 enum Mark : unsigned {
     kHeaderCentre = 1,  // the header row (sheet row 1) is centred
     kThousands = 2,     // the "1,000" mark: #,##0
-    kShrink = 4,        // shrink to fit
+    kShrink = 4,        // shrink to fit (libxlsxwriter leaves it out on justified cells, which cannot shrink)
     kZeroBlank = 8,     // "0" is written as an empty cell
     kCentre11 = 16,     // centred on every row of sheet 11
     kDateCol = 32,      // a date column
