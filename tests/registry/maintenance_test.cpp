@@ -3,6 +3,7 @@
 #include "model/columns.h"
 #include "registry/refresh.h"
 #include "registry_fixture.h"
+#include "window/views.h"
 
 using namespace vantrel;
 using registry::Field;
@@ -203,4 +204,30 @@ TEST(RegistryNumbers, LastRegistryRowWithTheSymbolWins) {
     EXPECT_EQ(t.cell(pk::registry_no, none), "9");  // unmatched keeps its number
     EXPECT_EQ(t.cell(pk::registry_no, blank), "4");
     EXPECT_EQ(t.cell(pk::registry_no, blank + 1), "");  // spare rows stay empty
+}
+
+// "入力" in the registry view opens the row after the used ones; a new fixture is only
+// added, even when the form still holds the symbol of a fixture that entries carry.
+TEST(RegistryOpen, InputButtonRegistersANewFixtureWithoutAnUpdate) {
+    RegistryWorkspace w;
+    w.addFixture(kA1);
+    const int e = w.addEntry("A1", "101", "3");
+    const std::vector<std::string> entry = w.ws.StringGrid2.row(e);
+    w.ws.StringGrid1.setRowCount(8);
+    w.ws.StringGrid1.visible = true;
+    w.ws.uy[1] = 1;
+    w.form().setText(Field::Edit1, "A1");  // left from an earlier showing
+    w.ui.onForm2 = [&w] {
+        EXPECT_EQ(w.form().Label7, "2");
+        w.form().setText(Field::Edit7, "60");
+        ASSERT_TRUE(w.form().Button15Click());
+    };
+    Button37Click(w.ws);
+    EXPECT_EQ(w.ui.form2Shown, 1);
+    EXPECT_EQ(w.ws.uy[1], 2);
+    EXPECT_EQ(w.ws.st1_count, 2);
+    EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 2), "A1");
+    EXPECT_EQ(w.ws.StringGrid1.cell(reg::capacity_w, 2), "60");
+    EXPECT_EQ(w.ws.StringGrid1.rowCount(), 9);
+    EXPECT_EQ(w.ws.StringGrid2.row(e), entry);
 }
