@@ -151,7 +151,10 @@ void Form4Model::FormActivate() {
     Label34 = dateText(calendarDate);
     Tag = TCircuit;
     marker = Field::CircuitNo;
-    const int ux2 = ws_.ux[2];
+    int ux2 = ws_.ux[2];
+    // A new entry has no circuit to name yet ("入力" after a click on a circuit name): it
+    // opens on the entry fields.
+    if (ux2 == pk::circuit_name && openedRow > 0 && Label8Tag == 1) ux2 = -1;
     circuitPanelVisible = ux2 == pk::circuit_name;
     if (circuitPanelVisible && openedRow > 0) {
         // Opened from a circuit-name cell of the take-off: the panel names that entry's

@@ -258,6 +258,12 @@ TEST_F(EntryTest, CircuitNamePanelNamesEveryEntryOfTheCircuit) {
     f.FormClose();
     f.FormActivate();  // the panel circuit check opens it again: its own line
     EXPECT_EQ(f.Label41, "L-1");
+    f.FormClose();
+
+    // "入力" after a click on a circuit name opens the entry fields for the new entry.
+    openNew();
+    EXPECT_FALSE(f.circuitPanelVisible);
+    EXPECT_EQ(f.Label8, "6");
 }
 
 }  // namespace
