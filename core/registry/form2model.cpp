@@ -166,6 +166,11 @@ bool Form2Model::Button15Click() {
         ws_.ui->message("登録先の行番号 '" + Label7 + "' は有効な整数値ではありません");
         return false;
     }
+    // A stale number from a file can point far past the table; such a row is refused.
+    if (*row > ws_.StringGrid1.rowCount()) {
+        ws_.ui->message("登録先の行番号 '" + Label7 + "' は登録表の行数を超えています");
+        return false;
+    }
     long long product = 0;  // list price × rate, both 32-bit: exact in 64 bits
     const std::string& rate = text(Field::Edit9);
     if (!rate.empty()) {

@@ -135,6 +135,30 @@ TEST(Registration, FailedConversionWritesNothing) {
     }
 }
 
+// The row number comes from the registry's own number column; one that is not a row the
+// registration can write (past the row count) is refused like a price that does not convert.
+TEST(Registration, RowNumberOutsideTheTableWritesNothing) {
+    for (const char* label : {"x", "0", "51", "2000000000"}) {
+        RegistryWorkspace w;
+        w.addFixture({"OLD"});
+        ASSERT_EQ(w.ws.StringGrid1.rowCount(), 50);
+        fillNew(w.form(), 1, "100", "50");
+        w.form().Label7 = label;
+        EXPECT_FALSE(w.form().Button15Click()) << label;
+        EXPECT_EQ(w.ui.messages.size(), 1u) << label;
+        EXPECT_EQ(w.ws.st1_count, 1) << label;
+        EXPECT_EQ(w.ws.StringGrid1.rowCount(), 50) << label;
+        EXPECT_EQ(w.ws.StringGrid1.storedRows(), 2) << label;
+    }
+    // A row just past the last one is written, and the row count grows over it.
+    RegistryWorkspace w;
+    fillNew(w.form(), 50, "100", "50");
+    EXPECT_TRUE(w.form().Button15Click());
+    EXPECT_EQ(w.ws.st1_count, 50);
+    EXPECT_EQ(w.ws.StringGrid1.rowCount(), 51);
+    EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 50), "A1");
+}
+
 TEST(Keypad, DisplayRules) {
     const struct {
         const char* keys;
