@@ -174,7 +174,10 @@ TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
     form().tr = "T1";
     form().orderDate = "2024/01/05";
     ASSERT_TRUE(form().Button14Click());
-    openNew();
+    // A spare row far below the data opens the next new entry, not that row.
+    ws.uy[2] = 30;
+    ASSERT_TRUE(form().prepareOpen());
+    form().FormActivate();
     EXPECT_EQ(form().Label8, "2");
     EXPECT_EQ(form().symbol, "");
     EXPECT_EQ(form().quantity, "");
@@ -184,6 +187,11 @@ TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
     EXPECT_EQ(form().division, "2階");
     EXPECT_EQ(form().tr, "T1");
     EXPECT_EQ(form().orderDate, "2024/01/05");
+    fill("L2", "1", "205", "L-1", "廊下");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::symbol, 2), "L2");
+    EXPECT_EQ(cell(pk::symbol, 30), "");
+    EXPECT_EQ(ws.st2_count, 2);
 }
 
 TEST_F(EntryTest, OpeningARowSetsRadiosInOrderSoItsVoltageWins) {
