@@ -334,6 +334,8 @@ void TForm2::refresh() {
     }
     for (auto [c, text] : {std::pair{ComboBox1, &m.ComboBox1Text}, std::pair{ComboBox4, &m.ComboBox4Text}}) {
         const QString t = QString::fromStdString(*text);
+        // The list follows the text, so the arrow keys go on from the letter shown.
+        if (const int i = c->findText(t); i >= 0 && c->currentIndex() != i) c->setCurrentIndex(i);
         if (c->currentText() != t) c->setEditText(t);
     }
     Panel4->setVisible(m.Panel4Visible);

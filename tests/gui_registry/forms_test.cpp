@@ -93,6 +93,24 @@ TEST(RegistrationForm, KeypadReplacesThePriceAndRegistrationWritesTheRow) {
     EXPECT_EQ(f.form2->ComboBox1->currentText(), "Ａ");
 }
 
+// After a registration the pickers start again from "Ａ" and "あ": the next arrow key picks
+// "Ｂ", not the letter after the one chosen before.
+TEST(RegistrationForm, PickersStartAgainAfterARegistration) {
+    Forms f;
+    f.ws.form2->Label7 = "1";
+    QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);
+    f.form2->ComboBox1->setCurrentIndex(4);             // "Ｅ", set without the user
+    QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);  // "Ｆ"
+    EXPECT_EQ(f.form2->Edit1->text(), "Ｆ");
+    QTest::mouseClick(f.form2->Button15, Qt::LeftButton);
+    EXPECT_EQ(f.ws.StringGrid1.cell(reg::symbol, 1), "Ｆ");
+
+    f.form2->show();
+    QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);
+    QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(f.form2->Edit1->text(), "Ｂ");
+}
+
 TEST(RegistrationForm, DoubleClickClearsAndEnterMovesOn) {
     Forms f;
     QApplication::setActiveWindow(f.form2.get());
