@@ -384,7 +384,9 @@ void Form4Model::checkVoltage(int v) {
 }
 
 void Form4Model::checkLoadType(int t) {
-    if (t < 0 || t > kPowerRadio) return;
+    // Like the other radios, one that is checked already does nothing when clicked again:
+    // the symbol picked for the entry stays.
+    if (t < 0 || t > kPowerRadio || loadType == t) return;
     loadType = t;
     Button1Click();
 }

@@ -133,11 +133,16 @@ TEST_F(EntryTest, SymbolFilterListsTheLoadTypesSymbolsAndKeepsThePendingOne) {
     addFixture("L1", "蛍光灯(2)", "1", "1", "1", "1", "照明");
     auto& f = form();
     f.Button1Caption = "X9";
+    f.checkLoadType(1);
     f.checkLoadType(0);
     EXPECT_EQ(ws.symbolList, (std::vector<std::string>{"L1", "L2", "L1"}));
     f.checkLoadType(3);  // "OA負荷": nothing registered
     EXPECT_TRUE(ws.symbolList.empty());
     EXPECT_EQ(f.symbol, "X9");
+    // Clicking the radio that is checked already keeps the symbol picked since.
+    f.symbol = "L2";
+    f.checkLoadType(3);
+    EXPECT_EQ(f.symbol, "L2");
 }
 
 TEST_F(EntryTest, ActivationFocusesTheClickedColumn) {
