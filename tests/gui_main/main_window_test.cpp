@@ -14,9 +14,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "Unit1.h"
+#include "model/columns.h"
 #include "output/clipboard.h"
+#include "registry/form2model.h"
 #include "window/views.h"
 
 namespace {
@@ -43,6 +46,10 @@ struct QuietHooks : vantrel::UiHooks {
     bool confirm(const std::string&) override { return answer; }
     void message(const std::string& text) override { messages.push_back(text); }
     void tablesChanged() override { form->refresh(); }
+    std::function<void()> onForm2;
+    void showForm2() override {
+        if (onForm2) onForm2();
+    }
 };
 
 class MainWindow : public ::testing::Test {
@@ -177,6 +184,27 @@ TEST_F(MainWindow, MouseOnThePickupTable) {
         EXPECT_EQ(ws.uy[2], 3) << "the right button leaves the current row";
         click("Button4");  // input order → automatic order
     }
+}
+
+// In the registry view a click picks the fixture and a double click opens it in the
+// registration form; "入力" opens the row after the used ones.
+TEST_F(MainWindow, RegistryRowsOpenInTheRegistrationForm) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    click("Button1");
+    auto* grid = child<QTableView>("StringGrid1");
+    const QPoint row2(grid->columnViewportPosition(1) + 5, grid->rowViewportPosition(1) + 10);
+    std::vector<std::string> opened;
+    hooks.onForm2 = [&] {
+        opened.push_back(ws.form2->Label7 + "|" + ws.form2->text(vantrel::registry::Field::Edit1));
+    };
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
+    EXPECT_EQ(ws.uy[1], 2);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row2);
+    click("Button37");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "2|" + ws.StringGrid1.cell(vantrel::reg::symbol, 2));
+    EXPECT_EQ(opened[1].substr(0, opened[1].find('|')), std::to_string(ws.st1_count + 1));
 }
 
 // Choosing an item re-runs the marked view with it; typing only changes the text.
