@@ -360,6 +360,16 @@ void TForm4::buildCalendar() {
                                                            std::chrono::day(unsigned(d.day()))});
         });
     });
+    // A date chosen with the keys is a date change too.
+    connect(Calendar1, &QCalendarWidget::selectionChanged, this, [this] {
+        if (showing_) return;
+        const QDate d = Calendar1->selectedDate();
+        act([this, d] {
+            model().setCalendarDate(std::chrono::year_month_day{std::chrono::year{d.year()},
+                                                                std::chrono::month(unsigned(d.month())),
+                                                                std::chrono::day(unsigned(d.day()))});
+        });
+    });
     Button3 = new QPushButton("今日", Panel14);
     Button17 = new QPushButton("<", Panel14);
     Button18 = new QPushButton(">", Panel14);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -140,6 +141,21 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ws.st2_count, 0);
+}
+
+TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
+    ws.form4->today = [] {
+        return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
+                                           std::chrono::day{31}};
+    };
+    open(1, pk::order_date);
+    ASSERT_TRUE(form->Panel13->isVisible());
+    EXPECT_EQ(form->Edit3->text(), "2024/01/31");
+    QWidget* days = form->Calendar1->focusProxy() ? form->Calendar1->focusProxy() : form->Calendar1;
+    QTest::keyClick(days, Qt::Key_Left);
+    EXPECT_EQ(form->Edit3->text(), "2024/01/30");
+    EXPECT_EQ(form->Label34->text(), "2024/01/30");
+    EXPECT_TRUE(form->Panel13->isVisible());
 }
 
 }  // namespace
