@@ -149,7 +149,7 @@ constexpr unsigned H = kHeaderCentre, K = kThousands, S = kShrink, Z = kZeroBlan
 constexpr const char* kRightPageFooter = "&R P. &P";
 constexpr const char* kCentrePageFooter = "&C&P";
 
-const LayoutSpec& spec(SheetLayout layout) {
+const LayoutSpec& layoutFor(SheetLayout layout) {
     static const LayoutSpec registry{{{0, 5, kCentre, H},
                                       {1, 14, kCentre, H | S},
                                       {2, 40, kDefault, S},
@@ -374,7 +374,7 @@ WorkbookWriter::~WorkbookWriter() {
 
 void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows) {
     lxw_worksheet* ws = d->sheets.at(sheet - 1);
-    const LayoutSpec& layout = spec(layoutOfSheet(sheet));
+    const LayoutSpec& layout = layoutFor(layoutOfSheet(sheet));
 
     worksheet_fit_to_pages(ws, 1, std::uint16_t(layout.pagesTall));
     d->check(worksheet_set_header(ws, "&L&A"));
