@@ -33,6 +33,13 @@ public:
 // the message on standard error and returns false.
 bool startUp(Workspace& ws, HeadlessUi& ui, const Args& args, const std::string& project);
 
+// The table a view shows (1 registry, 2 pickup, 3 type, 4 panel and circuit, 5 place), or 0
+// for a name that is no view.
+int tableOfView(const std::string& view);
+// Sets the filters from --load-type and --division and runs the view's command, as the
+// window does when its button is clicked (the pickup view runs nothing: start-up shows it).
+void showView(Workspace& ws, const Args& a, const std::string& view);
+
 // Prints rows 0..count (row 0 only when count is 0) of a table: cells joined by TAB, LF.
 void printTable(const Table& t, int count);
 

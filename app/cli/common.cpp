@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "window/views.h"
+#include "window/workspace.h"
 
 namespace vantrel::cli {
 
@@ -22,6 +23,25 @@ bool startUp(Workspace& ws, HeadlessUi& ui, const Args& args, const std::string&
         return false;
     }
     return true;
+}
+
+int tableOfView(const std::string& view) {
+    if (view == "registry") return 1;
+    if (view == "pickup") return 2;
+    if (view == "type") return 3;
+    if (view == "panel" || view == "circuit") return 4;
+    if (view == "place") return 5;
+    return 0;
+}
+
+void showView(Workspace& ws, const Args& a, const std::string& view) {
+    if (a.loadTypeGiven) ws.ComboBox1.text = a.loadType;
+    if (a.divisionGiven) ws.ComboBox2.text = a.division;
+    if (view == "registry") Button1Click(ws);
+    else if (view == "type") Button7Click(ws);
+    else if (view == "place") Button22Click(ws);
+    else if (view == "panel") Button12Click(ws);
+    else if (view == "circuit") Button16Click(ws);
 }
 
 void printTable(const Table& t, int count) {

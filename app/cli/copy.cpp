@@ -26,37 +26,15 @@ bool parseRows(const std::string& text, int& down, int& up) {
 int cmdCopy(const Args& a) {
     if (a.positional.size() != 2) return -1;
     const std::string& view = a.positional[0];
-    int table = 0;
-    if (view == "registry")
-        table = 1;
-    else if (view == "pickup")
-        table = 2;
-    else if (view == "type")
-        table = 3;
-    else if (view == "panel" || view == "circuit")
-        table = 4;
-    else if (view == "place")
-        table = 5;
-    else
-        return -1;
+    const int table = tableOfView(view);
+    if (table == 0) return -1;
     int down = 1, up = 1;
     if (!a.rows.empty() && !parseRows(a.rows, down, up)) return -1;
     return guarded([&] {
         Workspace ws;
         HeadlessUi ui;
         if (!startUp(ws, ui, a, a.positional[1])) return kFailed;
-        if (a.loadTypeGiven) ws.ComboBox1.text = a.loadType;
-        if (a.divisionGiven) ws.ComboBox2.text = a.division;
-        if (view == "registry")
-            Button1Click(ws);
-        else if (view == "type")
-            Button7Click(ws);
-        else if (view == "place")
-            Button22Click(ws);
-        else if (view == "panel")
-            Button12Click(ws);
-        else if (view == "circuit")
-            Button16Click(ws);
+        showView(ws, a, view);
         ws.ny[table] = down;
         ws.uy[table] = up;
         const std::string text = table <= 2 ? N23Text(ws, a.all) : N21Text(ws, a.all);
