@@ -8,25 +8,10 @@
 
 #include "entry/form4model.h"
 #include "model/columns.h"
+#include "support/recording_ui.h"
 #include "window/workspace.h"
 
 namespace vantrel::testing {
-
-// Records what the core asked and told; answers questions with `answer`.
-class RecordingUi : public UiHooks {
-public:
-    bool confirm(const std::string& text) override {
-        questions.push_back(text);
-        return answer;
-    }
-    void message(const std::string& text) override { messages.push_back(text); }
-    void beep() override { ++beeps; }
-    void showForm4() override { ++form4Shown; }
-
-    bool answer = true;
-    std::vector<std::string> questions, messages;
-    int beeps = 0, form4Shown = 0;
-};
 
 // A workspace with its load input form and a small registry.
 class EntryTest : public ::testing::Test {

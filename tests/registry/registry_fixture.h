@@ -8,22 +8,12 @@
 #include "model/columns.h"
 #include "registry/form2model.h"
 #include "registry/refresh.h"
+#include "support/recording_ui.h"
 #include "window/workspace.h"
 
 namespace vantrel::regtest {
 
-// Stands in for the windows: records messages and lets a test play the user of the modal
-// registration form.
-struct ScriptedUi : UiHooks {
-    std::vector<std::string> messages;
-    std::function<void()> onForm2;
-    int form2Shown = 0;
-    void message(const std::string& text) override { messages.push_back(text); }
-    void showForm2() override {
-        ++form2Shown;
-        if (onForm2) onForm2();
-    }
-};
+using ScriptedUi = vantrel::testing::RecordingUi;
 
 // A workspace with the forms' models, a registry and a take-off filled from short rows.
 struct RegistryWorkspace {

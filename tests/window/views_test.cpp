@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/columns.h"
+#include "support/recording_ui.h"
 #include "window/workspace.h"
 
 using namespace vantrel;
@@ -182,18 +183,11 @@ TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
 
 }  // namespace
 
-namespace {
-class RecordingUi : public UiHooks {
-public:
-    void message(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-}  // namespace
 
 // An entry whose total VA is unknown counts as 0 VA in every summary, and each summary the
 // user asks for says how many entries that concerns.
 TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
-    RecordingUi ui;
+    vantrel::testing::RecordingUi ui;
     ws.setUi(&ui);
     Button16Click(ws);
     const int panelRows = ws.st4_count;
