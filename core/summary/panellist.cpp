@@ -24,7 +24,7 @@ void setPanelWorkLayout(Workspace& ws) {
     Table& t = ws.StringGrid3;
     summary::setWidths(t, {35,  60,  100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
                            100, 110, 0,   -1, 0,  0,  0,  0,   0,   0,   0,  0,  0});
-    t.colWidths[16] = summary::restWidth(ws, t);
+    t.colWidths[16] = ws.restWidth(t);
 }
 
 // One work row per take-off entry of the chosen load type, in pickup order.

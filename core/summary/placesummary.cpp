@@ -27,7 +27,7 @@ void Button23Click(Workspace& ws) {
     const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
     summary::setWidths(t, {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0,
                            0,  80, 0,   -1,  0,   0,  0,  0,  0,   0,   0,   0,   0});
-    t.colWidths[16] = summary::restWidth(ws, t);
+    t.colWidths[16] = ws.restWidth(t);
     summary::setHeaders(t, {{0, "No."},
                             {1, "場所"},
                             {2, "記号"},

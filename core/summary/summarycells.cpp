@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numeric>
 
 #include "summary/exchangesort.h"
 #include "window/workspace.h"
@@ -83,11 +82,6 @@ bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2) {
     if (x1.size() + x2.size() != y1.size() + y2.size()) return false;
     std::string x = x1 + x2;
     return x.compare(0, y1.size(), y1) == 0 && x.compare(y1.size(), std::string::npos, y2) == 0;
-}
-
-int restWidth(const Workspace& ws, const Table& t) {
-    const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
-    return std::max(0, ws.tableWidth - used - 40);
 }
 
 std::string readFilter(std::string& boxText, std::string_view placeholder, std::string_view all) {

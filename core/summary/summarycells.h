@@ -78,10 +78,6 @@ void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> s
 // True when a1+a2 and b1+b2 are the same text (keys concatenated without a separator).
 bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2);
 
-// The pixel width that the filler column 16 of a summary table takes: the table width less
-// the widths of columns 0..14, less 40.
-int restWidth(const Workspace& ws, const Table& t);
-
 // Reads a filter box: replaces its placeholder by the "no filter" text and returns the text.
 std::string readFilter(std::string& boxText, std::string_view placeholder, std::string_view all);
 

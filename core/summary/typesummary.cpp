@@ -38,7 +38,7 @@ void Button3Click(Workspace& ws) {
     t.setRowCount(pick.rowCount());
     summary::setWidths(t, {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0, -1, 0});
     t.colWidths[25] = 0;
-    t.colWidths[16] = summary::restWidth(ws, t);
+    t.colWidths[16] = ws.restWidth(t);
     summary::setHeaders(t, {{0, "No."},
                             {1, "記号"},
                             {2, "器具名称"},

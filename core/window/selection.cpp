@@ -1,7 +1,6 @@
 #include "window/selection.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "entry/rowedit.h"
 #include "window/workspace.h"
@@ -36,9 +35,7 @@ void setWidths(Table& t, const Width (&list)[N]) {
 }  // namespace
 
 int summaryRestWidth(const Workspace& ws, int table) {
-    const Table& t = table == 3 ? ws.StringGrid3 : ws.StringGrid4;
-    const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
-    return std::max(0, ws.tableWidth - used - 40);
+    return ws.restWidth(table == 3 ? ws.StringGrid3 : ws.StringGrid4);
 }
 
 void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int row) {

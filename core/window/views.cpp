@@ -29,7 +29,7 @@ int sumWidths(const Table& t, int first, int last) {
 
 // Column 16 of the type summary and panel tables takes what the table width leaves.
 void setSummaryRestWidth(Workspace& ws, Table& t) {
-    t.colWidths[16] = std::max(0, ws.tableWidth - sumWidths(t, 0, 14) - 40);
+    t.colWidths[16] = ws.restWidth(t);
 }
 
 // The summary views order the take-off by the automatic key; the caption comes back after.

@@ -1,5 +1,8 @@
 #include "window/workspace.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "entry/form4model.h"
 #include "registry/form2model.h"
 
@@ -25,6 +28,11 @@ Table& Workspace::grid(int n) {
     case 4: return StringGrid4;
     default: return StringGrid5;
     }
+}
+
+int Workspace::restWidth(const Table& t) const {
+    const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
+    return std::max(0, tableWidth - used - 40);
 }
 
 const Table& Workspace::grid(int n) const { return const_cast<Workspace*>(this)->grid(n); }

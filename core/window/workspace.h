@@ -106,6 +106,10 @@ public:
     void setUi(UiHooks* hooks);
 
     // Table by number 1..5.
+    // The width that column 16 of a summary table takes: what the table width leaves after
+    // columns 0..14, less 40, and never below 0.
+    int restWidth(const Table& t) const;
+
     Table& grid(int n);
     const Table& grid(int n) const;
     int& count(int n);
