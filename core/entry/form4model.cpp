@@ -332,9 +332,9 @@ bool Form4Model::Button14Click() {
         const double u = p * c / 100;
         t.setCell(pk::compressed_price, N, formatGeneral(u));
         t.setCell(pk::compressed_amount, N, formatGeneral(u * *q));
-        const double va = *q * w / f * 100;
-        vaUnknown = f == 0 || !std::isfinite(va);
-        t.setCell(pk::total_va, N, vaUnknown ? std::string(kUnknownVa) : std::to_string(roundHalfEven(va)));
+        const auto va = totalVaText(*q, w, f);
+        vaUnknown = !va;
+        t.setCell(pk::total_va, N, va ? *va : std::string(kUnknownVa));
         t.setCell(pk::registry_no, N, reg.cell(reg::reg_no, r));
     }
     ws_.modified = true;

@@ -94,6 +94,13 @@ long long cellInt(const Table& t, int col, int row) {
 
 double floatOr0(std::string_view text) { return parseFloat(text).value_or(0.0); }
 
+std::optional<std::string> totalVaText(double quantity, double capacity, double powerFactor) {
+    if (powerFactor == 0) return std::nullopt;
+    const double va = quantity * capacity / powerFactor * 100;
+    if (!std::isfinite(va) || std::fabs(va) >= 9e18) return std::nullopt;
+    return std::to_string(roundHalfEven(va));
+}
+
 long long roundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }
 
 }  // namespace vantrel

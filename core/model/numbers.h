@@ -30,6 +30,11 @@ long long cellInt(const Table& t, int col, int row);
 // The forms with a default: an unparsable or empty text counts as 0.
 double floatOr0(std::string_view text);
 
+// The total VA of an entry: quantity × capacity ÷ power factor × 100, rounded half to even
+// and written without a decimal point. Empty (unknown) for a power factor of 0 or a result
+// that is not finite or beyond the integer range.
+std::optional<std::string> totalVaText(double quantity, double capacity, double powerFactor);
+
 // Rounds half to even, as the integer rounding of the platform does (2.5 → 2, 3.5 → 4).
 long long roundHalfEven(double value);
 

@@ -47,10 +47,7 @@ std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Ta
     const auto f = read(registry, reg::power_factor, k, !registry.emptyAt(reg::power_factor, k));
     if (bad) return std::nullopt;
     if (!q || !w || !f) return "0";
-    if (*f == 0) return std::nullopt;
-    const double va = *q * *w / *f * 100;
-    if (!std::isfinite(va) || std::fabs(va) >= 9e18) return std::nullopt;
-    return formatGeneral(double(roundHalfEven(va)));
+    return totalVaText(*q, *w, *f);
 }
 
 }  // namespace
