@@ -27,11 +27,9 @@ year_month_day systemToday() {
                           day(unsigned(local.tm_mday))};
 }
 
-bool isEmptyText(const std::string& s) { return isEmptyCell(s); }
-
 // Appends a text the list does not hold yet; an empty text is never appended.
 void growList(std::vector<std::string>& list, const std::string& text) {
-    if (isEmptyText(text)) return;
+    if (isEmptyCell(text)) return;
     for (const auto& item : list)
         if (item == text) return;
     list.push_back(text);
@@ -204,7 +202,7 @@ void Form4Model::FormActivate() {
             std::string& date = target == 0 ? orderDate : deliveryDate;
             focus = target == 0 ? Field::OrderDate : Field::DeliveryDate;
             // A date already there is only focused; the marker stays at the circuit number.
-            if (isEmptyText(date)) {
+            if (isEmptyCell(date)) {
                 date.clear();
                 openCalendar(target);
             }
@@ -252,19 +250,19 @@ bool Form4Model::Button14Click() {
 
     phaseMarkerVisible = false;
     Panel19Tag = 0;
-    if (isEmptyText(symbol)) {
+    if (isEmptyCell(symbol)) {
         ws_.ui->beep();
         marker = Field::Symbol;
         return false;
     }
-    if (isEmptyText(circuitNo)) {
+    if (isEmptyCell(circuitNo)) {
         ws_.ui->beep();
         marker = Field::CircuitNo;
         Tag = TCircuit;
         return false;
     }
     Tag = TQuantity;
-    if (isEmptyText(quantity)) {
+    if (isEmptyCell(quantity)) {
         ws_.ui->beep();
         marker = Field::Quantity;
         return false;
@@ -578,7 +576,7 @@ void Form4Model::Button1Click() {
 
 void Form4Model::Button26Click() {
     // An empty panel name names no panel; it would match the first spare row.
-    if (isEmptyText(panel)) return;
+    if (isEmptyCell(panel)) return;
     const Table& t = ws_.StringGrid2;
     for (int r = 1; r < t.rowCount(); ++r) {
         if (t.cell(pk::panel_name, r) != panel) continue;
@@ -655,7 +653,7 @@ void Form4Model::Button25Click() {
 
 void Form4Model::Button22Click() {
     Table& t = ws_.StringGrid2;
-    const bool named = !isEmptyText(Edit7);
+    const bool named = !isEmptyCell(Edit7);
     for (int r = 1; r <= ws_.st2_count; ++r) {
         if (t.cell(pk::panel_name, r) != Label41 || t.cell(pk::circuit_no, r) != Label39) continue;
         if (named) {
