@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -71,12 +72,6 @@ std::optional<double> plainNumber(std::string_view s) {
     return value;
 }
 
-int daysInMonth(int y, int m) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
-}
-
 }  // namespace
 
 CellValue classifyCell(std::string_view text, bool dateColumn) {
@@ -101,7 +96,10 @@ CellValue classifyCell(std::string_view text, bool dateColumn) {
         int y, m, d;
         if (p2 != std::string_view::npos && num(text.substr(0, p1), 4, 4, y) &&
             num(text.substr(p1 + 1, p2 - p1 - 1), 1, 2, m) && num(text.substr(p2 + 1), 1, 2, d) &&
-            y >= 1900 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m)) {
+            y >= 1900 &&
+            std::chrono::year_month_day{std::chrono::year{y}, std::chrono::month(unsigned(m)),
+                                        std::chrono::day(unsigned(d))}
+                .ok()) {
             v.kind = CellValue::Date;
             v.year = y;
             v.month = m;
