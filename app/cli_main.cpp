@@ -17,7 +17,8 @@ const char* kUsageText =
     "       vantrel-cli save [--registry FILE] PROJECT.kdt OUT.kdt\n"
     "       vantrel-cli export [--registry FILE] PROJECT.kdt OUT.xlsx\n"
     "       vantrel-cli copy VIEW [--all] [--rows A-B] [--load-type TEXT] [--division TEXT]\n"
-    "                        [--registry FILE] PROJECT.kdt\n";
+    "                        [--registry FILE] PROJECT.kdt\n"
+    "       vantrel-cli check [--registry FILE] PROJECT.kdt\n";
 
 int usage(const std::string& why) {
     if (!why.empty()) std::cerr << "vantrel-cli: " << why << "\n";
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy}};
+        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy},
+        {"check", cmdCheck}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + command);
     const int status = it->second(a);

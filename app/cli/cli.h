@@ -9,6 +9,8 @@ namespace vantrel::cli {
 
 // Exit statuses of the command-line front end.
 constexpr int kOk = 0, kFailed = 1, kUsage = 2;
+// `check` found a panel over its balance limit or a circuit that needs a larger breaker.
+constexpr int kOverLimit = 3;
 
 // Options every command understands, and the positional arguments left over.
 struct Args {
@@ -51,6 +53,7 @@ int cmdShow(const Args& a);
 int cmdSave(const Args& a);
 int cmdExport(const Args& a);
 int cmdCopy(const Args& a);
+int cmdCheck(const Args& a);
 
 int fail(const std::string& message);
 extern std::string executablePath;

@@ -1,0 +1,690 @@
+#include "check/designcheck.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+#include "model/columns.h"
+#include "model/numbers.h"
+#include "summary/circuitcheck.h"
+#include "summary/collation.h"
+#include "window/navigation.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+namespace vantrel::check {
+
+namespace {
+
+constexpr long long kNoEntryNo = 9999999;
+
+enum Phase { kRS, kST, kRT, kUVW, kNoPhase };
+constexpr std::string_view kPhaseTexts[] = {"R-S相", "S-T相", "R-T相", "UVW相"};
+
+enum class VaState { Number, Unknown, NotNumber };
+struct Va {
+    double value = 0;
+    VaState state = VaState::Number;
+};
+
+// A map from cell ids to values made once per id, with a small direct-mapped table in
+// front: a take-off repeats the same few texts in a column, so most look-ups end there.
+template <class V>
+class IdMap {
+public:
+    template <class Make>
+    const V& get(CellId id, Make make) {
+        Slot& slot = front_[id & (kFront - 1)];
+        if (slot.id != id) {
+            auto [it, fresh] = all_.try_emplace(id);
+            if (fresh) it->second = make(id);
+            slot = {id, it->second};
+        }
+        return slot.value;
+    }
+
+private:
+    static constexpr std::size_t kFront = 256;
+    struct Slot {
+        CellId id = ~CellId(0);
+        V value{};
+    };
+    std::vector<Slot> front_ = std::vector<Slot>(kFront);
+    std::unordered_map<CellId, V> all_;
+};
+
+// Readings of number cells, each distinct text converted once.
+class NumberCache {
+public:
+    // A total VA: empty counts as 0, "不明" as 0 and reported, any other text must convert.
+    Va va(CellId id) {
+        return va_.get(id, [](CellId i) -> Va {
+            const std::string& text = textOf(i);
+            if (isEmptyCell(text)) return {};
+            if (text == kUnknownVa) return {0, VaState::Unknown};
+            if (const auto v = parseFloat(text)) return {*v, VaState::Number};
+            return {0, VaState::NotNumber};
+        });
+    }
+    // A voltage as a number; none for an empty or unreadable cell.
+    std::optional<double> volts(CellId id) {
+        return volts_.get(id, [](CellId i) -> std::optional<double> {
+            return isEmptyCell(textOf(i)) ? std::nullopt : parseFloat(textOf(i));
+        });
+    }
+
+private:
+    IdMap<Va> va_;
+    IdMap<std::optional<double>> volts_;
+};
+
+// The entries of one circuit: same TR ordinal, panel ordinal and circuit number, as the
+// circuit check merges them. An entry without a circuit number is a circuit of its own.
+struct Circuit {
+    int head = 0, tail = 0;  // rows, chained through `nextInCircuit`
+    int entries = 0;
+    double va = 0;
+    CellId type = 0, voltage = 0;  // of the first entry
+    bool typesDiffer = false, voltagesDiffer = false;
+};
+
+// The entries of one TR ordinal and panel ordinal, and the panel group they belong to.
+struct Pair {
+    CellId tr, panel;
+    PhaseLoads loads;
+    int entries = 0, unknownVa = 0;
+    int row = 0;  // the entry with the lowest entry number
+    // R-S and S-T entries at 100 V, and UVW entries: their count and the one with the lowest entry number.
+    int at100 = 0, row100 = 0, uvw = 0, rowUvw = 0;
+    int group = -1;
+};
+
+struct Group {
+    std::string key;  // TR ordinal + panel ordinal, the panel load list's group key
+    PanelBalance balance;
+    int at100 = 0, row100 = 0, uvw = 0, rowUvw = 0;  // as in Pair
+};
+
+long long entryNumber(const Table& t, int row) {
+    const std::string& text = t.cell(pk::entry_no, row);
+    // Entry numbers are plain digits; anything else goes through the integer conversion.
+    if (!text.empty() && text.size() < 10 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        long long n = 0;
+        for (char c : text) n = n * 10 + (c - '0');
+        return n;
+    }
+    if (isEmptyCell(text)) return kNoEntryNo;
+    return parseInt(text).value_or(kNoEntryNo);
+}
+
+// A list name by its ordinal, as the panel load list writes it; an ordinal that is no
+// integer stays as it is.
+std::string listName(const std::string& ordinal, const std::vector<std::string>& list) {
+    if (isEmptyCell(ordinal)) return "";
+    const auto n = parseInt(ordinal);
+    if (!n) return ordinal;
+    return *n >= 0 && *n < (long long)list.size() ? list[std::size_t(*n)] : "";
+}
+
+std::string va(double v) { return formatGeneral(v) + " VA"; }
+
+std::string voltsText(CellId id) { return textOf(id) + "V"; }
+
+// The phase the load input form chooses for a circuit number typed on its keypad: a number
+// that starts with 2 and goes on is a 200 V circuit (R-T相); otherwise an odd last digit
+// gives R-S相, an even one S-T相. Only for numbers made of digits.
+std::optional<Phase> phaseOfCircuitNumber(const std::string& number) {
+    if (number.empty() ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    if (number.size() >= 2 && number[0] == '2') return kRT;
+    return (number.back() - '0') % 2 == 1 ? kRS : kST;
+}
+
+// Orders `order` (indices into `key`) by key, keeping the order of equal keys.
+void countingSort(std::vector<int>& order, const std::vector<int>& key) {
+    const int range = key.empty() ? 0 : *std::max_element(key.begin(), key.end()) + 1;
+    std::vector<int> start(std::size_t(range) + 1, 0);
+    for (int i : order) ++start[std::size_t(key[std::size_t(i)]) + 1];
+    for (int k = 0; k < range; ++k) start[std::size_t(k) + 1] += start[std::size_t(k)];
+    std::vector<int> out(order.size());
+    for (int i : order) out[std::size_t(start[std::size_t(key[std::size_t(i)])]++)] = i;
+    order.swap(out);
+}
+
+// Counts of each distinct text in a circuit, most first, as "R-S相 2件, S-T相 1件".
+std::string tally(std::vector<std::pair<CellId, int>> counts, std::string_view suffix) {
+    std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : textOf(a.first) < textOf(b.first);
+    });
+    std::string out;
+    for (const auto& [id, n] : counts) {
+        if (!out.empty()) out += ", ";
+        out += (isEmptyCell(textOf(id)) ? std::string("空欄") : textOf(id) + std::string(suffix)) + " " +
+               std::to_string(n) + "件";
+    }
+    return out;
+}
+
+// Texts that do not depend on the entry, interned once.
+struct FixedTexts {
+    CellId noPhase = intern("回路種別が空欄です（相ごとの集計に入りません）");
+    CellId unknownVa = intern("合計容量(VA)が「不明」です（集計では 0 VA）");
+    CellId noPlace = intern("場所が空欄です（場所別集計に出ません）");
+    CellId noPanel = intern("盤名称が空欄です（盤回路(容量確認)に出ません）");
+    CellId noCircuit = intern("回路番号が空欄です（回路にまとめられません）");
+};
+
+class Checker {
+public:
+    explicit Checker(const Workspace& ws) : ws_(ws), t_(ws.StringGrid2), n_(std::max(ws.st2_count, 0)) {
+        for (int k = 0; k < 4; ++k) phaseIds_[k] = intern(kPhaseTexts[k]);
+    }
+
+    CheckResult run() {
+        collect();
+        makeGroups();
+        for (const Group& g : groups_) panelWarnings(g);
+        for (int r = 1; r <= n_; ++r) entryWarnings(r);
+        for (const Circuit& c : circuits_) circuitWarnings(c);
+        return finish();
+    }
+
+private:
+    Phase phaseOf(CellId id) const {
+        for (int k = 0; k < 4; ++k)
+            if (id == phaseIds_[k]) return Phase(k);
+        return kNoPhase;
+    }
+
+    // One pass over the take-off: panel pairs with their phase sums, circuits with their VA.
+    void collect() {
+        rowPair_.assign(std::size_t(n_) + 1, -1);
+        nextInCircuit_.assign(std::size_t(n_) + 1, 0);
+        entryNo_.assign(std::size_t(n_) + 1, kNoEntryNo);
+        std::unordered_map<std::uint64_t, int> pairOf;
+        std::unordered_map<std::uint64_t, int> circuitOf;
+        std::uint64_t lastPairKey = 0, lastCircuitKey = ~std::uint64_t(0);
+        int lastPair = 0, lastCircuit = 0;
+        for (int r = 1; r <= n_; ++r) {
+            const long long entry = entryNo_[r] = entryNumber(t_, r);
+            const CellId tr = t_.id(pk::tr_no, r), panel = t_.id(pk::panel_no, r);
+            // Entries come in runs of one panel and one circuit: look up only when the run ends.
+            const std::uint64_t pairKey = (std::uint64_t(tr) << 32) | panel;
+            if (r == 1 || pairKey != lastPairKey) {
+                lastPair = pairOf.try_emplace(pairKey, int(pairs_.size())).first->second;
+                if (lastPair == int(pairs_.size())) pairs_.push_back({tr, panel});
+                lastPairKey = pairKey;
+                lastCircuitKey = ~std::uint64_t(0);
+            }
+            const int p = lastPair;
+            Pair& pair = pairs_[p];
+            rowPair_[r] = p;
+            const Va v = numbers_.va(t_.id(pk::total_va, r));
+            const Phase phase = phaseOf(t_.id(pk::circuit_type, r));
+            switch (phase) {
+                case kRS:
+                    pair.loads.rs += v.value;
+                    break;
+                case kST:
+                    pair.loads.st += v.value;
+                    break;
+                case kRT:
+                    pair.loads.rt += v.value;
+                    break;
+                case kUVW:
+                    pair.loads.uvw += v.value;
+                    pair.loads.hasUvwLine = true;
+                    break;
+                case kNoPhase:
+                    break;
+            }
+            ++pair.entries;
+            if (v.state != VaState::Number) ++pair.unknownVa;
+            if (pair.row == 0 || entry < entryNo_[pair.row]) pair.row = r;
+            if (phase == kUVW) countIn(pair.uvw, pair.rowUvw, r);
+            if ((phase == kRS || phase == kST) && numbers_.volts(t_.id(pk::voltage, r)) == 100.0)
+                countIn(pair.at100, pair.row100, r);
+
+            // The circuit check leaves out entries without a panel ordinal.
+            if (t_.emptyAt(pk::panel_no, r)) continue;
+            int c = int(circuits_.size());
+            if (!t_.emptyAt(pk::circuit_no, r)) {
+                const auto key = (std::uint64_t(p) << 32) | t_.id(pk::circuit_no, r);
+                if (key != lastCircuitKey) {
+                    lastCircuit = circuitOf.try_emplace(key, c).first->second;
+                    lastCircuitKey = key;
+                }
+                c = lastCircuit;
+            }
+            if (c == int(circuits_.size())) circuits_.emplace_back();
+            Circuit& circuit = circuits_[c];
+            const CellId type = t_.id(pk::circuit_type, r), voltage = t_.id(pk::voltage, r);
+            if (circuit.entries == 0) {
+                circuit.head = r;
+                circuit.type = type;
+                circuit.voltage = voltage;
+            } else {
+                nextInCircuit_[circuit.tail] = r;
+                circuit.typesDiffer |= type != circuit.type;
+                circuit.voltagesDiffer |= voltage != circuit.voltage;
+            }
+            circuit.tail = r;
+            ++circuit.entries;
+            circuit.va += v.value;
+        }
+    }
+
+    // Counts an entry into a count and keeps the row with the lowest entry number.
+    void countIn(int& count, int& row, int r) const {
+        if (count++ == 0 || entryNo_[r] < entryNo_[row]) row = r;
+    }
+
+    // Pairs whose ordinals read the same when joined form one panel, as in the panel load list.
+    void makeGroups() {
+        std::unordered_map<std::string, int> groupOf;
+        for (Pair& pair : pairs_) {
+            std::string key = textOf(pair.tr) + textOf(pair.panel);
+            auto [it, fresh] = groupOf.try_emplace(key, int(groups_.size()));
+            if (fresh) {
+                Group g;
+                g.key = std::move(key);
+                g.balance.tr = listName(textOf(pair.tr), ws_.trList);
+                g.balance.panel = listName(textOf(pair.panel), ws_.panelList);
+                groups_.push_back(std::move(g));
+            }
+            pair.group = it->second;
+            PanelBalance& into = groups_[it->second].balance;
+            into.loads.rs += pair.loads.rs;
+            into.loads.st += pair.loads.st;
+            into.loads.rt += pair.loads.rt;
+            into.loads.uvw += pair.loads.uvw;
+            into.loads.hasUvwLine |= pair.loads.hasUvwLine;
+            into.entries += pair.entries;
+            into.unknownVa += pair.unknownVa;
+            if (into.row == 0 || entryNo_[pair.row] < entryNo_[into.row]) into.row = pair.row;
+            Group& g = groups_[it->second];
+            if (pair.uvw > 0 && (g.uvw == 0 || entryNo_[pair.rowUvw] < entryNo_[g.rowUvw]))
+                g.rowUvw = pair.rowUvw;
+            if (pair.at100 > 0 && (g.at100 == 0 || entryNo_[pair.row100] < entryNo_[g.row100]))
+                g.row100 = pair.row100;
+            g.uvw += pair.uvw;
+            g.at100 += pair.at100;
+        }
+        for (Group& g : groups_) g.balance.balance = balanceOf(g.balance.loads);
+    }
+
+    const Group& groupOfRow(int r) const { return groups_[pairs_[rowPair_[r]].group]; }
+
+    // The rank of each text of a column among the rows with warnings, by the collation.
+    IdMap<int> columnRanks(int col) const {
+        IdMap<int> seen;
+        std::vector<CellId> ids;
+        for (const Warning& w : items_) {
+            seen.get(t_.id(col, w.row), [&](CellId id) {
+                ids.push_back(id);
+                return 0;
+            });
+        }
+        std::vector<std::string_view> texts;
+        for (CellId id : ids) texts.push_back(textOf(id));
+        const std::vector<int> ranks = collationRanks(texts);
+        IdMap<int> rankOf;
+        for (std::size_t i = 0; i < ids.size(); ++i) rankOf.get(ids[i], [&](CellId) { return ranks[i]; });
+        return rankOf;
+    }
+
+    void add(Kind kind, int r, CellId text) {
+        if (items_.empty()) items_.reserve(std::size_t(n_) + std::size_t(n_) / 2);
+        Warning w{kind};
+        w.overLimit = kind == Kind::Imbalance || kind == Kind::Breaker;
+        w.row = r;
+        w.entryNo = t_.id(pk::entry_no, r);
+        w.place = t_.id(pk::place, r);
+        w.panel = t_.id(pk::panel_name, r);
+        w.circuit = t_.id(pk::circuit_no, r);
+        w.text = text;
+        items_.push_back(w);
+    }
+
+    void panelWarnings(const Group& g) {
+        if (g.at100 > 0 && g.uvw > 0) {
+            // Single-phase 100 V loads and three-phase loads on one panel: one of the two
+            // sides is wrong; the line points at the first entry of the smaller side.
+            add(Kind::PhaseVoltage, g.uvw <= g.at100 ? g.rowUvw : g.row100,
+                intern("100V の負荷と UVW相 の負荷が同じ盤にあります（100V " + std::to_string(g.at100) +
+                       "件, UVW相 " + std::to_string(g.uvw) + "件）"));
+        }
+        const Balance& b = g.balance.balance;
+        if (!b.over) return;
+        const PhaseLoads& l = g.balance.loads;
+        std::string text = "設備不平衡率 " + formatPercent(b.percent) + "% が限度 " + formatGeneral(b.limit) +
+                           "% を超えています（" + std::string(wiringText(b.wiring)) + ": R-S相 " + va(l.rs) +
+                           ", S-T相 " + va(l.st) + ", R-T相 " + va(l.rt);
+        if (b.wiring == Wiring::ThreePhase3W) text += ", UVW相 " + va(l.uvw);
+        text += "）";
+        add(Kind::Imbalance, g.balance.row, intern(text));
+        // A panel's line names the panel; it sorts before the panel's entries.
+        Warning& w = items_.back();
+        w.place = w.circuit = StringPool::kEmpty;
+        w.panel = intern(g.balance.panel);
+    }
+
+    void entryWarnings(int r) {
+        const CellId typeId = t_.id(pk::circuit_type, r), voltageId = t_.id(pk::voltage, r);
+        const Phase phase = phaseOf(typeId);
+        if (phase == kNoPhase) {
+            add(Kind::PhaseVoltage, r,
+                t_.emptyAt(pk::circuit_type, r) ? fixed_.noPhase : memo(typeId, 0, 0, [&] {
+                    return "回路種別「" + textOf(typeId) +
+                           "」は R-S相・S-T相・R-T相・UVW相 のどれでもありません（相ごとの集計に入りません）";
+                }));
+        }
+        const std::optional<double> volts = numbers_.volts(voltageId);
+        if (!t_.emptyAt(pk::voltage, r) && !volts) {
+            add(Kind::PhaseVoltage, r, memo(voltageId, 0, 1, [&] {
+                    return "電圧「" + textOf(voltageId) +
+                           "」が数値ではありません（盤回路(容量確認)が止まります）";
+                }));
+        } else if (volts && phase != kNoPhase) {
+            phaseVoltage(r, phase, *volts, typeId, voltageId);
+        }
+        if (phase == kRS || phase == kST || phase == kRT) {
+            const CellId circuitId = t_.id(pk::circuit_no, r);
+            const auto expected = phaseOfCircuitNumber(textOf(circuitId));
+            if (expected && *expected != phase)
+                add(Kind::CircuitNumber, r, memo(circuitId, typeId, 2, [&] {
+                        return "回路番号 " + textOf(circuitId) + " は " +
+                               std::string(kPhaseTexts[*expected]) + " の番号です（回路種別は " +
+                               std::string(kPhaseTexts[phase]) + "）";
+                    }));
+        }
+        const CellId vaId = t_.id(pk::total_va, r);
+        const Va v = numbers_.va(vaId);
+        if (v.state == VaState::Unknown) add(Kind::UnknownVa, r, fixed_.unknownVa);
+        if (v.state == VaState::NotNumber)
+            add(Kind::UnknownVa, r, memo(vaId, 0, 3, [&] {
+                    return "合計容量(VA)「" + textOf(vaId) +
+                           "」が数値ではありません（盤負荷リストが止まります）";
+                }));
+        if (t_.emptyAt(pk::place, r)) add(Kind::LeftOut, r, fixed_.noPlace);
+        if (t_.emptyAt(pk::panel_no, r) || t_.emptyAt(pk::panel_name, r))
+            add(Kind::LeftOut, r, fixed_.noPanel);
+        if (t_.emptyAt(pk::circuit_no, r)) add(Kind::LeftOut, r, fixed_.noCircuit);
+    }
+
+    // A phase that does not go with the voltage. 100 V is R-S or S-T of a single-phase
+    // three-wire panel; R-S and S-T at 200 or 440 V are line-to-line loads, which only a
+    // three-phase panel has; a single-phase panel has no 440 V at all. (100 V loads on a
+    // panel with UVW loads are one warning per panel: see panelWarnings.)
+    void phaseVoltage(int r, Phase phase, double volts, CellId typeId, CellId voltageId) {
+        const Wiring wiring = groupOfRow(r).balance.balance.wiring;
+        const std::string mismatch =
+            std::string(kPhaseTexts[phase]) + " と " + voltsText(voltageId) + " が合いません";
+        if (volts == 100 && (phase == kRT || phase == kUVW)) {
+            add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 10, [&] {
+                    return mismatch +
+                           (phase == kRT ? "（R-T相 は 200V です）" : "（UVW相 は 200V か 440V です）");
+                }));
+        } else if ((volts == 200 || volts == 440) && (phase == kRS || phase == kST) &&
+                   wiring == Wiring::SinglePhase3W) {
+            add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 11, [&] {
+                    return mismatch + "（単相3線の盤では " + std::string(kPhaseTexts[phase]) +
+                           " は 100V です）";
+                }));
+        } else if (volts == 440 && phase == kRT && wiring == Wiring::SinglePhase3W) {
+            add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 12, [&] {
+                    return mismatch + "（単相3線の盤に 440V はありません）";
+                }));
+        }
+    }
+
+    // A text made from up to two cell texts and a rule number, made and interned once per check.
+    template <class Make>
+    CellId memo(CellId a, CellId b, int rule, Make make) {
+        const std::array<std::uint32_t, 3> key{a, b, std::uint32_t(rule)};
+        auto [it, fresh] = made_.try_emplace(key, 0);
+        if (fresh) it->second = intern(make());
+        return it->second;
+    }
+
+    // Entries of a circuit whose phase (or voltage) is not the one most of its entries have;
+    // all of them when no value has a majority of its own.
+    void mismatches(const Circuit& c, int col, const char* message, std::string_view suffix) {
+        std::vector<std::pair<CellId, int>> counts;
+        for (int r = c.head; r != 0; r = nextInCircuit_[r]) {
+            const CellId id = t_.id(col, r);
+            auto it =
+                std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == id; });
+            if (it == counts.end())
+                counts.push_back({id, 1});
+            else
+                ++it->second;
+        }
+        auto best = std::max_element(counts.begin(), counts.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+        const bool unique = std::count_if(counts.begin(), counts.end(),
+                                          [&](const auto& e) { return e.second == best->second; }) == 1;
+        const CellId text = intern(std::string(message) + "（この回路: " + tally(counts, suffix) + "）");
+        for (int r = c.head; r != 0; r = nextInCircuit_[r])
+            if (!unique || t_.id(col, r) != best->first) add(Kind::CircuitMismatch, r, text);
+    }
+
+    // The circuit check's current and breaker message, and same-circuit mismatches.
+    void circuitWarnings(const Circuit& c) {
+        if (c.typesDiffer) mismatches(c, pk::circuit_type, "※相を確認してください。", "");
+        if (c.voltagesDiffer) mismatches(c, pk::voltage, "※電圧を確認してください。", "V");
+        if (c.voltagesDiffer) return;  // the circuit check computes no current then
+        const std::optional<double> volts = numbers_.volts(c.voltage);
+        if (!volts) return;
+        double amperes = 0;
+        if (!c.typesDiffer) {
+            const Phase phase = phaseOf(c.type);
+            if (phase == kUVW)
+                amperes = c.va / (*volts * 1.732);
+            else if (phase != kNoPhase)
+                amperes = c.va / *volts;
+        }
+        const std::string_view message = breakerMessage(amperes);
+        if (message.empty()) return;
+        // The circuit's entry with the lowest entry number stands for it.
+        int row = c.head;
+        for (int r = c.head; r != 0; r = nextInCircuit_[r])
+            if (entryNo_[r] < entryNo_[row]) row = r;
+        add(Kind::Breaker, row, intern(message));
+        items_.back().amperes = amperes;
+    }
+
+    // Orders the panels as the panel load list does, and the warnings by panel, circuit
+    // number, place ordinal and symbol (each ranked by the collation over its distinct
+    // texts), then by kind and row.
+    CheckResult finish() {
+        CheckResult result;
+        std::vector<std::string> panelKeys;
+        for (const Group& g : groups_) panelKeys.push_back(g.key);
+        std::vector<int> groupPlace(groups_.size());
+        const std::vector<int> panelOrder = collationOrder(panelKeys);
+        for (std::size_t i = 0; i < panelOrder.size(); ++i) {
+            result.panels.push_back(groups_[std::size_t(panelOrder[i])].balance);
+            groupPlace[std::size_t(panelOrder[i])] = int(i);
+        }
+
+        // Each panel line and each entry with warnings is a slot; slots are ordered by panel,
+        // circuit number (0 for a panel line, before its entries), place, symbol and row with
+        // counting sorts from the last key to the first, then the warnings by slot and kind.
+        IdMap<int> circuitRank = columnRanks(pk::circuit_no), placeRank = columnRanks(pk::place_no),
+                   symbolRank = columnRanks(pk::symbol);
+        const auto ranked = [](CellId) { return 0; };  // every id of these rows has its rank
+        std::vector<int> slotOfRow(std::size_t(n_) + 1, -1), itemSlot(items_.size());
+        std::vector<int> keys[5];  // per slot: panel, circuit, place, symbol, row
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            const Warning& w = items_[i];
+            const int r = w.row;
+            const bool panelLine = w.kind == Kind::Imbalance;
+            if (!panelLine && slotOfRow[r] >= 0) {
+                itemSlot[i] = slotOfRow[r];
+            } else {
+                itemSlot[i] = int(keys[0].size());
+                if (!panelLine) slotOfRow[r] = itemSlot[i];
+                keys[0].push_back(groupPlace[std::size_t(pairs_[std::size_t(rowPair_[r])].group)]);
+                keys[1].push_back(panelLine ? 0 : circuitRank.get(t_.id(pk::circuit_no, r), ranked) + 1);
+                keys[2].push_back(panelLine ? 0 : placeRank.get(t_.id(pk::place_no, r), ranked));
+                keys[3].push_back(panelLine ? 0 : symbolRank.get(t_.id(pk::symbol, r), ranked));
+                keys[4].push_back(r);
+            }
+            result.overLimit |= w.overLimit;
+        }
+        std::vector<int> slots(keys[0].size());
+        std::iota(slots.begin(), slots.end(), 0);
+        for (int k = 4; k >= 0; --k) countingSort(slots, keys[k]);
+        std::vector<int> slotPlace(slots.size());
+        for (std::size_t i = 0; i < slots.size(); ++i) slotPlace[std::size_t(slots[i])] = int(i);
+        std::vector<int> itemPlace(items_.size()), kinds(items_.size());
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            itemPlace[i] = slotPlace[std::size_t(itemSlot[i])];
+            kinds[i] = int(items_[i].kind);
+        }
+        std::vector<int> order(items_.size());
+        std::iota(order.begin(), order.end(), 0);
+        countingSort(order, kinds);
+        countingSort(order, itemPlace);
+        result.warnings.reserve(order.size());
+        for (int i : order) result.warnings.push_back(items_[std::size_t(i)]);
+        return result;
+    }
+
+    const Workspace& ws_;
+    const Table& t_;
+    const int n_;
+    CellId phaseIds_[4];
+    FixedTexts fixed_;
+    NumberCache numbers_;
+    std::vector<Pair> pairs_;
+    std::vector<int> rowPair_;
+    std::vector<long long> entryNo_;  // entry number of each row, kNoEntryNo when there is none
+    std::vector<Group> groups_;
+    std::vector<Circuit> circuits_;
+    std::vector<int> nextInCircuit_;
+    std::vector<Warning> items_;  // gathered, not yet ordered
+    struct KeyHash {
+        std::size_t operator()(const std::array<std::uint32_t, 3>& k) const {
+            return (std::size_t(k[0]) * 0x9E3779B97F4A7C15ull) ^ (std::size_t(k[1]) << 20) ^ k[2];
+        }
+    };
+    std::unordered_map<std::array<std::uint32_t, 3>, CellId, KeyHash> made_;
+};
+
+void appendRow(std::string& out, std::initializer_list<std::string_view> cells, std::string_view lineEnd) {
+    bool first = true;
+    for (std::string_view c : cells) {
+        if (!first) out += '\t';
+        out += c;
+        first = false;
+    }
+    out += lineEnd;
+}
+
+void appendWarningHeader(std::string& out, std::string_view lineEnd) {
+    appendRow(out, {"種別", "行", "No.", "場所", "盤名称", "回路番号", "内容"}, lineEnd);
+}
+
+void appendWarning(std::string& out, const Warning& w, std::string_view lineEnd) {
+    appendRow(out,
+              {kindText(w.kind), w.row > 0 ? std::to_string(w.row) : "", textOf(w.entryNo), textOf(w.place),
+               textOf(w.panel), textOf(w.circuit), describe(w)},
+              lineEnd);
+}
+
+}  // namespace
+
+std::string_view kindText(Kind kind) {
+    switch (kind) {
+        case Kind::Imbalance:
+            return "不平衡";
+        case Kind::Breaker:
+            return "ブレーカー";
+        case Kind::CircuitMismatch:
+            return "同一回路";
+        case Kind::PhaseVoltage:
+            return "相・電圧";
+        case Kind::CircuitNumber:
+            return "回路番号";
+        case Kind::UnknownVa:
+            return "容量不明";
+        case Kind::LeftOut:
+            return "集計外";
+    }
+    return "";
+}
+
+CheckResult runCheck(const Workspace& ws) { return Checker(ws).run(); }
+
+std::string describe(const Warning& warning) {
+    if (warning.kind != Kind::Breaker) return textOf(warning.text);
+    return textOf(warning.text) + "（" + formatCurrent(warning.amperes) + " A）";
+}
+
+std::string checkText(const CheckResult& result, std::string_view lineEnd) {
+    std::string out;
+    appendRow(out,
+              {"TR", "盤名称", "方式", "R-S相(VA)", "S-T相(VA)", "R-T相(VA)", "UVW相(VA)", "合計(VA)",
+               "不平衡率(%)", "限度(%)", "判定", "容量不明(件)"},
+              lineEnd);
+    for (const PanelBalance& p : result.panels) {
+        const Balance& b = p.balance;
+        appendRow(out,
+                  {p.tr, p.panel, wiringText(b.wiring), formatGeneral(p.loads.rs), formatGeneral(p.loads.st),
+                   formatGeneral(p.loads.rt), formatGeneral(p.loads.uvw), formatGeneral(b.total),
+                   formatPercent(b.percent), formatGeneral(b.limit),
+                   !b.percent ? "—"
+                   : b.over   ? "超過"
+                              : "適合",
+                   std::to_string(p.unknownVa)},
+                  lineEnd);
+    }
+    out += lineEnd;
+    appendWarningHeader(out, lineEnd);
+    for (const Warning& w : result.warnings) appendWarning(out, w, lineEnd);
+    return out;
+}
+
+std::string warningText(const CheckResult& result, const std::vector<int>& indices,
+                        std::string_view lineEnd) {
+    std::string out;
+    appendWarningHeader(out, lineEnd);
+    for (int i : indices)
+        if (i >= 0 && i < int(result.warnings.size())) appendWarning(out, result.warnings[i], lineEnd);
+    return out;
+}
+
+void showWarningEntry(Workspace& ws, const Warning& warning) {
+    Table& t = ws.StringGrid2;
+    if (warning.row < 1 || warning.row > ws.st2_count) return;
+    // The entry as it stands now; showing the pickup view may order the take-off anew, which
+    // moves whole rows and renumbers column 0.
+    const std::vector<CellId> entry = t.rowIds(warning.row);
+    auto holdsEntry = [&](int r) {
+        for (int c = 1; c < t.colCount(); ++c)
+            if (t.id(c, r) != entry[std::size_t(c)]) return false;
+        return true;
+    };
+    if (ws.Button1Caption == "閉じる") Button1Click(ws);
+    if (ws.marker != Marker::Button4) Button4Click(ws);
+    int row = warning.row;
+    if (!holdsEntry(row)) {
+        for (int r = 1; r <= ws.st2_count; ++r)
+            if (holdsEntry(r)) {
+                row = r;
+                break;
+            }
+    }
+    showRow(ws, 2, row);
+    ws.ux[2] = 1;
+}
+
+}  // namespace vantrel::check

@@ -1,0 +1,316 @@
+// The design check over small take-offs: each warning kind, the panels as the panel load
+// list groups and sums them, the order of the list, and the jump to an entry.
+#include "check/designcheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "model/numbers.h"
+#include "summary/fixtures.h"
+#include "summary/random_tables.h"
+#include "window/views.h"
+
+namespace vantrel::check {
+namespace {
+
+using testing::addEntry;
+
+void addLoad(Workspace& ws, const char* circuit, const char* type, const char* volts, const char* va,
+             const char* panelNo = "0", const char* panel = "L-1") {
+    addEntry(ws, {{pk::tr_no, "0"},
+                  {pk::tr_type, "TR1"},
+                  {pk::panel_no, panelNo},
+                  {pk::panel_name, panel},
+                  {pk::circuit_no, circuit},
+                  {pk::circuit_type, type},
+                  {pk::voltage, volts},
+                  {pk::total_va, va},
+                  {pk::place, "事務室"},
+                  {pk::place_no, "0"},
+                  {pk::symbol, "A"},
+                  {pk::load_type, "照明"}});
+}
+
+// A single-phase panel L-1 in balance and a three-phase panel P-1; entry 4 is the one the
+// cases change, and carries no load so that the balance stays as it is.
+void baseProject(Workspace& ws) {
+    ws.trList = {"TR1"};
+    ws.panelList = {"L-1", "P-1"};
+    addLoad(ws, "1", "R-S相", "100", "1000");
+    addLoad(ws, "2", "S-T相", "100", "1000");
+    addLoad(ws, "21", "R-T相", "200", "500");
+    addLoad(ws, "3", "R-S相", "100", "0");
+    addLoad(ws, "1", "UVW相", "200", "3000", "1", "P-1");
+}
+
+struct Expected {
+    Kind kind;
+    int row;
+};
+
+struct Case {
+    const char* what;
+    std::vector<std::pair<int, const char*>> entry4;  // cells of entry 4 changed
+    std::vector<Expected> warnings;                   // in list order
+    const char* text;                                 // in the first warning's text
+};
+
+const std::vector<std::pair<int, const char*>> kToP1 = {{pk::panel_no, "1"}, {pk::panel_name, "P-1"}};
+
+std::vector<std::pair<int, const char*>> toP1(std::vector<std::pair<int, const char*>> more) {
+    more.insert(more.end(), kToP1.begin(), kToP1.end());
+    return more;
+}
+
+class WarningCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WarningCases, ListsWhatIsWrongOnTheEntry) {
+    const Case& c = GetParam();
+    Workspace ws;
+    baseProject(ws);
+    for (const auto& [col, text] : c.entry4) ws.StringGrid2.setCell(col, 4, text);
+    const CheckResult result = runCheck(ws);
+    std::vector<std::pair<Kind, int>> got, want;
+    for (const Warning& w : result.warnings) got.push_back({w.kind, w.row});
+    for (const Expected& e : c.warnings) want.push_back({e.kind, e.row});
+    ASSERT_EQ(got, want) << checkText(result, "\n");
+    if (!c.warnings.empty())
+        EXPECT_NE(describe(result.warnings[0]).find(c.text), std::string::npos)
+            << describe(result.warnings[0]);
+    const bool overLimit = std::any_of(c.warnings.begin(), c.warnings.end(), [](const Expected& e) {
+        return e.kind == Kind::Imbalance || e.kind == Kind::Breaker;
+    });
+    EXPECT_EQ(result.overLimit, overLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WarningCases,
+    ::testing::Values(
+        Case{"nothing wrong", {}, {}, ""}, Case{"same circuit same phase", {{pk::circuit_no, "1"}}, {}, ""},
+        Case{"unknown VA", {{pk::total_va, "不明"}}, {{Kind::UnknownVa, 4}}, "「不明」"},
+        Case{"VA not a number",
+             {{pk::total_va, "1,5"}},
+             {{Kind::UnknownVa, 4}},
+             "「1,5」が数値ではありません"},
+        Case{"no place", {{pk::place, " "}}, {{Kind::LeftOut, 4}}, "場所が空欄"},
+        Case{"no panel", {{pk::panel_no, ""}}, {{Kind::LeftOut, 4}}, "盤名称が空欄"},
+        Case{"no circuit number", {{pk::circuit_no, ""}}, {{Kind::LeftOut, 4}}, "回路番号が空欄"},
+        Case{"R-T at 100 V",
+             {{pk::circuit_type, "R-T相"}},
+             {{Kind::PhaseVoltage, 4}, {Kind::CircuitNumber, 4}},
+             "R-T相 と 100V が合いません"},
+        Case{"R-S at 200 V on a single-phase panel",
+             {{pk::voltage, "200"}},
+             {{Kind::PhaseVoltage, 4}},
+             "単相3線の盤では R-S相 は 100V"},
+        Case{"unknown phase", {{pk::circuit_type, "RS"}}, {{Kind::PhaseVoltage, 4}}, "「RS」は"},
+        Case{"voltage not a number",
+             {{pk::voltage, "1OO"}},
+             {{Kind::PhaseVoltage, 4}},
+             "「1OO」が数値ではありません"},
+        Case{"even number on R-S",
+             {{pk::circuit_no, "4"}},
+             {{Kind::CircuitNumber, 4}},
+             "回路番号 4 は S-T相 の番号"},
+        Case{"2x number on R-S",
+             {{pk::circuit_no, "23"}},
+             {{Kind::CircuitNumber, 4}},
+             "回路番号 23 は R-T相 の番号"},
+        Case{"other phase on the same circuit",
+             {{pk::circuit_no, "1"}, {pk::circuit_type, "S-T相"}},
+             {{Kind::CircuitMismatch, 1}, {Kind::CircuitMismatch, 4}, {Kind::CircuitNumber, 4}},
+             "※相を確認してください。"},
+        Case{"other voltage on the same circuit",
+             {{pk::circuit_no, "1"}, {pk::voltage, "200"}},
+             {{Kind::CircuitMismatch, 1}, {Kind::CircuitMismatch, 4}, {Kind::PhaseVoltage, 4}},
+             "※電圧を確認してください。"},
+        // 3500 − 1000 on 5000 ÷ 2 is 100 %; 2500 VA at 100 V draws 25 A.
+        Case{"breaker and imbalance",
+             {{pk::total_va, "2500"}},
+             {{Kind::Imbalance, 1}, {Kind::Breaker, 4}},
+             "設備不平衡率 100.0% が限度 40% を超えています"},
+        // One line for the panel, on the first entry of the smaller side (a tie: the UVW one).
+        Case{"100 V loads and UVW loads on one panel",
+             toP1({}),
+             {{Kind::PhaseVoltage, 5}},
+             "100V の負荷と UVW相 の負荷が同じ盤にあります（100V 1件, UVW相 1件）"},
+        Case{"200 V R-S on a three-phase panel", toP1({{pk::voltage, "200"}}), {}, ""},
+        Case{"UVW at 100 V", toP1({{pk::circuit_type, "UVW相"}}), {{Kind::PhaseVoltage, 4}}, "UVW相 と 100V"},
+        // 10000 ÷ (200 × 1.732) = 28.87 A.
+        Case{"three-phase breaker",
+             toP1({{pk::circuit_type, "UVW相"}, {pk::voltage, "200"}, {pk::total_va, "10000"}}),
+             {{Kind::Breaker, 4}},
+             "※30Aブレーカー以上が必要です。（28.87 A"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST(CircuitMismatch, PointsAtTheEntriesAgainstTheMajority) {
+    Workspace ws;
+    ws.trList = {"TR1"};
+    ws.panelList = {"L-1"};
+    addLoad(ws, "1", "R-S相", "100", "100");
+    addLoad(ws, "1", "R-S相", "100", "100");
+    addLoad(ws, "1", "R-S相", "200", "100");
+    addLoad(ws, "2", "S-T相", "100", "300");
+    const CheckResult result = runCheck(ws);
+    std::vector<std::tuple<Kind, int, std::string>> circuitWarnings;
+    for (const Warning& w : result.warnings)
+        if (w.kind == Kind::CircuitMismatch) circuitWarnings.push_back({w.kind, w.row, describe(w)});
+    ASSERT_EQ(circuitWarnings.size(), 1u);
+    EXPECT_EQ(std::get<1>(circuitWarnings[0]), 3);
+    EXPECT_EQ(std::get<2>(circuitWarnings[0]), "※電圧を確認してください。（この回路: 100V 2件, 200V 1件）");
+    // A circuit whose voltages disagree gets no current and so no breaker message.
+    for (const Warning& w : result.warnings) EXPECT_NE(w.kind, Kind::Breaker);
+}
+
+TEST(Panels, JoinedOrdinalsFormOnePanelAsInThePanelLoadList) {
+    Workspace ws;
+    ws.trList = std::vector<std::string>(12, "TR");
+    ws.panelList = std::vector<std::string>(13, "P");
+    ws.panelList[12] = "L-12";
+    ws.panelList[2] = "L-2";
+    addEntry(ws,
+             {{pk::tr_no, "1"}, {pk::panel_no, "12"}, {pk::circuit_type, "R-S相"}, {pk::total_va, "700"}});
+    addEntry(ws,
+             {{pk::tr_no, "11"}, {pk::panel_no, "2"}, {pk::circuit_type, "S-T相"}, {pk::total_va, "300"}});
+    addEntry(ws,
+             {{pk::tr_no, "0"}, {pk::panel_no, "2"}, {pk::circuit_type, "UVW相"}, {pk::total_va, "不明"}});
+    const CheckResult result = runCheck(ws);
+    ASSERT_EQ(result.panels.size(), 2u);
+    EXPECT_EQ(result.panels[0].panel, "L-2");  // "02" before "112"
+    EXPECT_EQ(result.panels[0].balance.wiring, Wiring::ThreePhase3W);
+    EXPECT_EQ(result.panels[0].unknownVa, 1);
+    EXPECT_FALSE(result.panels[0].balance.percent);
+    const PanelBalance& joined = result.panels[1];
+    EXPECT_EQ(joined.panel, "L-12");
+    EXPECT_EQ(joined.entries, 2);
+    EXPECT_EQ(joined.loads.rs, 700);
+    EXPECT_EQ(joined.loads.st, 300);
+    EXPECT_EQ(formatPercent(joined.balance.percent), "80.0");
+}
+
+// The phase sums of the panel load list, read from its phase lines: for each panel total
+// line, the phases shown below it.
+std::vector<std::map<std::string, std::string>> panelListPhaseSums(const Workspace& ws) {
+    const Table& t = ws.StringGrid4;
+    std::vector<std::map<std::string, std::string>> panels;
+    for (int r = 1; r <= ws.st4_count; ++r) {
+        if (t.cell(4, r) != "合　　　計 ") continue;
+        auto& sums = panels.emplace_back();
+        for (int k = r + 2; k < r + 6 && t.cell(4, k).find("相") != std::string::npos; ++k)
+            sums[t.cell(4, k)] = t.cell(13, k);
+    }
+    return panels;
+}
+
+TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Workspace ws;
+        FormCreate(ws);
+        createForms(ws);
+        vantrel::testing::RandomTakeoff random(seed);
+        random.fillPickup(ws, 120, 5);
+        // One-character ordinals: no two panels join into one key.
+        for (int r = 1; r <= ws.st2_count; ++r) {
+            ws.StringGrid2.setCell(pk::tr_no, r, random.pick({"0", "1", "2"}));
+            ws.StringGrid2.setCell(pk::panel_no, r, random.pick({"0", "1", "2", "3", "4"}));
+            ws.StringGrid2.setCell(pk::total_va, r,
+                                   random.pick({"100", "200.5", "", " ", "不明", "0.1", "1e3"}));
+        }
+        ws.ComboBox1.text = "全表示";
+        const CheckResult before = runCheck(ws);
+        Button12Click(ws);  // orders the take-off anew
+        const CheckResult after = runCheck(ws);
+
+        const auto listed = panelListPhaseSums(ws);
+        ASSERT_EQ(listed.size(), after.panels.size()) << seed;
+        for (std::size_t k = 0; k < listed.size(); ++k) {
+            const PhaseLoads& l = after.panels[k].loads;
+            std::map<std::string, std::string> mine;
+            const std::pair<const char*, double> phases[] = {
+                {"R-S相", l.rs}, {"S-T相", l.st}, {"R-T相", l.rt}, {"UVW相", l.uvw}};
+            for (const auto& [name, sum] : phases)
+                if (sum > 0) mine[name] = formatGeneral(sum);
+            EXPECT_EQ(mine, listed[k]) << "seed " << seed << " panel " << k;
+        }
+
+        ASSERT_EQ(before.panels.size(), after.panels.size());
+        for (std::size_t k = 0; k < before.panels.size(); ++k) {
+            EXPECT_EQ(formatPercent(before.panels[k].balance.percent),
+                      formatPercent(after.panels[k].balance.percent));
+            EXPECT_EQ(before.panels[k].row > 0, after.panels[k].row > 0);
+        }
+        auto lines = [](const CheckResult& r) {
+            std::vector<std::string> out;
+            for (const Warning& w : r.warnings)
+                // Not the place: entries of equal entry number may stand for a circuit either way.
+                out.push_back(std::string(kindText(w.kind)) + textOf(w.entryNo) + textOf(w.panel) +
+                              textOf(w.circuit) + describe(w));
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        EXPECT_TRUE(lines(before) == lines(after)) << seed;
+    }
+}
+
+TEST(WarningList, FollowsTheTakeoffOrderAndCopiesAsTabSeparatedLines) {
+    Workspace ws;
+    ws.trList = {"TR1"};
+    ws.panelList = {"L-1", "L-2"};
+    addLoad(ws, "3", "R-S相", "100", "不明", "1", "L-2");
+    addLoad(ws, "5", "R-S相", "100", "不明");
+    addLoad(ws, "1", "R-S相", "100", "不明");
+    const CheckResult result = runCheck(ws);
+    std::vector<int> rows;
+    for (const Warning& w : result.warnings) rows.push_back(w.row);
+    EXPECT_EQ(rows, (std::vector<int>{3, 2, 1}));  // L-1 circuit 1, L-1 circuit 5, L-2 circuit 3
+
+    const std::string text = checkText(result, "\r\n");
+    EXPECT_EQ(text.rfind("TR\t盤名称\t方式\t", 0), 0u);
+    EXPECT_NE(text.find("\r\nTR1\tL-1\t単相3線\t0\t0\t0\t0\t0\t—\t40\t—\t2\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n\r\n種別\t行\tNo.\t場所\t盤名称\t回路番号\t内容\r\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(warningText(result, {1}, "\r\n"),
+              "種別\t行\tNo.\t場所\t盤名称\t回路番号\t内容\r\n"
+              "容量不明\t2\t2\t事務室\tL-1\t5\t合計容量(VA)が「不明」です（集計では 0 VA）\r\n");
+}
+
+TEST(WarningEntry, ShowsTheTakeoffAtTheEntryAfterAnyView) {
+    Workspace ws;
+    FormCreate(ws);
+    createForms(ws);
+    ws.trList = {"TR1"};
+    ws.panelList = {"L-1"};
+    ws.placeList = {"A", "B"};
+    // Automatic order (TR, panel, circuit) and place order differ.
+    for (int k = 0; k < 30; ++k) {
+        addLoad(ws, k % 2 ? "2" : "1", k % 2 ? "S-T相" : "R-S相", "100", k == 17 ? "不明" : "10");
+        ws.StringGrid2.setCell(pk::place_no, k + 1, k % 2 ? "1" : "0");
+    }
+    ws.ComboBox1.items.assign(kLoadTypeFilterItems.begin(), kLoadTypeFilterItems.end());
+    for (auto view : {Button12Click, Button16Click, Button1Click, Button4Click}) {
+        view(ws);
+        const CheckResult result = runCheck(ws);
+        ASSERT_EQ(result.warnings.size(), 1u);
+        const Warning& w = result.warnings[0];
+        showWarningEntry(ws, w);
+        EXPECT_EQ(ws.marker, Marker::Button4);
+        EXPECT_TRUE(ws.StringGrid2.visible);
+        const int row = ws.StringGrid2.currentRow;
+        EXPECT_EQ(ws.StringGrid2.cell(pk::total_va, row), "不明");
+        EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, row), "18");
+        EXPECT_EQ(ws.StringGrid2.topRow, row);
+        EXPECT_EQ(ws.uy[2], row);
+    }
+}
+
+}  // namespace
+}  // namespace vantrel::check
