@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
         }
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy},
-        {"check", cmdCheck}};
+        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy}, {"check", cmdCheck}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + command);
     const int status = it->second(a);
