@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "checkview.h"
 #include "entry/rowedit.h"
 #include "entry/summaryclicks.h"
 #include "exportflow.h"
@@ -110,6 +112,7 @@ TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     buildRegistryBar();
     buildProgressPanel();
     buildMenus();
+    buildCheckDock();
     client_->installEventFilter(this);
 
     // Client area 1562 × 680, narrower on a small screen; centred.
@@ -315,6 +318,36 @@ void TForm1::buildMenus() {
             [this] { run([this] { N18Click(ws_); }, false); });
 }
 
+void TForm1::buildCheckDock() {
+    checkDock_ = new QDockWidget(QString::fromUtf8("設計チェック"), this);
+    checkDock_->setObjectName("CheckDock");
+    checkView_ = new CheckView(ws_, checkDock_);
+    checkDock_->setWidget(checkView_);
+    addDockWidget(Qt::BottomDockWidgetArea, checkDock_);
+    checkDock_->hide();
+    QAction* toggle = checkDock_->toggleViewAction();
+    toggle->setObjectName("CheckAction");
+    menuBar()->addAction(toggle);
+    connect(checkView_, &CheckView::warningActivated, this,
+            [this](const check::Warning& w) { run([this, w] { check::showWarningEntry(ws_, w); }); });
+    // Shown the first time: the window grows by the dock where the screen has room, and the
+    // dock takes 45 % of the height where it has not.
+    connect(checkDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible || checkDock_->property("sized").toBool() || checkDock_->isFloating()) return;
+        checkDock_->setProperty("sized", true);
+        const int want = 380;
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect avail = screen ? screen->availableGeometry() : QRect();
+        const int frame = frameGeometry().height() - height();
+        const int grown = std::min(height() + want, avail.height() - frame);
+        if (!isMaximized() && grown > height()) {
+            resize(width(), grown);
+            move(x(), std::max(avail.top(), std::min(y(), avail.bottom() - frame - grown)));
+        }
+        resizeDocks({checkDock_}, {std::max(want, height() * 45 / 100)}, Qt::Vertical);
+    });
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client_ && e->type() == QEvent::Resize) layoutClient();
     return QMainWindow::eventFilter(watched, e);
@@ -435,6 +468,7 @@ void TForm1::refreshTables(bool resetModels) {
         v->viewport()->update();
     }
     refreshing_ = false;
+    if (checkView_) checkView_->takeoffChanged();
 }
 
 void TForm1::syncFromViews() {

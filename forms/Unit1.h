@@ -16,6 +16,8 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class GridView;
+class CheckView;
+class QDockWidget;
 
 // The main window. Shows the workspace (the tables and the state of the view commands) and
 // forwards every event to the core's commands; after each command refresh() reads the
@@ -54,6 +56,8 @@ private:
     void buildTables();
     void buildProgressPanel();
     void buildMenus();
+    // The "設計チェック" dock (forms/checkview) and its item in the menu bar.
+    void buildCheckDock();
     void layoutClient();
     // Captions, enabled states, marker, filters, visibility, widths; no model reset.
     void refreshControls();
@@ -96,4 +100,6 @@ private:
     GridView* grids_[6] = {};
     QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;
     QAction *N8 = nullptr, *NoNo1 = nullptr, *N9 = nullptr, *N13 = nullptr;
+    QDockWidget* checkDock_ = nullptr;
+    CheckView* checkView_ = nullptr;
 };

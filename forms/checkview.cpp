@@ -1,0 +1,334 @@
+#include "checkview.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "model/numbers.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+const QColor kBarColor(48, 112, 192), kOverColor(208, 64, 64), kUvwColor(150, 150, 150),
+    kLimitColor(160, 0, 0);
+constexpr int kTileWidth = 240, kTileHeight = 180, kTileGap = 6;
+
+}  // namespace
+
+// One panel's chart: its phase loads in kVA as bars, the compared ones coloured by the
+// verdict and the others in grey, and a dashed line the tallest compared bar must stay under: the
+// smallest compared load plus the largest spread the limit allows.
+class PanelChart : public QChartView {
+public:
+    explicit PanelChart(QWidget* parent) : QChartView(parent) {
+        chart_ = new QChart;
+        chart_->legend()->hide();
+        chart_->setAnimationOptions(QChart::NoAnimation);
+        chart_->setMargins(QMargins(2, 2, 2, 2));
+        chart_->setBackgroundRoundness(0);
+        QFont title = font();
+        title.setPixelSize(12);
+        title.setBold(true);
+        chart_->setTitleFont(title);
+        set_ = new QBarSet(QString());
+        set_->setSelectedColor(kUvwColor);
+        bars_ = new QBarSeries;
+        bars_->setBarWidth(0.6);
+        bars_->append(set_);
+        limit_ = new QLineSeries;
+        QPen pen(kLimitColor);
+        pen.setWidth(2);
+        pen.setStyle(Qt::DashLine);
+        limit_->setPen(pen);
+        chart_->addSeries(bars_);
+        chart_->addSeries(limit_);
+        axisX_ = new QBarCategoryAxis;
+        axisY_ = new QValueAxis;
+        axisY_->setLabelFormat("%g");
+        axisY_->setTitleText("kVA");
+        QFont small = font();
+        small.setPixelSize(10);
+        axisX_->setLabelsFont(small);
+        axisY_->setLabelsFont(small);
+        axisY_->setTitleFont(small);
+        chart_->addAxis(axisX_, Qt::AlignBottom);
+        chart_->addAxis(axisY_, Qt::AlignLeft);
+        for (QAbstractSeries* s :
+             {static_cast<QAbstractSeries*>(bars_), static_cast<QAbstractSeries*>(limit_)}) {
+            s->attachAxis(axisX_);
+            s->attachAxis(axisY_);
+        }
+        setChart(chart_);
+        setRenderHint(QPainter::Antialiasing);
+        setFixedSize(kTileWidth, kTileHeight);
+    }
+
+    void showPanel(const check::PanelBalance& p) {
+        const check::Balance& b = p.balance;
+        const bool three = b.wiring == check::Wiring::ThreePhase3W;
+        QStringList categories = {"R-S", "S-T", "R-T"};
+        QList<qreal> values = {p.loads.rs / 1000, p.loads.st / 1000, p.loads.rt / 1000};
+        if (three) {
+            categories << "UVW";
+            values << p.loads.uvw / 1000;
+        }
+        const QString verdict = !b.percent ? QString("—") : b.over ? QString("超過") : QString("適合");
+        const QString name = qs(p.panel.empty() ? std::string("(盤名なし)") : p.panel);
+        const QString title = name + "  " + qs(check::formatPercent(b.percent)) + "%/" +
+                              qs(formatGeneral(b.limit)) + "% " + verdict;
+        if (title == title_ && categories == axisX_->categories() && values == values_) return;
+        title_ = title;
+        values_ = values;
+        chart_->setTitle(title);
+        chart_->setTitleBrush(b.over ? kOverColor : palette().color(QPalette::WindowText));
+        set_->remove(0, set_->count());
+        set_->append(values);
+        set_->setColor(b.over ? kOverColor : kBarColor);
+        // The loads the figure does not compare are grey: R-T on a single-phase panel, UVW on
+        // a three-phase one.
+        set_->deselectAllBars();
+        set_->selectBar(three ? 3 : 2);
+        axisX_->setCategories(categories);
+        // The compared loads: R-S and S-T on a single-phase panel, R-S, S-T and R-T on a
+        // three-phase one.
+        const int compared = three ? 3 : 2;
+        const double low = *std::min_element(values.begin(), values.begin() + compared);
+        const double line = low + b.allowedSpread / 1000;
+        limit_->replace(QList<QPointF>{{-0.4, line}, {compared - 0.6, line}});
+        limit_->setVisible(bool(b.percent));
+        const double top = std::max(*std::max_element(values.begin(), values.end()), b.percent ? line : 0.0);
+        axisY_->setRange(0, top > 0 ? top * 1.1 : 1);
+        axisY_->applyNiceNumbers();
+    }
+
+private:
+    QChart* chart_;
+    QBarSet* set_;
+    QBarSeries* bars_;
+    QLineSeries* limit_;
+    QBarCategoryAxis* axisX_;
+    QValueAxis* axisY_;
+    QString title_;
+    QList<qreal> values_;
+};
+
+void WarningModel::setResult(const check::CheckResult* result) {
+    beginResetModel();
+    result_ = result;
+    endResetModel();
+}
+
+int WarningModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !result_ ? 0 : int(result_->warnings.size());
+}
+
+int WarningModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMNS; }
+
+QVariant WarningModel::data(const QModelIndex& index, int role) const {
+    if (!result_ || !index.isValid() || index.row() >= int(result_->warnings.size())) return {};
+    const check::Warning& w = result_->warnings[std::size_t(index.row())];
+    if (role == Qt::ForegroundRole) return w.overLimit ? QVariant(kOverColor) : QVariant();
+    if (role != Qt::DisplayRole) return {};
+    switch (index.column()) {
+        case Kind:
+            return qs(check::kindText(w.kind));
+        case Row:
+            return w.row;
+        case EntryNo:
+            return qs(textOf(w.entryNo));
+        case Place:
+            return qs(textOf(w.place));
+        case Panel:
+            return qs(textOf(w.panel));
+        case Circuit:
+            return qs(textOf(w.circuit));
+        case Text:
+            return qs(check::describe(w));
+        default:
+            return {};
+    }
+}
+
+QVariant WarningModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const char* const headers[] = {"種別", "行", "No.", "場所", "盤名称", "回路番号", "内容"};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= COLUMNS)
+        return {};
+    return QString::fromUtf8(headers[section]);
+}
+
+CheckView::CheckView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) {
+    setObjectName("CheckView");
+    auto* top = new QWidget(this);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 2, 4, 2);
+    summary_ = new QLabel(top);
+    summary_->setObjectName("CheckSummary");
+    auto* copy = new QPushButton(QString::fromUtf8("クリップボードへコピー"), top);
+    copy->setObjectName("CheckCopy");
+    copy->setFocusPolicy(Qt::NoFocus);
+    topLayout->addWidget(summary_, 1);
+    topLayout->addWidget(copy);
+
+    chartArea_ = new QScrollArea(this);
+    chartArea_->setObjectName("CheckCharts");
+    chartArea_->setWidgetResizable(true);
+    chartPane_ = new QWidget;
+    chartGrid_ = new QGridLayout(chartPane_);
+    chartGrid_->setContentsMargins(kTileGap, kTileGap, kTileGap, kTileGap);
+    chartGrid_->setSpacing(kTileGap);
+    chartGrid_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    chartArea_->setWidget(chartPane_);
+    chartArea_->viewport()->installEventFilter(this);
+
+    model_ = new WarningModel(this);
+    list_ = new QTableView(this);
+    list_->setObjectName("CheckList");
+    list_->setModel(model_);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setWordWrap(false);
+    list_->verticalHeader()->hide();
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->verticalHeader()->setDefaultSectionSize(22);
+    list_->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {76, 50, 50, 100, 80, 64};
+    for (int c = 0; c < 6; ++c) list_->setColumnWidth(c, widths[c]);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    // Charts on the left, at least one tile wide, the list on the right.
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->setObjectName("CheckSplit");
+    split_->addWidget(chartArea_);
+    split_->addWidget(list_);
+    chartArea_->setMinimumWidth(kTileWidth + 2 * kTileGap +
+                                chartArea_->verticalScrollBar()->sizeHint().width());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(split_, 1);
+
+    menu_ = new QMenu(this);
+    auto copyTo = [this](bool all) { QGuiApplication::clipboard()->setText(copyText(all)); };
+    QAction* range = menu_->addAction(QString::fromUtf8("クリップボードへコピー(範囲)"));
+    range->setObjectName("CheckCopyRange");
+    QAction* whole = menu_->addAction(QString::fromUtf8("クリップボードへコピー(全部)"));
+    whole->setObjectName("CheckCopyAll");
+    connect(range, &QAction::triggered, this, [copyTo] { copyTo(false); });
+    connect(whole, &QAction::triggered, this, [copyTo] { copyTo(true); });
+    connect(copy, &QPushButton::clicked, this, [copyTo] { copyTo(true); });
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { menu_->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() < int(result_.warnings.size()))
+            emit warningActivated(result_.warnings[std::size_t(index.row())]);
+    });
+}
+
+CheckView::~CheckView() = default;
+
+void CheckView::takeoffChanged() {
+    dirty_ = true;
+    if (!isVisible() || scheduled_) return;
+    // After the command's own repaint; many commands in a row check once.
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        scheduled_ = false;
+        if (dirty_ && isVisible()) refresh();
+    });
+}
+
+void CheckView::refresh() {
+    // Keep the user's place in the list across the new result.
+    const int scroll = list_->verticalScrollBar()->value();
+    const int current = list_->currentIndex().row();
+    result_ = check::runCheck(ws_);
+    dirty_ = false;
+    model_->setResult(&result_);
+    const int rows = int(result_.warnings.size());
+    if (current >= 0 && rows > 0) list_->setCurrentIndex(model_->index(std::min(current, rows - 1), 0));
+    list_->verticalScrollBar()->setValue(scroll);
+
+    const long over = std::count_if(result_.panels.begin(), result_.panels.end(),
+                                    [](const check::PanelBalance& p) { return p.balance.over; });
+    const long overWarnings = std::count_if(result_.warnings.begin(), result_.warnings.end(),
+                                            [](const check::Warning& w) { return w.overLimit; });
+    summary_->setText(QString::fromUtf8("盤 %1 面（不平衡率の超過 %2 面）　警告 %3 件（うち限度超過 %4 件）")
+                          .arg(result_.panels.size())
+                          .arg(over)
+                          .arg(rows)
+                          .arg(overWarnings));
+    updateCharts();
+}
+
+void CheckView::updateCharts() {
+    const std::size_t n = result_.panels.size();
+    while (charts_.size() < n) charts_.push_back(new PanelChart(chartPane_));
+    while (charts_.size() > n) {
+        delete charts_.back();
+        charts_.pop_back();
+    }
+    for (std::size_t i = 0; i < n; ++i) charts_[i]->showPanel(result_.panels[i]);
+    chartColumns_ = 0;  // lay out anew
+    layoutCharts();
+}
+
+void CheckView::layoutCharts() {
+    const int columns = std::max(1, (chartArea_->viewport()->width() - kTileGap) / (kTileWidth + kTileGap));
+    if (columns == chartColumns_) return;
+    chartColumns_ = columns;
+    for (std::size_t i = 0; i < charts_.size(); ++i) {
+        chartGrid_->removeWidget(charts_[i]);
+        chartGrid_->addWidget(charts_[i], int(i) / columns, int(i) % columns);
+        charts_[i]->setVisible(true);
+    }
+}
+
+QString CheckView::copyText(bool all) const {
+    if (all) return qs(check::checkText(result_, "\r\n"));
+    std::vector<int> rows;
+    for (const QModelIndex& index : list_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return qs(check::warningText(result_, rows, "\r\n"));
+}
+
+void CheckView::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!split_->property("sized").toBool() && width() > 0) {
+        split_->setProperty("sized", true);
+        // As many whole tiles as fit in two fifths of the width; the list takes the rest.
+        const int extra = 2 * kTileGap + chartArea_->verticalScrollBar()->sizeHint().width() + 4;
+        const int tiles = std::max(1, (width() * 2 / 5 - extra) / (kTileWidth + kTileGap));
+        const int charts = tiles * (kTileWidth + kTileGap) + extra;
+        split_->setSizes({charts, width() - charts});
+    }
+    if (dirty_) refresh();
+}
+
+bool CheckView::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == chartArea_->viewport() && e->type() == QEvent::Resize) layoutCharts();
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <vector>
+
+#include "check/designcheck.h"
+
+class QChart;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QSplitter;
+class QTableView;
+
+namespace vantrel {
+class Workspace;
+}
+
+// The warning list of the design check: one row per warning, texts made when drawn.
+class WarningModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Kind, Row, EntryNo, Place, Panel, Circuit, Text, COLUMNS };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setResult(const vantrel::check::CheckResult* result);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const vantrel::check::CheckResult* result_ = nullptr;
+};
+
+class PanelChart;
+
+// "設計チェック": a small bar chart per panel of its phase loads against the balance limit,
+// and the warning list below. Reads the workspace only; a double click on a warning asks the
+// main window to show that entry (warningActivated). The check runs again after every
+// command (takeoffChanged), once the events of that command are handled and only while the
+// view is shown.
+class CheckView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CheckView(vantrel::Workspace& ws, QWidget* parent = nullptr);
+    ~CheckView() override;
+
+    // The take-off may have changed: check again when the event loop is free.
+    void takeoffChanged();
+    // Checks now.
+    void refresh();
+
+    const vantrel::check::CheckResult& result() const { return result_; }
+    QTableView* list() const { return list_; }
+    // The text of "クリップボードへコピー(範囲)" (the selected warnings) or "(全部)" (the
+    // balance table and every warning): tab-separated, CR LF after every line.
+    QString copyText(bool all) const;
+
+signals:
+    void warningActivated(const vantrel::check::Warning& warning);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void updateCharts();
+    void layoutCharts();
+
+    vantrel::Workspace& ws_;
+    vantrel::check::CheckResult result_;
+    bool dirty_ = true, scheduled_ = false;
+    QLabel* summary_ = nullptr;
+    QSplitter* split_ = nullptr;
+    QScrollArea* chartArea_ = nullptr;
+    QWidget* chartPane_ = nullptr;
+    QGridLayout* chartGrid_ = nullptr;
+    std::vector<PanelChart*> charts_;
+    int chartColumns_ = 0;
+    WarningModel* model_ = nullptr;
+    QTableView* list_ = nullptr;
+    QMenu* menu_ = nullptr;
+};
