@@ -1,0 +1,125 @@
+// The 設計チェック dock in the real main window, headless: the list follows the take-off,
+// a double click shows the entry in the take-off, and the list copies as TSV.
+#include "checkview.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "Unit1.h"
+#include "gridview.h"
+#include "summary/fixtures.h"
+#include "window/views.h"
+
+namespace {
+
+using namespace vantrel;
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "gui_check_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
+}
+
+struct QuietHooks : UiHooks {
+    TForm1* form = nullptr;
+    void tablesChanged() override { form->refresh(); }
+};
+
+class CheckDock : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        form = std::make_unique<TForm1>(ws);
+        hooks.form = form.get();
+        ws.setUi(&hooks);
+        createForms(ws);
+        ws.trList = {"TR1"};
+        ws.panelList = {"L-1", "L-2"};
+        // Forty balanced entries on two panels, entered panel by panel in reverse, so that
+        // the panel views order the take-off anew; entry 37 has an unknown total VA.
+        for (int k = 0; k < 40; ++k) {
+            const bool odd = k % 2;
+            vantrel::testing::addEntry(ws, {{pk::tr_no, "0"},
+                                            {pk::panel_no, k < 20 ? "1" : "0"},
+                                            {pk::panel_name, k < 20 ? "L-2" : "L-1"},
+                                            {pk::circuit_no, odd ? "2" : "1"},
+                                            {pk::circuit_type, odd ? "S-T相" : "R-S相"},
+                                            {pk::voltage, "100"},
+                                            {pk::total_va, k == 36 ? "不明" : "100"},
+                                            {pk::place, "事務室"},
+                                            {pk::place_no, "0"},
+                                            {pk::symbol, "A"},
+                                            {pk::load_type, "照明"}});
+        }
+        form->resize(1400, 900);
+        form->show();
+        form->refresh();
+        dock = form->findChild<QDockWidget*>("CheckDock");
+        view = form->findChild<CheckView*>("CheckView");
+        ASSERT_TRUE(dock && view);
+        form->findChild<QAction*>("CheckAction")->trigger();
+        QApplication::processEvents();
+    }
+
+    // Runs the top bar button like a click and lets the deferred check run.
+    void click(const char* button) {
+        form->findChild<QPushButton*>(button)->click();
+        QApplication::processEvents();
+    }
+
+    Workspace ws;
+    QuietHooks hooks;
+    std::unique_ptr<TForm1> form;
+    QDockWidget* dock = nullptr;
+    CheckView* view = nullptr;
+};
+
+TEST_F(CheckDock, FollowsTheTakeoffAndShowsTheEntryOfADoubleClickedWarning) {
+    ASSERT_TRUE(dock->isVisible());
+    QTableView* list = view->list();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(list->model()->index(0, WarningModel::EntryNo).data().toString(), "37");
+
+    // A change to the take-off shows after the next command.
+    ws.StringGrid2.setCell(pk::total_va, 3, "不明");
+    click("Button12");
+    ASSERT_EQ(list->model()->rowCount(), 2);
+
+    const int line = list->model()->index(0, WarningModel::EntryNo).data().toString() == "37" ? 0 : 1;
+    ASSERT_EQ(list->model()->index(line, WarningModel::EntryNo).data().toString(), "37");
+    const QRect cell = list->visualRect(list->model()->index(line, WarningModel::Text));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+
+    EXPECT_EQ(ws.marker, Marker::Button4);
+    auto* pickup = form->findChild<GridView*>("StringGrid2");
+    ASSERT_TRUE(pickup->isVisible());
+    const int row = pickup->currentTableRow();
+    EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, row), "37");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::total_va, row), "不明");
+    EXPECT_LE(pickup->topTableRow(), row);
+    EXPECT_EQ(ws.uy[2], row);
+}
+
+TEST_F(CheckDock, CopiesTheTableAndTheListAsTabSeparatedLines) {
+    const QString all = view->copyText(true);
+    EXPECT_TRUE(all.startsWith(QString::fromUtf8("TR\t盤名称\t方式\t")));
+    EXPECT_TRUE(all.contains(QString::fromUtf8("\r\n\r\n種別\t行\tNo.\t場所\t盤名称\t回路番号\t内容\r\n")));
+    EXPECT_TRUE(all.endsWith("\r\n"));
+    view->list()->selectRow(0);
+    const QStringList lines = view->copyText(false).split("\r\n");
+    ASSERT_EQ(lines.size(), 3);  // header, the selected warning, and the end of the last line
+    EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("容量不明\t")));
+    EXPECT_EQ(lines[2], "");
+}
+
+}  // namespace
