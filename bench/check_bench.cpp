@@ -20,6 +20,8 @@ Workspace& checkProject(int n) {
         FormCreate(*ws);
         createForms(*ws);
         generateProject(*ws, n);
+        // The order a project is in after it is read: the place order of the pickup view.
+        Button4Click(*ws);
     }
     return *ws;
 }

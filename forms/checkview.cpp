@@ -8,7 +8,6 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -194,14 +193,11 @@ CheckView::CheckView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) 
 
     chartArea_ = new QScrollArea(this);
     chartArea_->setObjectName("CheckCharts");
-    chartArea_->setWidgetResizable(true);
+    chartArea_->setWidgetResizable(false);
     chartPane_ = new QWidget;
-    chartGrid_ = new QGridLayout(chartPane_);
-    chartGrid_->setContentsMargins(kTileGap, kTileGap, kTileGap, kTileGap);
-    chartGrid_->setSpacing(kTileGap);
-    chartGrid_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     chartArea_->setWidget(chartPane_);
     chartArea_->viewport()->installEventFilter(this);
+    connect(chartArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { layoutCharts(); });
 
     model_ = new WarningModel(this);
     list_ = new QTableView(this);
@@ -285,25 +281,40 @@ void CheckView::refresh() {
 }
 
 void CheckView::updateCharts() {
+    // Tiles that stand for panels no longer there go; the others show their panel anew.
     const std::size_t n = result_.panels.size();
-    while (charts_.size() < n) charts_.push_back(new PanelChart(chartPane_));
-    while (charts_.size() > n) {
-        delete charts_.back();
-        charts_.pop_back();
-    }
-    for (std::size_t i = 0; i < n; ++i) charts_[i]->showPanel(result_.panels[i]);
+    for (std::size_t i = n; i < charts_.size(); ++i) delete charts_[i];
+    charts_.resize(n, nullptr);
+    for (std::size_t i = 0; i < n; ++i)
+        if (charts_[i]) charts_[i]->showPanel(result_.panels[i]);
     chartColumns_ = 0;  // lay out anew
     layoutCharts();
 }
 
+// Places the tiles in rows as wide as the pane, and makes the tiles in sight: a take-off of
+// hundreds of panels makes its charts as they are scrolled to.
 void CheckView::layoutCharts() {
-    const int columns = std::max(1, (chartArea_->viewport()->width() - kTileGap) / (kTileWidth + kTileGap));
-    if (columns == chartColumns_) return;
-    chartColumns_ = columns;
-    for (std::size_t i = 0; i < charts_.size(); ++i) {
-        chartGrid_->removeWidget(charts_[i]);
-        chartGrid_->addWidget(charts_[i], int(i) / columns, int(i) % columns);
-        charts_[i]->setVisible(true);
+    const int step = kTileWidth + kTileGap, rowStep = kTileHeight + kTileGap;
+    const int columns = std::max(1, (chartArea_->viewport()->width() - kTileGap) / step);
+    const int n = int(charts_.size());
+    if (columns != chartColumns_) {
+        chartColumns_ = columns;
+        const int rows = (n + columns - 1) / columns;
+        chartPane_->resize(columns * step + kTileGap, rows * rowStep + kTileGap);
+        for (int i = 0; i < n; ++i)
+            if (charts_[std::size_t(i)])
+                charts_[std::size_t(i)]->move(kTileGap + i % columns * step,
+                                              kTileGap + i / columns * rowStep);
+    }
+    const int top = chartArea_->verticalScrollBar()->value(), bottom = top + chartArea_->viewport()->height();
+    const int firstRow = std::max(0, (top - kTileGap) / rowStep), lastRow = bottom / rowStep;
+    for (int i = firstRow * columns; i < std::min(n, (lastRow + 1) * columns); ++i) {
+        PanelChart*& tile = charts_[std::size_t(i)];
+        if (tile) continue;
+        tile = new PanelChart(chartPane_);
+        tile->showPanel(result_.panels[std::size_t(i)]);
+        tile->move(kTileGap + i % columns * step, kTileGap + i / columns * rowStep);
+        tile->show();
     }
 }
 

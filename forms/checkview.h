@@ -7,7 +7,6 @@
 #include "check/designcheck.h"
 
 class QChart;
-class QGridLayout;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -77,8 +76,7 @@ private:
     QSplitter* split_ = nullptr;
     QScrollArea* chartArea_ = nullptr;
     QWidget* chartPane_ = nullptr;
-    QGridLayout* chartGrid_ = nullptr;
-    std::vector<PanelChart*> charts_;
+    std::vector<PanelChart*> charts_;  // one per panel, made when first in sight
     int chartColumns_ = 0;
     WarningModel* model_ = nullptr;
     QTableView* list_ = nullptr;

@@ -20,8 +20,6 @@ namespace vantrel::check {
 
 namespace {
 
-constexpr long long kNoEntryNo = 9999999;
-
 enum Phase { kRS, kST, kRT, kUVW, kNoPhase };
 constexpr std::string_view kPhaseTexts[] = {"R-S相", "S-T相", "R-T相", "UVW相"};
 
@@ -33,7 +31,7 @@ struct Va {
 
 // A map from cell ids to values made once per id, with a small direct-mapped table in
 // front: a take-off repeats the same few texts in a column, so most look-ups end there.
-template <class V>
+template <class V, std::size_t kFront = 256>
 class IdMap {
 public:
     template <class Make>
@@ -48,7 +46,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFront = 256;
     struct Slot {
         CellId id = ~CellId(0);
         V value{};
@@ -78,7 +75,7 @@ public:
     }
 
 private:
-    IdMap<Va> va_;
+    IdMap<Va, 4096> va_;  // a take-off has a few thousand distinct total VAs
     IdMap<std::optional<double>> volts_;
 };
 
@@ -97,30 +94,17 @@ struct Pair {
     CellId tr, panel;
     PhaseLoads loads;
     int entries = 0, unknownVa = 0;
-    int row = 0;  // the entry with the lowest entry number
-    // R-S and S-T entries at 100 V, and UVW entries: their count and the one with the lowest entry number.
-    int at100 = 0, row100 = 0, uvw = 0, rowUvw = 0;
+    int at100 = 0, uvw = 0;  // R-S and S-T entries at 100 V, and UVW entries
+    int head = 0, tail = 0;  // its rows, chained through nextInPair_
     int group = -1;
 };
 
 struct Group {
     std::string key;  // TR ordinal + panel ordinal, the panel load list's group key
     PanelBalance balance;
-    int at100 = 0, row100 = 0, uvw = 0, rowUvw = 0;  // as in Pair
+    int at100 = 0, uvw = 0;  // as in Pair
+    std::vector<int> pairs;
 };
-
-long long entryNumber(const Table& t, int row) {
-    const std::string& text = t.cell(pk::entry_no, row);
-    // Entry numbers are plain digits; anything else goes through the integer conversion.
-    if (!text.empty() && text.size() < 10 &&
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        long long n = 0;
-        for (char c : text) n = n * 10 + (c - '0');
-        return n;
-    }
-    if (isEmptyCell(text)) return kNoEntryNo;
-    return parseInt(text).value_or(kNoEntryNo);
-}
 
 // A list name by its ordinal, as the panel load list writes it; an ordinal that is no
 // integer stays as it is.
@@ -206,13 +190,12 @@ private:
     void collect() {
         rowPair_.assign(std::size_t(n_) + 1, -1);
         nextInCircuit_.assign(std::size_t(n_) + 1, 0);
-        entryNo_.assign(std::size_t(n_) + 1, kNoEntryNo);
+        nextInPair_.assign(std::size_t(n_) + 1, 0);
         std::unordered_map<std::uint64_t, int> pairOf;
         std::unordered_map<std::uint64_t, int> circuitOf;
         std::uint64_t lastPairKey = 0, lastCircuitKey = ~std::uint64_t(0);
         int lastPair = 0, lastCircuit = 0;
         for (int r = 1; r <= n_; ++r) {
-            const long long entry = entryNo_[r] = entryNumber(t_, r);
             const CellId tr = t_.id(pk::tr_no, r), panel = t_.id(pk::panel_no, r);
             // Entries come in runs of one panel and one circuit: look up only when the run ends.
             const std::uint64_t pairKey = (std::uint64_t(tr) << 32) | panel;
@@ -246,10 +229,14 @@ private:
             }
             ++pair.entries;
             if (v.state != VaState::Number) ++pair.unknownVa;
-            if (pair.row == 0 || entry < entryNo_[pair.row]) pair.row = r;
-            if (phase == kUVW) countIn(pair.uvw, pair.rowUvw, r);
+            if (pair.head == 0)
+                pair.head = r;
+            else
+                nextInPair_[pair.tail] = r;
+            pair.tail = r;
+            if (phase == kUVW) ++pair.uvw;
             if ((phase == kRS || phase == kST) && numbers_.volts(t_.id(pk::voltage, r)) == 100.0)
-                countIn(pair.at100, pair.row100, r);
+                ++pair.at100;
 
             // The circuit check leaves out entries without a panel ordinal.
             if (t_.emptyAt(pk::panel_no, r)) continue;
@@ -280,9 +267,15 @@ private:
         }
     }
 
-    // Counts an entry into a count and keeps the row with the lowest entry number.
-    void countIn(int& count, int& row, int r) const {
-        if (count++ == 0 || entryNo_[r] < entryNo_[row]) row = r;
+    // The panel's first entry in the take-off as it stands that `takes`.
+    template <class Takes>
+    int firstEntry(const Group& g, Takes takes) const {
+        int best = 0;
+        for (int p : g.pairs)
+            for (int r = pairs_[std::size_t(p)].head; r != 0 && (best == 0 || r < best);
+                 r = nextInPair_[std::size_t(r)])
+                if (takes(r)) best = r;
+        return best;
     }
 
     // Pairs whose ordinals read the same when joined form one panel, as in the panel load list.
@@ -307,12 +300,8 @@ private:
             into.loads.hasUvwLine |= pair.loads.hasUvwLine;
             into.entries += pair.entries;
             into.unknownVa += pair.unknownVa;
-            if (into.row == 0 || entryNo_[pair.row] < entryNo_[into.row]) into.row = pair.row;
             Group& g = groups_[it->second];
-            if (pair.uvw > 0 && (g.uvw == 0 || entryNo_[pair.rowUvw] < entryNo_[g.rowUvw]))
-                g.rowUvw = pair.rowUvw;
-            if (pair.at100 > 0 && (g.at100 == 0 || entryNo_[pair.row100] < entryNo_[g.row100]))
-                g.row100 = pair.row100;
+            g.pairs.push_back(int(&pair - pairs_.data()));
             g.uvw += pair.uvw;
             g.at100 += pair.at100;
         }
@@ -356,7 +345,14 @@ private:
         if (g.at100 > 0 && g.uvw > 0) {
             // Single-phase 100 V loads and three-phase loads on one panel: one of the two
             // sides is wrong; the line points at the first entry of the smaller side.
-            add(Kind::PhaseVoltage, g.uvw <= g.at100 ? g.rowUvw : g.row100,
+            const bool uvwFewer = g.uvw <= g.at100;
+            const int row = firstEntry(g, [&](int r) {
+                const Phase phase = phaseOf(t_.id(pk::circuit_type, r));
+                return uvwFewer
+                           ? phase == kUVW
+                           : (phase == kRS || phase == kST) && numbers_.volts(t_.id(pk::voltage, r)) == 100.0;
+            });
+            add(Kind::PhaseVoltage, row,
                 intern("100V の負荷と UVW相 の負荷が同じ盤にあります（100V " + std::to_string(g.at100) +
                        "件, UVW相 " + std::to_string(g.uvw) + "件）"));
         }
@@ -368,7 +364,7 @@ private:
                            ", S-T相 " + va(l.st) + ", R-T相 " + va(l.rt);
         if (b.wiring == Wiring::ThreePhase3W) text += ", UVW相 " + va(l.uvw);
         text += "）";
-        add(Kind::Imbalance, g.balance.row, intern(text));
+        add(Kind::Imbalance, firstEntry(g, [](int) { return true; }), intern(text));
         // A panel's line names the panel; it sorts before the panel's entries.
         Warning& w = items_.back();
         w.place = w.circuit = StringPool::kEmpty;
@@ -492,11 +488,8 @@ private:
         }
         const std::string_view message = breakerMessage(amperes);
         if (message.empty()) return;
-        // The circuit's entry with the lowest entry number stands for it.
-        int row = c.head;
-        for (int r = c.head; r != 0; r = nextInCircuit_[r])
-            if (entryNo_[r] < entryNo_[row]) row = r;
-        add(Kind::Breaker, row, intern(message));
+        // The circuit's first entry in the take-off stands for it.
+        add(Kind::Breaker, c.head, intern(message));
         items_.back().amperes = amperes;
     }
 
@@ -566,7 +559,7 @@ private:
     NumberCache numbers_;
     std::vector<Pair> pairs_;
     std::vector<int> rowPair_;
-    std::vector<long long> entryNo_;  // entry number of each row, kNoEntryNo when there is none
+    std::vector<int> nextInPair_;
     std::vector<Group> groups_;
     std::vector<Circuit> circuits_;
     std::vector<int> nextInCircuit_;

@@ -51,7 +51,6 @@ struct PanelBalance {
     Balance balance;
     int entries = 0;
     int unknownVa = 0;  // entries whose total VA is "不明" or not a number, counted as 0
-    int row = 0;        // pickup row of the panel's first entry (lowest entry number)
 };
 
 struct CheckResult {
