@@ -201,7 +201,7 @@ private:
             const std::uint64_t pairKey = (std::uint64_t(tr) << 32) | panel;
             if (r == 1 || pairKey != lastPairKey) {
                 lastPair = pairOf.try_emplace(pairKey, int(pairs_.size())).first->second;
-                if (lastPair == int(pairs_.size())) pairs_.push_back({tr, panel});
+                if (lastPair == int(pairs_.size())) pairs_.push_back(Pair{tr, panel, {}});
                 lastPairKey = pairKey;
                 lastCircuitKey = ~std::uint64_t(0);
             }

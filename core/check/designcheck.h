@@ -33,8 +33,10 @@ std::string_view kindText(Kind kind);
 struct Warning {
     Kind kind;
     bool overLimit = false;  // a limit is exceeded (imbalance, breaker): the check fails on it
-    int row = 0;             // pickup row of the entry when the check ran
-    CellId entryNo = 0;      // its entry number (column entry_no)
+    // Pickup row of the entry when the check ran; a line about a panel or a circuit names
+    // its first entry in the take-off as it stood.
+    int row = 0;
+    CellId entryNo = 0;  // its entry number (column entry_no)
     CellId place = 0, panel = 0, circuit = 0;
     CellId text = 0;     // what is wrong; see describe()
     double amperes = 0;  // a breaker warning: the circuit's current
