@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "check/case_name.h"
+
 namespace vantrel::check {
 namespace {
 
@@ -68,12 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         // UVW alone is not in the single-phase figure's total; a three-phase panel of nothing
         // on R-S, S-T or R-T has none either.
         Case{"three total 0", {0, 0, 0, 0, true}, Wiring::ThreePhase3W, 0, "—", false}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& info) { return vantrel::testing::caseName(info.param.what); });
 
 TEST(BalanceFigure, RoundsToOneDecimal) {
     EXPECT_EQ(formatPercent(100.0 / 3), "33.3");

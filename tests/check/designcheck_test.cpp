@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "check/case_name.h"
 #include "model/numbers.h"
 #include "summary/fixtures.h"
 #include "summary/random_tables.h"
@@ -19,20 +20,12 @@ namespace {
 
 using testing::addEntry;
 
+// An entry of TR1 on panel `panel` (ordinal `panelNo`).
 void addLoad(Workspace& ws, const char* circuit, const char* type, const char* volts, const char* va,
              const char* panelNo = "0", const char* panel = "L-1") {
-    addEntry(ws, {{pk::tr_no, "0"},
-                  {pk::tr_type, "TR1"},
-                  {pk::panel_no, panelNo},
-                  {pk::panel_name, panel},
-                  {pk::circuit_no, circuit},
-                  {pk::circuit_type, type},
-                  {pk::voltage, volts},
-                  {pk::total_va, va},
-                  {pk::place, "事務室"},
-                  {pk::place_no, "0"},
-                  {pk::symbol, "A"},
-                  {pk::load_type, "照明"}});
+    testing::addCircuitEntry(ws, "0", panelNo, circuit, type, volts, va);
+    ws.StringGrid2.setCell(pk::panel_name, ws.st2_count, panel);
+    ws.StringGrid2.setCell(pk::tr_type, ws.st2_count, "TR1");
 }
 
 // A single-phase panel L-1 in balance and a three-phase panel P-1; entry 4 is the one the
@@ -145,12 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
              toP1({{pk::circuit_type, "UVW相"}, {pk::voltage, "200"}, {pk::total_va, "10000"}}),
              {{Kind::Breaker, 4}},
              "※30Aブレーカー以上が必要です。（28.87 A"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    [](const auto& info) { return vantrel::testing::caseName(info.param.what); });
 
 TEST(CircuitMismatch, PointsAtTheEntriesAgainstTheMajority) {
     Workspace ws;
