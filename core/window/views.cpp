@@ -28,9 +28,7 @@ int sumWidths(const Table& t, int first, int last) {
 }
 
 // Column 16 of the type summary and panel tables takes what the table width leaves.
-void setSummaryRestWidth(Workspace& ws, Table& t) {
-    t.colWidths[16] = ws.restWidth(t);
-}
+void setSummaryRestWidth(Workspace& ws, Table& t) { t.colWidths[16] = ws.restWidth(t); }
 
 // The summary views order the take-off by the automatic key; the caption comes back after.
 void saveOrderCaption(Workspace& ws) {
@@ -107,10 +105,17 @@ void Button1Click(Workspace& ws) {
     // The load-type summary and the circuit check are not shown again: the pickup table is
     // on top and the next click of Button4 makes the pickup view whole.
     switch (ws.sousa) {
-    case 0: Button4Click(ws); break;
-    case 1: Button22Click(ws); break;
-    case 2: Button12Click(ws); break;
-    default: break;
+        case 0:
+            Button4Click(ws);
+            break;
+        case 1:
+            Button22Click(ws);
+            break;
+        case 2:
+            Button12Click(ws);
+            break;
+        default:
+            break;
     }
 }
 
@@ -275,7 +280,12 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     setSummaryRestWidth(ws, ws.StringGrid4);
 }
 
+void closeRegistryView(Workspace& ws) {
+    if (ws.Button1Caption == "閉じる") Button1Click(ws);
+}
+
 void prepareSave(Workspace& ws) {
+    closeRegistryView(ws);
     ws.Button4Caption = std::string(kOrderPlace);
     Button4Click(ws);
 }

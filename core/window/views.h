@@ -36,7 +36,13 @@ void CheckBox1Click(Workspace& ws);
 // Resize rules for a client area of the given size: widths, the check box, rest widths.
 void resizeTables(Workspace& ws, int clientWidth, int clientHeight);
 
-// "保存" before the save dialog: place-order caption, then the pickup view command.
+// Closes the registry view when it is open, as its "閉じる" button does. Every command that
+// brings another table on top runs it first, so that the row commands always act on the
+// table the user sees.
+void closeRegistryView(Workspace& ws);
+
+// "保存" before the save dialog: closes the registry view, sets the place-order caption and
+// runs the pickup view command.
 void prepareSave(Workspace& ws);
 // The save dialog's rule: a path whose last three characters are not "kdt" gets ".kdt".
 std::string withKdtExtension(const std::string& path);

@@ -1,19 +1,23 @@
 // The main window built headless: captions, menus, and a few commands through real clicks.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "Unit1.h"
@@ -41,9 +45,12 @@ QApplication& app() {
 // Answers every question Yes and keeps messages, so no dialog blocks a test.
 struct QuietHooks : vantrel::UiHooks {
     TForm1* form = nullptr;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages, questions;
     bool answer = true;
-    bool confirm(const std::string&) override { return answer; }
+    bool confirm(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
     void message(const std::string& text) override { messages.push_back(text); }
     void tablesChanged() override { form->refresh(); }
     std::function<void()> onForm2;
@@ -74,6 +81,12 @@ protected:
         return w;
     }
     QString caption(const char* name) { return child<QPushButton>(name)->text(); }
+    // A left click on table row `row` (1 = first data row) of a grid.
+    void clickRow(const char* grid, int row) {
+        auto* g = child<QTableView>(grid);
+        const QPoint at(g->columnViewportPosition(1) + 5, g->rowViewportPosition(row - 1) + 10);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    }
     void click(const char* name) { child<QPushButton>(name)->click(); }
 
     vantrel::Workspace ws;
@@ -267,6 +280,57 @@ TEST_F(MainWindow, ClosingAsksOnlyWithUnsavedChanges) {
     EXPECT_TRUE(form->isVisible());
     ws.modified = false;
     EXPECT_TRUE(form->close());
+}
+
+// Answers the modal dialogs of a command as a user would: a message box with Yes (or OK),
+// a file dialog with Cancel.
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, this, [] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                dialog->reject();
+            }
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// "保存" (cancelled in its dialog) and "エクセル変換" from the registry view close the registry
+// view, so that the next row command acts on the take-off the user sees.
+TEST_F(MainWindow, SaveAndExportFromTheRegistryViewLeaveRowCommandsOnTheTakeOff) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    for (const char* command : {"N3", "N13"}) {
+        SCOPED_TRACE(command);
+        click("Button1");
+        clickRow("StringGrid1", 3);
+        ASSERT_EQ(ws.uy[1], 3);
+        {
+            DialogAnswerer user;
+            child<QAction>(command)->trigger();
+        }
+        EXPECT_EQ(caption("Button1"), QString::fromUtf8("器具登録"));
+        EXPECT_FALSE(child<QWidget>("Panel2")->isVisible());
+        EXPECT_FALSE(child<QTableView>("StringGrid1")->isVisible());
+        ASSERT_TRUE(child<QTableView>("StringGrid2")->isVisible());
+
+        const int fixtures = ws.st1_count, entries = ws.st2_count;
+        clickRow("StringGrid2", 3);
+        hooks.questions.clear();
+        child<QAction>("N7")->trigger();
+        EXPECT_EQ(hooks.questions, std::vector<std::string>{"3行目を削除しますか？"});
+        EXPECT_EQ(ws.st1_count, fixtures);
+        EXPECT_EQ(ws.st2_count, entries - 1);
+    }
 }
 
 }  // namespace
