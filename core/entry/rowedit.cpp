@@ -4,6 +4,7 @@
 #include "entry/refresh.h"
 #include "model/columns.h"
 #include "summary/ordering.h"
+#include "summary/summarycells.h"
 #include "window/workspace.h"
 
 namespace vantrel {
@@ -31,10 +32,21 @@ bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
     return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
 }
 
+// Whether the used rows of the take-off stand in input order (by entry number).
+bool inInputOrder(const Workspace& ws) {
+    const Table& t = ws.StringGrid2;
+    for (int r = 2; r <= ws.st2_count; ++r)
+        if (summary::orderValue(t, pk::entry_no, r - 1) > summary::orderValue(t, pk::entry_no, r))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void Button6Click(Workspace& ws) {
-    if (ws.Button4Caption != kOrderInput) {
+    // The rows may stand in another order than the caption says (a summary left them): the
+    // take-off then goes into input order all the same.
+    if (ws.Button4Caption != kOrderInput || !inInputOrder(ws)) {
         ws.Button4Caption = std::string(kOrderInput);
         Table& t = ws.StringGrid2;
         int& uy2 = ws.uy[2];
