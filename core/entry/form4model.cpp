@@ -1,5 +1,6 @@
 #include "entry/form4model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -242,6 +243,14 @@ std::optional<double> registryNumber(const Table& reg, int col, int row, std::st
                           ") の" + std::string(field) + "「" + text + "」は数値ではありません。");
 }
 
+// The highest entry number among the used rows; 0 when there is none.
+long long highestEntryNumber(const Table& t, int count) {
+    long long highest = 0;
+    for (int r = 1; r <= count; ++r)
+        if (const auto n = parseInt(t.cell(pk::entry_no, r))) highest = std::max(highest, *n);
+    return highest;
+}
+
 }  // namespace
 
 bool Form4Model::Button14Click() {
@@ -287,7 +296,13 @@ bool Form4Model::Button14Click() {
 
     if (t.rowCount() > 8) t.setRowCount(t.rowCount() + 1);
     t.setCell(pk::no, N, Label8);
-    t.setCell(pk::entry_no, N, Label8);
+    // An edit keeps the entry number, and with it the entry's place in input order; a new
+    // entry comes after every other.
+    if (Label8Tag == 1)
+        t.setCell(pk::entry_no, N,
+                  std::to_string(std::max<long long>(N, highestEntryNumber(t, ws_.st2_count) + 1)));
+    else if (t.emptyAt(pk::entry_no, N))
+        t.setCell(pk::entry_no, N, Label8);
     t.setCell(pk::circuit_no, N, circuitNo);
     t.setCell(pk::order_date, N, orderDate);
     t.setCell(pk::delivery_date, N, deliveryDate);

@@ -102,8 +102,8 @@ void Button1Click(Workspace& ws) {
     for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
     ws.Panel2Visible = false;
     Button38Click(ws);
-    // The load-type summary and the circuit check are not shown again: the pickup table is
-    // on top and the next click of Button4 makes the pickup view whole.
+    // Every view is shown again, the load-type summary and the circuit check too: the
+    // take-off is never left on top in the order a summary put it in.
     switch (ws.sousa) {
         case 0:
             Button4Click(ws);
@@ -113,6 +113,12 @@ void Button1Click(Workspace& ws) {
             break;
         case 2:
             Button12Click(ws);
+            break;
+        case 3:
+            Button16Click(ws);
+            break;
+        case 4:
+            Button7Click(ws);
             break;
         default:
             break;
@@ -131,7 +137,13 @@ void Button4Click(Workspace& ws) {
     ws.marker = Marker::Button4;
     ws.sousa = 0;
     if (ws.Button4Tag == 1) {
+        // Back from a summary: the order stays, but the rows come back into the order the
+        // caption names, not the one the summary left them in.
         ws.Button4Tag = 0;
+        if (ws.Button4Caption == kOrderInput)
+            Button15Click(ws);
+        else
+            Button28Click(ws);
         return;
     }
     if (ws.Button4Caption == kOrderAuto) {
@@ -286,6 +298,8 @@ void closeRegistryView(Workspace& ws) {
 
 void prepareSave(Workspace& ws) {
     closeRegistryView(ws);
+    // Also right after a summary the file gets the take-off in input order.
+    ws.Button4Tag = 0;
     ws.Button4Caption = std::string(kOrderPlace);
     Button4Click(ws);
 }

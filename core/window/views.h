@@ -17,7 +17,8 @@ bool FormActivate(Workspace& ws, const std::string& executablePath, const std::s
 
 // Opens or closes the registry view, by the caption of Button1.
 void Button1Click(Workspace& ws);
-// Shows the pickup view and moves the pickup order one step on.
+// Shows the pickup view and moves the pickup order one step on; right after the load-type or
+// place summary it keeps the order and only puts the rows back into it.
 void Button4Click(Workspace& ws);
 // Shows the load-type summary.
 void Button7Click(Workspace& ws);
@@ -41,8 +42,8 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight);
 // table the user sees.
 void closeRegistryView(Workspace& ws);
 
-// "保存" before the save dialog: closes the registry view, sets the place-order caption and
-// runs the pickup view command.
+// "保存" before the save dialog: closes the registry view and puts the take-off into input
+// order through the pickup view command (place-order caption, return flag cleared).
 void prepareSave(Workspace& ws);
 // The save dialog's rule: a path whose last three characters are not "kdt" gets ".kdt".
 std::string withKdtExtension(const std::string& path);

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "entry/form4model.h"
+#include "entry/rowedit.h"
 #include "model/columns.h"
+#include "summary/ordering.h"
 #include "support/recording_ui.h"
 #include "window/workspace.h"
 
@@ -58,23 +62,119 @@ TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
     EXPECT_EQ(ws.sousa, 0);
 }
 
+// Whether the take-off stands in the order its caption names: ordering it again by that
+// caption changes nothing.
+bool inCaptionOrder(Workspace& ws) {
+    std::vector<std::vector<CellId>> before;
+    for (int r = 1; r <= ws.st2_count; ++r) before.push_back(ws.StringGrid2.rowIds(r));
+    const int sousa = ws.sousa;
+    ws.sousa = 0;
+    if (ws.Button4Caption == kOrderInput)
+        Button15Click(ws);
+    else
+        Button28Click(ws);
+    ws.sousa = sousa;
+    for (int r = 1; r <= ws.st2_count; ++r)
+        if (ws.StringGrid2.rowIds(r) != before[std::size_t(r - 1)]) return false;
+    return true;
+}
+
+// Whatever view came before, the take-off on screen stands in the order its caption names,
+// and the move and insert items follow that caption.
+TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
+    struct Path {
+        const char* name;
+        std::function<void(Workspace&)> run;
+    };
+    const Path paths[] = {
+        {"load-type summary, back", [](Workspace& w) { Button7Click(w), Button4Click(w); }},
+        {"place summary, back", [](Workspace& w) { Button22Click(w), Button4Click(w); }},
+        {"panel load list, back", [](Workspace& w) { Button12Click(w), Button4Click(w); }},
+        {"circuit check, back", [](Workspace& w) { Button16Click(w), Button4Click(w); }},
+        {"place summary, registry, back",
+         [](Workspace& w) { Button22Click(w), Button1Click(w), Button1Click(w), Button4Click(w); }},
+        {"circuit check, open", [](Workspace& w) { Button16Click(w), openProject(w, kSample); }},
+        {"load-type summary, open", [](Workspace& w) { Button7Click(w), openProject(w, kSample); }},
+        {"load-type summary, registry",
+         [](Workspace& w) { Button7Click(w), Button1Click(w), Button1Click(w); }},
+    };
+    for (const auto start : {kOrderAuto, kOrderPlace, kOrderInput}) {
+        for (const auto& path : paths) {
+            SCOPED_TRACE(std::string(start) + " / " + path.name);
+            // One click of the pickup view from the order before `start` shows `start`.
+            ws.Button4Tag = 0;
+            ws.Button4Caption = std::string(start == kOrderAuto    ? kOrderInput
+                                            : start == kOrderPlace ? kOrderAuto
+                                                                   : kOrderPlace);
+            Button4Click(ws);
+            ASSERT_EQ(ws.Button4Caption, start);
+            path.run(ws);
+            if (ws.marker != Marker::Button4) continue;  // a summary is on top again
+            EXPECT_TRUE(inCaptionOrder(ws)) << ws.Button4Caption;
+            EXPECT_EQ(moveItemsEnabled(ws), ws.Button4Caption == kOrderInput);
+        }
+    }
+}
+
+// The first click of the pickup view after a summary only returns: it keeps the caption and
+// does not move the order on.
 TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
     for (auto summary : {&Button7Click, &Button22Click}) {
         const std::string before = ws.Button4Caption;
+        const auto entries = pickupColumn(pk::entry_no);
         summary(ws);
         EXPECT_EQ(ws.Button4Tag, 1);
         EXPECT_EQ(ws.Button4Caption, before);  // the summary puts the caption back
-        const auto order = pickupColumn(pk::no);
-        const auto places = pickupColumn(pk::place);
 
         Button4Click(ws);
         EXPECT_EQ(ws.Button4Tag, 0);
         EXPECT_EQ(ws.Button4Caption, before);
-        EXPECT_EQ(pickupColumn(pk::place), places) << "the return click must not reorder";
-        EXPECT_EQ(pickupColumn(pk::no), order);
+        EXPECT_EQ(pickupColumn(pk::entry_no), entries) << "back in the order the caption names";
 
         Button4Click(ws);
         EXPECT_NE(ws.Button4Caption, before);
+    }
+}
+
+// Editing an entry after a summary, then saving: every entry keeps its place in input order.
+TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
+    vantrel::testing::RecordingUi ui;
+    ws.setUi(&ui);
+    ASSERT_EQ(ws.Button4Caption, kOrderInput);
+    // The remarks name each entry by its place in input order.
+    for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::remarks, r, "E" + std::to_string(r));
+    const auto inputOrder = pickupColumn(pk::remarks);
+
+    for (auto summary : {&Button22Click, &Button7Click, &Button16Click}) {
+        summary(ws);
+        Button4Click(ws);
+        const std::string edited = ws.StringGrid2.cell(pk::remarks, 5);
+        ui.onForm4 = [&] {
+            ws.form4->FormActivate();
+            ws.form4->quantity = "77";
+            ASSERT_TRUE(ws.form4->Button14Click());
+        };
+        ws.ux[2] = pk::quantity;
+        ws.uy[2] = 5;
+        StringGrid2DblClick(ws);
+        prepareSave(ws);
+        EXPECT_EQ(ws.Button4Caption, kOrderInput);
+        EXPECT_EQ(pickupColumn(pk::remarks), inputOrder);
+        for (int r = 1; r <= ws.st2_count; ++r)
+            if (ws.StringGrid2.cell(pk::remarks, r) == edited)
+                EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, r), "77");
+    }
+    ws.setUi(nullptr);
+}
+
+// "保存" always writes the take-off in input order, also right after a summary.
+TEST_F(Views, SaveAfterASummaryPutsTheTakeOffIntoInputOrder) {
+    const auto entries = pickupColumn(pk::entry_no);
+    for (auto summary : {&Button7Click, &Button22Click, &Button12Click}) {
+        summary(ws);
+        prepareSave(ws);
+        EXPECT_EQ(ws.Button4Caption, kOrderInput);
+        EXPECT_EQ(pickupColumn(pk::entry_no), entries);
     }
 }
 
@@ -183,7 +283,6 @@ TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
 
 }  // namespace
 
-
 // An entry whose total VA is unknown counts as 0 VA in every summary, and each summary the
 // user asks for says how many entries that concerns.
 TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
@@ -192,7 +291,8 @@ TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
     Button16Click(ws);
     const int panelRows = ws.st4_count;
     std::vector<std::string> before;
-    for (int r = 1; r <= panelRows; ++r) before.push_back(ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r));
+    for (int r = 1; r <= panelRows; ++r)
+        before.push_back(ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r));
     EXPECT_TRUE(ui.messages.empty());
 
     Button4Click(ws);
