@@ -216,3 +216,31 @@ TEST_F(EntryTest, OpeningARowSetsRadiosInOrderSoItsVoltageWins) {
 
 }  // namespace
 }  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// After a deletion the entry numbers have a gap: an edit keeps its entry's number, and a new
+// entry is numbered after the highest, so input order stays as it was.
+TEST_F(EntryTest, EntryNumbersSurviveEditsAndNewEntriesComeLast) {
+    for (int i = 0; i < 3; ++i) addEntry("玄関", "L-1", "101");
+    ws.StringGrid2.setCell(pk::entry_no, 2, "3");
+    ws.StringGrid2.setCell(pk::entry_no, 3, "4");
+    ws.Button4Caption = std::string(kOrderInput);
+    ws.uy[2] = 3;
+    ASSERT_TRUE(form().prepareOpen());
+    form().FormActivate();
+    fill("L1", "2");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::no, 3), "3");
+    EXPECT_EQ(cell(pk::entry_no, 3), "4");
+
+    openNew();
+    fill("L1", "1");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::no, 4), "4");
+    EXPECT_EQ(cell(pk::entry_no, 4), "5");
+}
+
+}  // namespace
+}  // namespace vantrel::testing
