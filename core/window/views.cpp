@@ -59,7 +59,12 @@ void reportUnknownVa(Workspace& ws) {
 void FormCreate(Workspace& ws) {
     ws.st1_count = 0;
     ws.st2_count = 0;
-    for (int i = 1; i <= 5; ++i) ws.porow[i] = 1;
+    // No row is selected or highlighted before the user chooses one.
+    for (int i = 1; i <= 5; ++i) {
+        ws.uy[i] = 0;
+        ws.porow[i] = 0;
+        ws.grid(i).currentRow = 0;
+    }
     std::copy(kRegistryWidths.begin(), kRegistryWidths.end(), ws.StringGrid1.colWidths.begin());
     std::copy(kPickupWidths.begin(), kPickupWidths.end(), ws.StringGrid2.colWidths.begin());
     for (int c = 15; c <= 25; ++c) ws.StringGrid3.colWidths[c] = 0;

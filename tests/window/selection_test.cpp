@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "entry/rowedit.h"
 #include "model/columns.h"
+#include "output/clipboard.h"
 #include "window/cellstyle.h"
 #include "window/navigation.h"
 #include "window/views.h"
@@ -137,6 +139,33 @@ TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
     EXPECT_EQ(ws.StringGrid2.row(3), places);
 }
 
+// Before any click no row is selected: delete asks about no row and changes nothing, and a
+// range copy holds the header line only.
+TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
+    Workspace ws;
+    struct Ui : UiHooks {
+        std::vector<std::string> questions;
+        bool confirm(const std::string& text) override {
+            questions.push_back(text);
+            return true;
+        }
+    } ui;
+    ws.setUi(&ui);
+    fill(ws, 5);
+    ws.StringGrid2.setCell(pk::no, 0, "No.");
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(ws.uy[n], 0) << n;
+        EXPECT_EQ(ws.porow[n], 0) << n << ": no row is highlighted";
+    }
+    const std::string header = N23Text(ws, false);
+    EXPECT_EQ(header.find("P1"), std::string::npos) << header;
+    N7Click(ws);
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"No.行目を削除しますか？"});
+    EXPECT_EQ(ws.st2_count, 5);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 1), "P1");
+    ws.setUi(nullptr);
+}
+
 TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     Workspace ws;
     fill(ws, 10);
@@ -155,7 +184,7 @@ TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     EXPECT_EQ(ws.StringGrid2.topRow, 5);
     EXPECT_EQ(ws.StringGrid2.currentRow, 5);
     EXPECT_EQ(ws.uy[4], 11);
-    EXPECT_EQ(ws.uy[1], 1) << "hidden tables stay";
+    EXPECT_EQ(ws.uy[1], 0) << "hidden tables stay";
 
     Button39Click(ws);
     Button39Click(ws);
