@@ -441,8 +441,8 @@ void TForm1::syncFromViews() {
     for (int n = 1; n <= 5; ++n) {
         if (!grids_[n]->isVisible()) continue;
         Table& t = ws_.grid(n);
+        // The current row reaches the workspace as it changes (gridCellSelected).
         t.topRow = grids_[n]->topTableRow();
-        if (const int row = grids_[n]->currentTableRow()) t.currentRow = row;
     }
 }
 

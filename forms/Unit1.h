@@ -59,8 +59,8 @@ private:
     void refreshControls();
     void refreshTables(bool resetModels);
     void applyWidths(int table);
-    // Copies the scroll position and current row the user left in each shown table into the
-    // workspace, so that a command starts from what is on screen.
+    // Copies the scroll position the user left in each shown table into the workspace, so
+    // that a command starts from what is on screen.
     void syncFromViews();
     // Runs a core command: an exception's message is shown and the command stops there.
     template <class F>

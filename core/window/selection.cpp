@@ -92,6 +92,8 @@ MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col,
 void gridCellSelected(Workspace& ws, int table, int row) {
     ws.porow[table] = row;
     ws.grid(table).currentRow = row;
+    // The row shown selected is the row the commands act on, however it was chosen.
+    if (row >= 1) ws.uy[table] = row;
 }
 
 }  // namespace vantrel

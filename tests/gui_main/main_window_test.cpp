@@ -333,4 +333,27 @@ TEST_F(MainWindow, SaveAndExportFromTheRegistryViewLeaveRowCommandsOnTheTakeOff)
     }
 }
 
+// The keys move the selection, and the row commands follow the row shown selected.
+TEST_F(MainWindow, RowCommandsFollowTheRowSelectedWithTheKeys) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    hooks.questions.clear();
+    child<QAction>("N7")->trigger();  // before any click: no row
+    EXPECT_EQ(hooks.questions, std::vector<std::string>{"No.行目を削除しますか？"});
+    const int entries = ws.st2_count;
+    EXPECT_EQ(ws.st2_count, entries);
+
+    auto* grid = child<QTableView>("StringGrid2");
+    clickRow("StringGrid2", 3);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    const std::string fifth =
+        ws.StringGrid2.cell(vantrel::pk::place, 5) + ws.StringGrid2.cell(vantrel::pk::symbol, 5);
+    child<QAction>("N9")->trigger();
+    EXPECT_EQ(ws.StringGrid2.cell(vantrel::pk::place, 6) + ws.StringGrid2.cell(vantrel::pk::symbol, 6),
+              fifth);
+    hooks.questions.clear();
+    child<QAction>("N7")->trigger();
+    EXPECT_EQ(hooks.questions, std::vector<std::string>{"5行目を削除しますか？"});
+}
+
 }  // namespace

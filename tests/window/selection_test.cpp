@@ -166,6 +166,29 @@ TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
     ws.setUi(nullptr);
 }
 
+// The row the user sees selected is the row the commands act on, whether it was clicked or
+// reached with the keys.
+TEST(Selection, RowCommandsActOnTheRowSelectedWithTheKeys) {
+    Workspace ws;
+    fill(ws, 8);
+    ws.Button4Caption = std::string(kOrderInput);
+    gridMouseDown(ws, 2, MouseButton::Left, 1, 3);
+    gridCellSelected(ws, 2, 3);
+    gridMouseUp(ws, 2, MouseButton::Left, 1, 3);
+    gridCellSelected(ws, 2, 4);  // ↓
+    gridCellSelected(ws, 2, 5);  // ↓
+    EXPECT_EQ(ws.porow[2], 5);
+    EXPECT_EQ(ws.uy[2], 5);
+    N9Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 6), "P5");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 3), "P3");
+    // The range copy runs from the pressed row to the selected one.
+    const std::string range = N23Text(ws, false);
+    EXPECT_NE(range.find("P3"), std::string::npos);
+    EXPECT_NE(range.find("P6"), std::string::npos);
+    EXPECT_EQ(range.find("P7"), std::string::npos);
+}
+
 TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     Workspace ws;
     fill(ws, 10);
