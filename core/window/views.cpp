@@ -274,6 +274,8 @@ void Button37Click(Workspace& ws) {
         Button6Click(ws);
         Button27Click(ws);
         Button32Click(ws);
+        // The new entry's TR, panel and place numbers, or the panel views miss it.
+        Button43Click(ws);
     }
     ws.ui->tablesChanged();
 }

@@ -30,7 +30,8 @@ void Button12Click(Workspace& ws);
 void Button16Click(Workspace& ws);
 // A filter item was chosen: runs the marked summary view's command again.
 void filterChosen(Workspace& ws);
-// "入力": a new fixture in the registry view, a new entry in the pickup view.
+// "入力": a new fixture in the registry view, a new entry in the pickup view (followed by the
+// circuit naming, the division filter items and the number refresh).
 void Button37Click(Workspace& ws);
 // "全てのデーターを表示": shows or hides the pickup table's price and detail columns.
 void CheckBox1Click(Workspace& ws);

@@ -167,6 +167,37 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
     ws.setUi(nullptr);
 }
 
+// A new entry from "入力" gets its list numbers at once, so it is in its panel's circuit check
+// without reloading the file.
+TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
+    vantrel::testing::RecordingUi ui;
+    ws.setUi(&ui);
+    ASSERT_FALSE(ws.panelList.empty());
+    const std::string panel = ws.panelList.back();
+    ui.onForm4 = [&] {
+        auto& f = *ws.form4;
+        f.FormActivate();
+        f.symbol = ws.StringGrid1.cell(reg::symbol, 1);
+        f.circuitNo = "99";
+        f.quantity = "2";
+        f.panel = panel;
+        f.place = ws.placeList.front();
+        f.tr = ws.trList.empty() ? std::string() : ws.trList.front();
+        ASSERT_TRUE(f.Button14Click());
+    };
+    Button37Click(ws);
+    const int row = ws.st2_count;
+    ASSERT_EQ(ws.StringGrid2.cell(pk::circuit_no, row), "99");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::panel_no, row), std::to_string(ws.panelList.size() - 1));
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place_no, row), "0");
+
+    Button16Click(ws);
+    bool found = false;
+    for (int r = 1; r <= ws.st4_count; ++r) found |= ws.StringGrid4.cell(3, r) == "99";
+    EXPECT_TRUE(found) << "circuit 99 of " << panel << " is missing from the circuit check";
+    ws.setUi(nullptr);
+}
+
 // "保存" always writes the take-off in input order, also right after a summary.
 TEST_F(Views, SaveAfterASummaryPutsTheTakeOffIntoInputOrder) {
     const auto entries = pickupColumn(pk::entry_no);
