@@ -18,7 +18,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "entry/rowedit.h"
 #include "entry/summaryclicks.h"
@@ -131,7 +135,16 @@ void TForm1::setForms(QDialog* form2, QDialog* form4) {
 }
 
 void TForm1::buildTopBar() {
-    Panel1 = colourPanel(client_, "Panel1", Qt::black, QRect(-1, 0, 1565, 38));
+    // The top bar scrolls sideways when the window is narrower than its buttons.
+    topBarArea_ = new QScrollArea(client_);
+    topBarArea_->setObjectName("TopBarArea");
+    topBarArea_->setFrameShape(QFrame::NoFrame);
+    topBarArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    topBarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    topBarArea_->setFocusPolicy(Qt::NoFocus);
+    topBarArea_->setGeometry(-1, 0, 1565, 38);
+    Panel1 = colourPanel(nullptr, "Panel1", Qt::black, QRect(0, 0, 1565, 38));
+    topBarArea_->setWidget(Panel1);
     Panel3 = colourPanel(Panel1, "Panel3", Qt::yellow, QRect(100, 3, 172, 32));
     colourPanel(Panel1, "Panel4", QColor(128, 0, 0), QRect(5, 3, 89, 32));
     colourPanel(Panel1, "Panel5", QColor(0, 0, 255), QRect(100, 4, 172, 30));
@@ -322,19 +335,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 // The resize rules: the core sets the table area and the rest widths, the window follows.
 void TForm1::layoutClient() {
-    const int w = client_->width(), h = client_->height();
+    const int w = client_->width();
+    // A top bar wider than the window gets a scroll bar, and the tables start below it.
+    int barWidth = 0;
+    for (QWidget* c : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        barWidth = std::max(barWidth, c->geometry().right() + 6);
+    const int scrollBar =
+        barWidth > w + 3 ? topBarArea_->horizontalScrollBar()->sizeHint().height() : 0;
+    const int h = client_->height() - scrollBar;
+    tableTop_ = kTableTop + scrollBar;
+    topBarArea_->setGeometry(-1, 0, w + 3, 38 + scrollBar);
+    Panel1->resize(std::max(w + 3, barWidth), 38);
     resizeTables(ws_, w, h);
     const int tw = ws_.tableWidth, th = ws_.tableHeight;
-    Panel1->setGeometry(-1, 0, w + 3, 38);
     for (int n = 1; n <= 5; ++n)
-        grids_[n]->setGeometry(kTableLeft, kTableTop, std::max(0, tw), std::max(0, th));
+        grids_[n]->setGeometry(kTableLeft, tableTop_, std::max(0, tw), std::max(0, th));
     Panel2->setGeometry(100, 2, std::max(0, tw), 33);
-    Panel11->setGeometry(-1, kTableTop, 50, std::max(0, th));
+    Panel11->setGeometry(-1, tableTop_, 50, std::max(0, th));
     const SideBarLayout s = sideBarLayout(std::max(0, th), 2);
     Button39->setGeometry(4, s.upTop, 43, s.upHeight);
     Button37->setGeometry(4, s.inputTop, 43, std::max(0, s.inputHeight));
     Button40->setGeometry(4, s.downTop, 43, s.downHeight);
-    Panel8->setGeometry(0, 0, w, h);
+    Panel8->setGeometry(0, 0, w, client_->height());
     ProgressBar1->setGeometry(kTableLeft + 200, 136, std::max(0, tw - 400), 24);
     refreshControls();
 }
@@ -411,7 +433,7 @@ void TForm1::refreshControls() {
         if (n != top) grids_[n]->raise();
     grids_[top]->raise();
     Panel11->raise();
-    Panel1->raise();
+    topBarArea_->raise();
     Panel2->raise();
     Panel8->raise();
     refreshing_ = false;

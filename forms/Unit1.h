@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class GridView;
 
 // The main window. Shows the workspace (the tables and the state of the view commands) and
@@ -80,7 +81,9 @@ private:
     bool refreshing_ = false;
 
     QWidget* client_ = nullptr;
-    QFrame* Panel1 = nullptr;  // top bar
+    QScrollArea* topBarArea_ = nullptr;  // holds the top bar; scrolls it on a narrow window
+    int tableTop_ = 36;                  // top of the tables, below the top bar
+    QFrame* Panel1 = nullptr;            // top bar
     QFrame* Panel3 = nullptr;  // marker
     QPushButton *Button1 = nullptr, *Button4 = nullptr, *Button7 = nullptr, *Button22 = nullptr,
                 *Button12 = nullptr, *Button16 = nullptr, *Button9 = nullptr;

@@ -17,7 +17,7 @@ const std::array<std::string_view, 32> kPickupHeaders = {
 const std::array<int, 12> kRegistryWidths = {35, 110, 310, 120, 80, 100, 80, 60, 60, 100, 135, 64};
 
 const std::array<int, 41> kPickupWidths = {
-    35, 60, 98, 70, 70, 180, 50, 120, 110, 250, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0,
+    56, 60, 98, 70, 70, 180, 50, 120, 110, 250, 0, 0, 45, 0, 0, 0, 0, 0, 0, 0, 0,
     0,  0,  0,  75, 75, 0,   110, 0, 0, 0, 155, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 const std::array<std::string_view, 7> kRegistryLoadTypes = {

@@ -32,7 +32,10 @@ Table& Workspace::grid(int n) {
 
 int Workspace::restWidth(const Table& t) const {
     const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
-    return std::max(0, tableWidth - used - 40);
+    // The panel table's column 16 holds the remarks and the breaker and phase warnings: it
+    // keeps room for them on a narrow window, and the table scrolls.
+    const int minimum = &t == &StringGrid4 ? kRemarksMinWidth : 0;
+    return std::max(minimum, tableWidth - used - 40);
 }
 
 const Table& Workspace::grid(int n) const { return const_cast<Workspace*>(this)->grid(n); }

@@ -116,10 +116,13 @@ public:
     UiHooks* ui;  // never null
     void setUi(UiHooks* hooks);
 
-    // Table by number 1..5.
     // The width that column 16 of a summary table takes: what the table width leaves after
-    // columns 0..14, less 40, and never below 0.
+    // columns 0..14, less 40, and never below 0; in the panel table never below
+    // kRemarksMinWidth, the room its longest warning needs.
+    static constexpr int kRemarksMinWidth = 300;
     int restWidth(const Table& t) const;
+
+    // Table by number 1..5.
 
     Table& grid(int n);
     const Table& grid(int n) const;

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -354,6 +358,30 @@ TEST_F(MainWindow, RowCommandsFollowTheRowSelectedWithTheKeys) {
     hooks.questions.clear();
     child<QAction>("N7")->trigger();
     EXPECT_EQ(hooks.questions, std::vector<std::string>{"5行目を削除しますか？"});
+}
+
+// On a narrow window the top bar scrolls, so every top button stays reachable, and the
+// panel views keep their warnings column.
+TEST_F(MainWindow, NarrowWindowKeepsTopButtonsAndWarningsReachable) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    form->resize(1000, 700);
+    QApplication::processEvents();
+    auto* area = child<QScrollArea>("TopBarArea");
+    QScrollBar* bar = area->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    for (const char* name : {"Button9", "CheckBox1"}) {
+        auto* w = child<QWidget>(name);
+        const QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << name;
+    }
+    auto* grid = child<QTableView>("StringGrid4");
+    // The tables start where the bar ends, overlapping its last two pixels as at full width.
+    EXPECT_EQ(grid->y(), area->geometry().bottom() - 1);
+
+    click("Button16");
+    EXPECT_FALSE(grid->isColumnHidden(16));
+    EXPECT_GE(grid->columnWidth(16), vantrel::Workspace::kRemarksMinWidth);
 }
 
 }  // namespace

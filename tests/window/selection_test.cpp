@@ -78,7 +78,7 @@ TEST(Selection, PanelAndTypeSummaryReleaseGiveColumn16TheRestWidth) {
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
     int used = 0;
     for (int c = 0; c <= 14; ++c) used += ws.StringGrid4.colWidths[c];
-    EXPECT_EQ(ws.StringGrid4.colWidths[16], 1512 - used - 40);
+    EXPECT_EQ(ws.StringGrid4.colWidths[16], std::max(Workspace::kRemarksMinWidth, 1512 - used - 40));
 }
 
 TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {

@@ -12,6 +12,7 @@
 #include "model/columns.h"
 #include "summary/ordering.h"
 #include "support/recording_ui.h"
+#include "window/selection.h"
 #include "window/workspace.h"
 
 using namespace vantrel;
@@ -196,6 +197,24 @@ TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
     for (int r = 1; r <= ws.st4_count; ++r) found |= ws.StringGrid4.cell(3, r) == "99";
     EXPECT_TRUE(found) << "circuit 99 of " << panel << " is missing from the circuit check";
     ws.setUi(nullptr);
+}
+
+// On every window width the panel views keep their warnings in sight (the table scrolls
+// instead), and the No. and TR_No. columns fit their longest texts.
+TEST_F(Views, PanelWarningsStayVisibleOnNarrowWindows) {
+    for (const int clientWidth : {1000, 1280, 1366, 1562, 1920}) {
+        SCOPED_TRACE(clientWidth);
+        resizeTables(ws, clientWidth, 700);
+        for (auto view : {&Button12Click, &Button16Click}) {
+            view(ws);
+            EXPECT_GE(ws.StringGrid4.colWidths[16], Workspace::kRemarksMinWidth);
+            gridMouseUp(ws, 4, MouseButton::Left, 1, 1);
+            EXPECT_GE(ws.StringGrid4.colWidths[16], Workspace::kRemarksMinWidth);
+            EXPECT_GE(ws.StringGrid4.colWidths[0], 56);   // "100000"
+            EXPECT_GE(ws.StringGrid4.colWidths[1], 140);  // "Tr-1 (1φ3W 100kVA)"
+        }
+    }
+    EXPECT_GE(ws.StringGrid2.colWidths[pk::no], 56);
 }
 
 // "保存" always writes the take-off in input order, also right after a summary.
