@@ -114,6 +114,11 @@ TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     buildRegistryBar();
     buildProgressPanel();
     buildMenus();
+    busy_ = new QLabel(QString::fromUtf8("読み込み中…"), client_);
+    busy_->setObjectName("LabelBusy");
+    busy_->setAlignment(Qt::AlignCenter);
+    busy_->setStyleSheet("background: rgb(255, 251, 240); color: rgb(0, 128, 0); font-size: 32px;");
+    busy_->hide();
     client_->installEventFilter(this);
 
     // Client area 1562 × 680, narrower on a small screen; centred.
@@ -525,6 +530,9 @@ void TForm1::gridDoubleClicked(int n) {
         default:
             break;
     }
+    // The form that opened took the button's release: the widened column comes back here.
+    restorePressedWidths(ws_, n);
+    applyWidths(n);
 }
 
 void TForm1::copyToClipboard(bool popupMenu1, bool all) {
@@ -541,7 +549,35 @@ void TForm1::openFile() {
     const QString path =
         QFileDialog::getOpenFileName(this, QString::fromUtf8("開く"), QString(), "kdt (*.kdt)");
     if (path.isEmpty()) return;
+    setBusy(true);
     run([this, &path] { openProject(ws_, path.toStdString()); });
+    setBusy(false);
+}
+
+void TForm1::startUp(const std::string& executablePath, const std::string& projectPath,
+                     const std::string& registryPath) {
+    setBusy(true);
+    run([&] { FormActivate(ws_, executablePath, projectPath, registryPath); });
+    setBusy(false);
+}
+
+void TForm1::setBusy(bool busy) {
+    if (!busy) {
+        busy_->hide();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_->setGeometry(client_->rect());
+    busy_->show();
+    busy_->raise();
+    // The window and the notice are painted before the reading holds the loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    busy_->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TForm1::saveFile() {

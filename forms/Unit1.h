@@ -35,6 +35,11 @@ public:
     // Reads everything the window shows from the workspace; resets the table models.
     void refresh();
 
+    // The first activation: reads the standard registry file and the project with the window
+    // on screen, showing that it is busy.
+    void startUp(const std::string& executablePath, const std::string& projectPath,
+                 const std::string& registryPath = {});
+
     // UiHooks.
     bool confirm(const std::string& text) override;
     void message(const std::string& text) override;
@@ -71,6 +76,8 @@ private:
     void gridReleased(int table, vantrel::MouseButton button, int col, int row, QPoint globalPos);
     void gridDoubleClicked(int table);
     void openFile();
+    // Shows or hides the "読み込み中…" notice over the window, with the busy cursor.
+    void setBusy(bool busy);
     void saveFile();
     void exportWorkbook();
     void copyToClipboard(bool popupMenu1, bool all);
@@ -95,6 +102,7 @@ private:
     QFrame* Panel2 = nullptr;  // registry bar
     QPushButton *Button34 = nullptr, *Button30 = nullptr, *Button31 = nullptr;
     QFrame* Panel8 = nullptr;  // export progress
+    QLabel* busy_ = nullptr;   // shown while a project is read
     QProgressBar* ProgressBar1 = nullptr;
     GridView* grids_[6] = {};
     QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;

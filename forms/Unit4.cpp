@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -227,6 +228,12 @@ void TForm4::buildFields() {
     connect(Button24, &QPushButton::clicked, this, [this] { act([this] { model().Button24Click(); }); });
     connect(Button25, &QPushButton::clicked, this, [this] { act([this] { model().Button25Click(); }); });
 
+    // Why a registration was refused, in words.
+    LabelNotice = new QLabel(this);
+    LabelNotice->setObjectName("LabelNotice");
+    LabelNotice->setGeometry(kLabelX, y + 4, kFieldX + kFieldW - kLabelX, kRowH);
+    LabelNotice->setStyleSheet("color: #ff6060; font-weight: bold;");
+
     Panel8 = new QFrame(this);
     Panel8->setObjectName("Panel8");
     Panel8->setStyleSheet("background: yellow;");
@@ -349,6 +356,8 @@ void TForm4::buildCalendar() {
     Label34->setFont(f);
     Calendar1 = new QCalendarWidget(Panel14);
     Calendar1->setGeometry(6, 34, 296, 210);
+    // The weekdays read 日 月 火 … whatever the system's locale.
+    Calendar1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     Calendar1->setFirstDayOfWeek(Qt::Sunday);
     Calendar1->setNavigationBarVisible(false);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -460,6 +469,7 @@ void TForm4::showState() {
     auto& m = model();
     showing_ = true;
     Label8->setText(q(m.Label8));
+    LabelNotice->setText(q(m.notice));
     setComboQuietly(ComboBox5, ws_.divisionList, m.division);
     setComboQuietly(ComboBox2, ws_.placeList, m.place);
     setComboQuietly(ComboBox1, ws_.symbolList, m.symbol);

@@ -99,8 +99,9 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     QTableView::mousePressEvent(e);
-    emit cellDoubleClicked();
+    // The press comes first: the double click may open a form that takes the release.
     emit pressed(vantrel::MouseButton::Left, tableColumnAt(p), tableRowAt(p));
+    emit cellDoubleClicked();
 }
 
 // Taking the focus by the keyboard makes the first row current without selecting it; that is

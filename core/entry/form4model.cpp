@@ -147,6 +147,7 @@ bool Form4Model::prepareOpen() {
 }
 
 void Form4Model::FormActivate() {
+    notice.clear();
     Label34 = dateText(calendarDate);
     Tag = TCircuit;
     marker = Field::CircuitNo;
@@ -259,23 +260,21 @@ bool Form4Model::Button14Click() {
 
     phaseMarkerVisible = false;
     Panel19Tag = 0;
-    if (isEmptyCell(symbol)) {
+    // A refused registration beeps, marks the field and says in words what is missing.
+    const auto refuse = [this](Field field, const char* text) {
         ws_.ui->beep();
-        marker = Field::Symbol;
+        marker = field;
+        notice = text;
         return false;
-    }
+    };
+    if (isEmptyCell(symbol)) return refuse(Field::Symbol, "記号を入力してください。");
     if (isEmptyCell(circuitNo)) {
-        ws_.ui->beep();
-        marker = Field::CircuitNo;
         Tag = TCircuit;
-        return false;
+        return refuse(Field::CircuitNo, "回路番号を入力してください。");
     }
     Tag = TQuantity;
-    if (isEmptyCell(quantity)) {
-        ws_.ui->beep();
-        marker = Field::Quantity;
-        return false;
-    }
+    if (isEmptyCell(quantity)) return refuse(Field::Quantity, "数量を入力してください。");
+    notice.clear();
     // Everything that can fail is checked before the first cell is written.
     const auto q = parseFloat(quantity);
     if (!q) throw ConversionError("数量「" + quantity + "」は数値ではありません。");

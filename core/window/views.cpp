@@ -11,6 +11,7 @@
 #include "storage/projectfile.h"
 #include "summary/ordering.h"
 #include "summary/steps.h"
+#include "window/navigation.h"
 #include "window/workspace.h"
 
 namespace vantrel {
@@ -270,12 +271,15 @@ void Button37Click(Workspace& ws) {
         ws.uy[1] = ws.st1_count + 1;
         Button41Click(ws);
     } else if (ws.StringGrid2.visible) {
+        const int entries = ws.st2_count;
         ws.uy[2] = ws.st2_count + 1;
         Button6Click(ws);
         Button27Click(ws);
         Button32Click(ws);
         // The new entry's TR, panel and place numbers, or the panel views miss it.
         Button43Click(ws);
+        // The entry just registered is selected; it is also brought into sight.
+        if (ws.st2_count > entries) keepRowInSight(ws, 2, ws.st2_count);
     }
     ws.ui->tablesChanged();
 }

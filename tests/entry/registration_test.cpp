@@ -68,10 +68,11 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
         const char *symbol, *circuit, *quantity;
         Field marked;
         int target;
+        const char* notice;  // what the form says is missing
     } cases[] = {
-        {" ", "101", "1", Field::Symbol, entry::TQuantity},
-        {"L1", "", "1", Field::CircuitNo, entry::TCircuit},
-        {"L1", "101", " ", Field::Quantity, entry::TQuantity},
+        {" ", "101", "1", Field::Symbol, entry::TQuantity, "記号を入力してください。"},
+        {"L1", "", "1", Field::CircuitNo, entry::TCircuit, "回路番号を入力してください。"},
+        {"L1", "101", " ", Field::Quantity, entry::TQuantity, "数量を入力してください。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.marked));
@@ -82,11 +83,16 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
         EXPECT_FALSE(form().Button14Click());
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(form().marker, c.marked);
+        EXPECT_EQ(form().notice, c.notice);
         EXPECT_EQ(form().Tag, c.target);
         EXPECT_EQ(ws.st2_count, 0);
         EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
         EXPECT_FALSE(ws.modified);
     }
+    // The words go once the entry is complete.
+    fill("L1", "1");
+    EXPECT_TRUE(form().Button14Click());
+    EXPECT_EQ(form().notice, "");
 }
 
 TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {

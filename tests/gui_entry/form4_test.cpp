@@ -136,6 +136,8 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
+    EXPECT_EQ(form->LabelNotice->text(), QString::fromUtf8("記号を入力してください。"));
+    EXPECT_TRUE(form->LabelNotice->isVisible());
     EXPECT_EQ(ws.st2_count, 0);
     EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
@@ -156,6 +158,16 @@ TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
     EXPECT_EQ(form->Edit3->text(), "2024/01/30");
     EXPECT_EQ(form->Label34->text(), "2024/01/30");
     EXPECT_TRUE(form->Panel13->isVisible());
+}
+
+// The calendar names the weekdays in Japanese under any system locale.
+TEST_F(Form4Window, CalendarWeekdaysAreJapanese) {
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TForm4 english(ws);
+    QLocale::setDefault(system);
+    EXPECT_EQ(english.Calendar1->locale().dayName(7, QLocale::ShortFormat), QString::fromUtf8("日"));
+    EXPECT_EQ(english.Calendar1->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("月"));
 }
 
 }  // namespace

@@ -56,7 +56,11 @@ struct QuietHooks : vantrel::UiHooks {
         return answer;
     }
     void message(const std::string& text) override { messages.push_back(text); }
-    void tablesChanged() override { form->refresh(); }
+    void tablesChanged() override {
+        form->refresh();
+        if (onTablesChanged) onTablesChanged();
+    }
+    std::function<void()> onTablesChanged;
     std::function<void()> onForm2;
     void showForm2() override {
         if (onForm2) onForm2();
@@ -382,6 +386,36 @@ TEST_F(MainWindow, NarrowWindowKeepsTopButtonsAndWarningsReachable) {
     click("Button16");
     EXPECT_FALSE(grid->isColumnHidden(16));
     EXPECT_GE(grid->columnWidth(16), vantrel::Workspace::kRemarksMinWidth);
+}
+
+// A double click on the place column opens the form, which takes the button's release: the
+// column widened by the press is set back all the same.
+TEST_F(MainWindow, DoubleClickLeavesNoColumnWidened) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    auto* grid = child<QTableView>("StringGrid2");
+    QWidget* cells = grid->viewport();
+    const QPoint at(grid->columnViewportPosition(2) + 10, grid->rowViewportPosition(2) + 10);
+    QTest::mouseClick(cells, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(cells, &dbl);  // no release follows: the form took it
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 98);
+    EXPECT_EQ(ws.StringGrid2.colWidths[vantrel::pk::place], 98);
+}
+
+// The window is on screen, saying that it reads, while a project is read at start-up.
+TEST_F(MainWindow, StartUpReadsWithTheWindowShownBusy) {
+    bool busyWhileReading = false;
+    hooks.onTablesChanged = [&] {
+        busyWhileReading = form->isVisible() && child<QWidget>("LabelBusy")->isVisible();
+    };
+    form->startUp(std::string(VANTREL_SOURCE_DIR) + "/build/vantrel",
+                  std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
+                  std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr");
+    hooks.onTablesChanged = nullptr;
+    EXPECT_TRUE(busyWhileReading);
+    EXPECT_FALSE(child<QWidget>("LabelBusy")->isVisible());
+    EXPECT_GT(ws.st2_count, 20);
 }
 
 }  // namespace

@@ -217,6 +217,33 @@ TEST_F(Views, PanelWarningsStayVisibleOnNarrowWindows) {
     EXPECT_GE(ws.StringGrid2.colWidths[pk::no], 56);
 }
 
+// An entry added with "入力" is brought into sight, however long the take-off.
+TEST_F(Views, NewEntryIsScrolledIntoSight) {
+    vantrel::testing::RecordingUi ui;
+    ws.setUi(&ui);
+    ws.tableHeight = 641;
+    ui.onForm4 = [&] {
+        auto& f = *ws.form4;
+        f.FormActivate();
+        f.symbol = ws.StringGrid1.cell(reg::symbol, 1);
+        f.circuitNo = "1";
+        f.quantity = "1";
+        ASSERT_TRUE(f.Button14Click());
+    };
+    for (int i = 0; i < 30; ++i) Button37Click(ws);
+    const Table& t = ws.StringGrid2;
+    const int visible = (ws.tableHeight - 30) / 30;
+    EXPECT_EQ(t.currentRow, ws.st2_count);
+    EXPECT_GE(ws.st2_count, t.topRow);
+    EXPECT_LT(ws.st2_count, t.topRow + visible);
+    // Cancelling the form scrolls nothing.
+    ui.onForm4 = nullptr;
+    const int top = t.topRow;
+    Button37Click(ws);
+    EXPECT_EQ(t.topRow, top);
+    ws.setUi(nullptr);
+}
+
 // "保存" always writes the take-off in input order, also right after a summary.
 TEST_F(Views, SaveAfterASummaryPutsTheTakeOffIntoInputOrder) {
     const auto entries = pickupColumn(pk::entry_no);
