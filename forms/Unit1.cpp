@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -18,11 +19,10 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWindow>
 
 #include "entry/rowedit.h"
 #include "entry/summaryclicks.h"
@@ -191,7 +191,9 @@ void TForm1::buildTopBar() {
     };
     wireFilter(ComboBox1, ws_.ComboBox1);
     wireFilter(ComboBox2, ws_.ComboBox2);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
+    // Any change of the tick counts, by mouse, keyboard or an assistive tool.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+        if (refreshing_) return;
         run(
             [this, checked] {
                 ws_.CheckBox1Checked = checked;
@@ -345,8 +347,7 @@ void TForm1::layoutClient() {
     int barWidth = 0;
     for (QWidget* c : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         barWidth = std::max(barWidth, c->geometry().right() + 6);
-    const int scrollBar =
-        barWidth > w + 3 ? topBarArea_->horizontalScrollBar()->sizeHint().height() : 0;
+    const int scrollBar = barWidth > w + 3 ? topBarArea_->horizontalScrollBar()->sizeHint().height() : 0;
     const int h = client_->height() - scrollBar;
     tableTop_ = kTableTop + scrollBar;
     topBarArea_->setGeometry(-1, 0, w + 3, 38 + scrollBar);

@@ -3,9 +3,6 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QMouseEvent>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,8 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -386,6 +386,22 @@ TEST_F(MainWindow, NarrowWindowKeepsTopButtonsAndWarningsReachable) {
     click("Button16");
     EXPECT_FALSE(grid->isColumnHidden(16));
     EXPECT_GE(grid->columnWidth(16), vantrel::Workspace::kRemarksMinWidth);
+}
+
+// "全てのデーターを表示" follows its tick however it changes, by click, key or assistive tool.
+TEST_F(MainWindow, ShowAllDataFollowsTheTickWithoutAClick) {
+    load({});
+    auto* box = child<QCheckBox>("CheckBox1");
+    ASSERT_FALSE(box->isChecked());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(a, nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(ws.CheckBox1Checked);
+    EXPECT_FALSE(child<QTableView>("StringGrid2")->isColumnHidden(19));
+    box->setChecked(false);
+    EXPECT_FALSE(ws.CheckBox1Checked);
+    EXPECT_TRUE(child<QTableView>("StringGrid2")->isColumnHidden(19));
 }
 
 // A double click on the place column opens the form, which takes the button's release: the
