@@ -36,6 +36,20 @@ protected:
         for (int r = 1; r <= ws.st2_count; ++r) out.push_back(ws.StringGrid2.cell(col, r));
         return out;
     }
+    // Plays the user of the load input form: a complete entry of the first fixture on
+    // `circuit`, registered; `more` fills further fields first.
+    std::function<void()> registersEntry(const std::string& circuit,
+                                         std::function<void(entry::Form4Model&)> more = {}) {
+        return [this, circuit, more] {
+            auto& f = *ws.form4;
+            f.FormActivate();
+            f.symbol = ws.StringGrid1.cell(reg::symbol, 1);
+            f.circuitNo = circuit;
+            f.quantity = "1";
+            if (more) more(f);
+            ASSERT_TRUE(f.Button14Click());
+        };
+    }
     Workspace ws;
 };
 
@@ -175,17 +189,11 @@ TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
     ws.setUi(&ui);
     ASSERT_FALSE(ws.panelList.empty());
     const std::string panel = ws.panelList.back();
-    ui.onForm4 = [&] {
-        auto& f = *ws.form4;
-        f.FormActivate();
-        f.symbol = ws.StringGrid1.cell(reg::symbol, 1);
-        f.circuitNo = "99";
-        f.quantity = "2";
+    ui.onForm4 = registersEntry("99", [&](entry::Form4Model& f) {
         f.panel = panel;
         f.place = ws.placeList.front();
         f.tr = ws.trList.empty() ? std::string() : ws.trList.front();
-        ASSERT_TRUE(f.Button14Click());
-    };
+    });
     Button37Click(ws);
     const int row = ws.st2_count;
     ASSERT_EQ(ws.StringGrid2.cell(pk::circuit_no, row), "99");
@@ -222,14 +230,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     vantrel::testing::RecordingUi ui;
     ws.setUi(&ui);
     ws.tableHeight = 641;
-    ui.onForm4 = [&] {
-        auto& f = *ws.form4;
-        f.FormActivate();
-        f.symbol = ws.StringGrid1.cell(reg::symbol, 1);
-        f.circuitNo = "1";
-        f.quantity = "1";
-        ASSERT_TRUE(f.Button14Click());
-    };
+    ui.onForm4 = registersEntry("1");
     for (int i = 0; i < 30; ++i) Button37Click(ws);
     const Table& t = ws.StringGrid2;
     const int visible = (ws.tableHeight - 30) / 30;
