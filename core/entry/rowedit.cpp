@@ -3,8 +3,8 @@
 #include "entry/form4model.h"
 #include "entry/refresh.h"
 #include "model/columns.h"
+#include "model/numbers.h"
 #include "summary/ordering.h"
-#include "summary/summarycells.h"
 #include "window/workspace.h"
 
 namespace vantrel {
@@ -32,12 +32,21 @@ bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
     return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
 }
 
-// Whether the used rows of the take-off stand in input order (by entry number).
+// Whether the used rows of the take-off stand in input order (by entry number, an empty one
+// last). Entry numbers that are not numbers leave the order as it is, as before.
 bool inInputOrder(const Workspace& ws) {
     const Table& t = ws.StringGrid2;
-    for (int r = 2; r <= ws.st2_count; ++r)
-        if (summary::orderValue(t, pk::entry_no, r - 1) > summary::orderValue(t, pk::entry_no, r))
-            return false;
+    long long previous = 0;
+    for (int r = 1; r <= ws.st2_count; ++r) {
+        long long value = 9999999;
+        if (!t.emptyAt(pk::entry_no, r)) {
+            const auto n = parseInt(t.cell(pk::entry_no, r));
+            if (!n) return true;
+            value = *n;
+        }
+        if (value < previous) return false;
+        previous = value;
+    }
     return true;
 }
 
