@@ -91,7 +91,7 @@ private:
     QScrollArea* topBarArea_ = nullptr;  // holds the top bar; scrolls it on a narrow window
     int tableTop_ = 36;                  // top of the tables, below the top bar
     QFrame* Panel1 = nullptr;            // top bar
-    QFrame* Panel3 = nullptr;  // marker
+    QFrame* Panel3 = nullptr;            // marker
     QPushButton *Button1 = nullptr, *Button4 = nullptr, *Button7 = nullptr, *Button22 = nullptr,
                 *Button12 = nullptr, *Button16 = nullptr, *Button9 = nullptr;
     QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr;
