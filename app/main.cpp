@@ -37,9 +37,7 @@ int main(int argc, char** argv) {
     // named as first argument.
     const QStringList args = QCoreApplication::arguments();
     const std::string project = args.size() > 1 ? args.at(1).toStdString() : std::string();
-    QTimer::singleShot(0, &form1, [&] {
-        vantrel::FormActivate(ws, QCoreApplication::applicationFilePath().toStdString(), project);
-        form1.refresh();
-    });
+    QTimer::singleShot(
+        0, &form1, [&] { form1.startUp(QCoreApplication::applicationFilePath().toStdString(), project); });
     return app.exec();
 }

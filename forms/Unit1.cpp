@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +21,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWindow>
 
 #include "checkview.h"
 #include "entry/rowedit.h"
@@ -113,6 +117,11 @@ TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     buildProgressPanel();
     buildMenus();
     buildCheckDock();
+    busy_ = new QLabel(QString::fromUtf8("読み込み中…"), client_);
+    busy_->setObjectName("LabelBusy");
+    busy_->setAlignment(Qt::AlignCenter);
+    busy_->setStyleSheet("background: rgb(255, 251, 240); color: rgb(0, 128, 0); font-size: 32px;");
+    busy_->hide();
     client_->installEventFilter(this);
 
     // Client area 1562 × 680, narrower on a small screen; centred.
@@ -134,7 +143,16 @@ void TForm1::setForms(QDialog* form2, QDialog* form4) {
 }
 
 void TForm1::buildTopBar() {
-    Panel1 = colourPanel(client_, "Panel1", Qt::black, QRect(-1, 0, 1565, 38));
+    // The top bar scrolls sideways when the window is narrower than its buttons.
+    topBarArea_ = new QScrollArea(client_);
+    topBarArea_->setObjectName("TopBarArea");
+    topBarArea_->setFrameShape(QFrame::NoFrame);
+    topBarArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    topBarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    topBarArea_->setFocusPolicy(Qt::NoFocus);
+    topBarArea_->setGeometry(-1, 0, 1565, 38);
+    Panel1 = colourPanel(nullptr, "Panel1", Qt::black, QRect(0, 0, 1565, 38));
+    topBarArea_->setWidget(Panel1);
     Panel3 = colourPanel(Panel1, "Panel3", Qt::yellow, QRect(100, 3, 172, 32));
     colourPanel(Panel1, "Panel4", QColor(128, 0, 0), QRect(5, 3, 89, 32));
     colourPanel(Panel1, "Panel5", QColor(0, 0, 255), QRect(100, 4, 172, 30));
@@ -176,7 +194,9 @@ void TForm1::buildTopBar() {
     };
     wireFilter(ComboBox1, ws_.ComboBox1);
     wireFilter(ComboBox2, ws_.ComboBox2);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
+    // Any change of the tick counts, by mouse, keyboard or an assistive tool.
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+        if (refreshing_) return;
         run(
             [this, checked] {
                 ws_.CheckBox1Checked = checked;
@@ -355,19 +375,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 // The resize rules: the core sets the table area and the rest widths, the window follows.
 void TForm1::layoutClient() {
-    const int w = client_->width(), h = client_->height();
+    const int w = client_->width();
+    // A top bar wider than the window gets a scroll bar, and the tables start below it.
+    int barWidth = 0;
+    for (QWidget* c : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        barWidth = std::max(barWidth, c->geometry().right() + 6);
+    const int scrollBar = barWidth > w + 3 ? topBarArea_->horizontalScrollBar()->sizeHint().height() : 0;
+    const int h = client_->height() - scrollBar;
+    tableTop_ = kTableTop + scrollBar;
+    topBarArea_->setGeometry(-1, 0, w + 3, 38 + scrollBar);
+    Panel1->resize(std::max(w + 3, barWidth), 38);
     resizeTables(ws_, w, h);
     const int tw = ws_.tableWidth, th = ws_.tableHeight;
-    Panel1->setGeometry(-1, 0, w + 3, 38);
     for (int n = 1; n <= 5; ++n)
-        grids_[n]->setGeometry(kTableLeft, kTableTop, std::max(0, tw), std::max(0, th));
+        grids_[n]->setGeometry(kTableLeft, tableTop_, std::max(0, tw), std::max(0, th));
     Panel2->setGeometry(100, 2, std::max(0, tw), 33);
-    Panel11->setGeometry(-1, kTableTop, 50, std::max(0, th));
+    Panel11->setGeometry(-1, tableTop_, 50, std::max(0, th));
     const SideBarLayout s = sideBarLayout(std::max(0, th), 2);
     Button39->setGeometry(4, s.upTop, 43, s.upHeight);
     Button37->setGeometry(4, s.inputTop, 43, std::max(0, s.inputHeight));
     Button40->setGeometry(4, s.downTop, 43, s.downHeight);
-    Panel8->setGeometry(0, 0, w, h);
+    Panel8->setGeometry(0, 0, w, client_->height());
     ProgressBar1->setGeometry(kTableLeft + 200, 136, std::max(0, tw - 400), 24);
     refreshControls();
 }
@@ -444,7 +472,7 @@ void TForm1::refreshControls() {
         if (n != top) grids_[n]->raise();
     grids_[top]->raise();
     Panel11->raise();
-    Panel1->raise();
+    topBarArea_->raise();
     Panel2->raise();
     Panel8->raise();
     refreshing_ = false;
@@ -475,8 +503,8 @@ void TForm1::syncFromViews() {
     for (int n = 1; n <= 5; ++n) {
         if (!grids_[n]->isVisible()) continue;
         Table& t = ws_.grid(n);
+        // The current row reaches the workspace as it changes (gridCellSelected).
         t.topRow = grids_[n]->topTableRow();
-        if (const int row = grids_[n]->currentTableRow()) t.currentRow = row;
     }
 }
 
@@ -537,6 +565,9 @@ void TForm1::gridDoubleClicked(int n) {
         default:
             break;
     }
+    // The form that opened took the button's release: the widened column comes back here.
+    restorePressedWidths(ws_, n);
+    applyWidths(n);
 }
 
 void TForm1::copyToClipboard(bool popupMenu1, bool all) {
@@ -553,7 +584,35 @@ void TForm1::openFile() {
     const QString path =
         QFileDialog::getOpenFileName(this, QString::fromUtf8("開く"), QString(), "kdt (*.kdt)");
     if (path.isEmpty()) return;
+    setBusy(true);
     run([this, &path] { openProject(ws_, path.toStdString()); });
+    setBusy(false);
+}
+
+void TForm1::startUp(const std::string& executablePath, const std::string& projectPath,
+                     const std::string& registryPath) {
+    setBusy(true);
+    run([&] { FormActivate(ws_, executablePath, projectPath, registryPath); });
+    setBusy(false);
+}
+
+void TForm1::setBusy(bool busy) {
+    if (!busy) {
+        busy_->hide();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busy_->setGeometry(client_->rect());
+    busy_->show();
+    busy_->raise();
+    // The window and the notice are painted before the reading holds the loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    busy_->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TForm1::saveFile() {

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class GridView;
 class CheckView;
 class QDockWidget;
@@ -35,6 +36,11 @@ public:
 
     // Reads everything the window shows from the workspace; resets the table models.
     void refresh();
+
+    // The first activation: reads the standard registry file and the project with the window
+    // on screen, showing that it is busy.
+    void startUp(const std::string& executablePath, const std::string& projectPath,
+                 const std::string& registryPath = {});
 
     // UiHooks.
     bool confirm(const std::string& text) override;
@@ -63,8 +69,8 @@ private:
     void refreshControls();
     void refreshTables(bool resetModels);
     void applyWidths(int table);
-    // Copies the scroll position and current row the user left in each shown table into the
-    // workspace, so that a command starts from what is on screen.
+    // Copies the scroll position the user left in each shown table into the workspace, so
+    // that a command starts from what is on screen.
     void syncFromViews();
     // Runs a core command: an exception's message is shown and the command stops there.
     template <class F>
@@ -74,6 +80,8 @@ private:
     void gridReleased(int table, vantrel::MouseButton button, int col, int row, QPoint globalPos);
     void gridDoubleClicked(int table);
     void openFile();
+    // Shows or hides the "読み込み中…" notice over the window, with the busy cursor.
+    void setBusy(bool busy);
     void saveFile();
     void exportWorkbook();
     void copyToClipboard(bool popupMenu1, bool all);
@@ -84,8 +92,10 @@ private:
     bool refreshing_ = false;
 
     QWidget* client_ = nullptr;
-    QFrame* Panel1 = nullptr;  // top bar
-    QFrame* Panel3 = nullptr;  // marker
+    QScrollArea* topBarArea_ = nullptr;  // holds the top bar; scrolls it on a narrow window
+    int tableTop_ = 36;                  // top of the tables, below the top bar
+    QFrame* Panel1 = nullptr;            // top bar
+    QFrame* Panel3 = nullptr;            // marker
     QPushButton *Button1 = nullptr, *Button4 = nullptr, *Button7 = nullptr, *Button22 = nullptr,
                 *Button12 = nullptr, *Button16 = nullptr, *Button9 = nullptr;
     QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr;
@@ -96,6 +106,7 @@ private:
     QFrame* Panel2 = nullptr;  // registry bar
     QPushButton *Button34 = nullptr, *Button30 = nullptr, *Button31 = nullptr;
     QFrame* Panel8 = nullptr;  // export progress
+    QLabel* busy_ = nullptr;   // shown while a project is read
     QProgressBar* ProgressBar1 = nullptr;
     GridView* grids_[6] = {};
     QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;

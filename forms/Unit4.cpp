@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -162,7 +163,8 @@ void TForm4::buildFields() {
         }
         QWidget* input =
             qobject_cast<QComboBox*>(w) ? static_cast<QWidget*>(qobject_cast<QComboBox*>(w)->lineEdit()) : w;
-        input->setAttribute(Qt::WA_InputMethodEnabled, r.japanese);
+        // The input method starts off in the Latin fields, but the user can still switch it on.
+        input->setAttribute(Qt::WA_InputMethodEnabled, true);
         input->setInputMethodHints(r.japanese ? Qt::ImhNone : Qt::ImhPreferLatin | Qt::ImhNoPredictiveText);
         watch(w, r.field);
         y += 32;
@@ -227,6 +229,12 @@ void TForm4::buildFields() {
     connect(Button24, &QPushButton::clicked, this, [this] { act([this] { model().Button24Click(); }); });
     connect(Button25, &QPushButton::clicked, this, [this] { act([this] { model().Button25Click(); }); });
 
+    // Why a registration was refused, in words.
+    LabelNotice = new QLabel(this);
+    LabelNotice->setObjectName("LabelNotice");
+    LabelNotice->setGeometry(kLabelX, y + 4, kFieldX + kFieldW - kLabelX, kRowH);
+    LabelNotice->setStyleSheet("color: #ff6060; font-weight: bold;");
+
     Panel8 = new QFrame(this);
     Panel8->setObjectName("Panel8");
     Panel8->setStyleSheet("background: yellow;");
@@ -244,7 +252,9 @@ void TForm4::buildRightSide() {
         auto* r = loadTypeRadios[i] = new QRadioButton(loadLabels[i], GroupBox2);
         r->setGeometry(8 + (i / 4) * 120, 4 + (i % 4) * 24, 115, 22);
         loadGroup->addButton(r, i);
-        connect(r, &QRadioButton::clicked, this, [this, i] { act([this, i] { model().checkLoadType(i); }); });
+        connect(r, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && !showing_) act([this, i] { model().checkLoadType(i); });
+        });
     }
 
     // Phase, with the phase marker under the radios.
@@ -258,7 +268,9 @@ void TForm4::buildRightSide() {
         phaseGroup->addButton(r, i);
         connect(r, &QRadioButton::pressed, this,
                 [this, i] { act([this, i] { model().phaseMouseDown(i); }); });
-        connect(r, &QRadioButton::clicked, this, [this, i] { act([this, i] { model().checkPhase(i); }); });
+        connect(r, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && !showing_) act([this, i] { model().checkPhase(i); });
+        });
     }
     Panel19 = new QFrame(this);
     Panel19->setObjectName("Panel19");
@@ -275,7 +287,9 @@ void TForm4::buildRightSide() {
         auto* r = voltageRadios[i] = new QRadioButton(voltageLabels[i], GroupBox3);
         r->setGeometry(50 + i * 62, 10, 60, 24);
         voltageGroup->addButton(r, i);
-        connect(r, &QRadioButton::clicked, this, [this, i] { act([this, i] { model().checkVoltage(i); }); });
+        connect(r, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && !showing_) act([this, i] { model().checkVoltage(i); });
+        });
     }
 
     // The on-form keypad: 7 8 9 / 4 5 6 / 1 2 3 / 0 . C.
@@ -320,13 +334,20 @@ void TForm4::buildRightSide() {
         reject();
     });
 
-    // Worker buttons outside the client area, run from code.
+    // Worker buttons outside the client area, run from code only: hidden, so that neither Tab
+    // nor a key reaches them.
     auto* Button1 = new QPushButton("種別により記号を選別する処理", this);
+    Button1->setObjectName("Button1");
     Button1->setGeometry(kWidth + 10, 10, 200, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { act([this] { model().Button1Click(); }); });
     auto* Button26 = new QPushButton("盤名称を選択したらＴＲ_No.を変更する処理", this);
+    Button26->setObjectName("Button26");
     Button26->setGeometry(kWidth + 10, 40, 200, 25);
     connect(Button26, &QPushButton::clicked, this, [this] { act([this] { model().Button26Click(); }); });
+    for (auto* b : {Button1, Button26}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
+    }
 }
 
 void TForm4::buildCalendar() {
@@ -349,6 +370,8 @@ void TForm4::buildCalendar() {
     Label34->setFont(f);
     Calendar1 = new QCalendarWidget(Panel14);
     Calendar1->setGeometry(6, 34, 296, 210);
+    // The weekdays read 日 月 火 … whatever the system's locale.
+    Calendar1->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
     Calendar1->setFirstDayOfWeek(Qt::Sunday);
     Calendar1->setNavigationBarVisible(false);
     Calendar1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -460,6 +483,7 @@ void TForm4::showState() {
     auto& m = model();
     showing_ = true;
     Label8->setText(q(m.Label8));
+    LabelNotice->setText(q(m.notice));
     setComboQuietly(ComboBox5, ws_.divisionList, m.division);
     setComboQuietly(ComboBox2, ws_.placeList, m.place);
     setComboQuietly(ComboBox1, ws_.symbolList, m.symbol);

@@ -27,6 +27,7 @@ public:
     QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4, *ComboBox5;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
     QLabel *Label8, *Label34, *Label39, *Label41;
+    QLabel* LabelNotice = nullptr;  // why the last registration was refused
     QRadioButton* phaseRadios[4];
     QRadioButton* voltageRadios[3];
     QRadioButton* loadTypeRadios[7];

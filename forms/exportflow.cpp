@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "output/workbook.h"
+#include "window/views.h"
 #include "window/workspace.h"
 
 using vantrel::Workspace;
@@ -39,6 +40,8 @@ void runExport(QWidget* parent, Workspace& ws) {
 
     std::optional<vantrel::BuiltWorkbook> built;
     try {
+        // The export ends in the pickup view: the registry view must not stay open under it.
+        vantrel::closeRegistryView(ws);
         built.emplace();
         vantrel::buildWorkbook(ws, *built);
     } catch (const std::exception& e) {

@@ -40,7 +40,7 @@ GridView::GridView(GridModel* model, QWidget* parent) : QTableView(parent), mode
     horizontalHeader()->viewport()->installEventFilter(this);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) {
-                if (current.isValid()) emit currentTableRowChanged(current.row() + 1);
+                if (current.isValid() && !focusing_) emit currentTableRowChanged(current.row() + 1);
             });
     applyHeaderColors();
 }
@@ -68,7 +68,11 @@ int GridView::topTableRow() const { return verticalScrollBar()->value() + 1; }
 void GridView::setTopTableRow(int row) { verticalScrollBar()->setValue(std::max(0, row - 1)); }
 
 void GridView::setCurrentTableRow(int row) {
-    if (row < 1 || row > model()->rowCount()) return;
+    if (row < 1) {
+        selectionModel()->clear();
+        return;
+    }
+    if (row > model()->rowCount()) return;
     const QModelIndex index = model()->index(row - 1, std::max(0, currentIndex().column()));
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -95,8 +99,17 @@ void GridView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     QTableView::mousePressEvent(e);
-    emit cellDoubleClicked();
+    // The press comes first: the double click may open a form that takes the release.
     emit pressed(vantrel::MouseButton::Left, tableColumnAt(p), tableRowAt(p));
+    emit cellDoubleClicked();
+}
+
+// Taking the focus by the keyboard makes the first row current without selecting it; that is
+// not the user's choice of a row, so it is not reported.
+void GridView::focusInEvent(QFocusEvent* e) {
+    focusing_ = true;
+    QTableView::focusInEvent(e);
+    focusing_ = false;
 }
 
 // The header row is table row 0: presses and releases on it are reported like cells.

@@ -22,7 +22,7 @@ public:
     // First visible table row, and scrolling a table row to the top.
     int topTableRow() const;
     void setTopTableRow(int row);
-    // Makes a table row current and selected without scrolling.
+    // Makes a table row current and selected without scrolling; row 0 leaves no row current.
     void setCurrentTableRow(int row);
     int currentTableRow() const;
     void applyHeaderColors();
@@ -38,8 +38,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
 
 private:
+    bool focusing_ = false;  // the view is taking the focus: a current row it picks is no choice
     GridModel* model_;
     QString headerStyle_;
 };

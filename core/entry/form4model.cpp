@@ -1,5 +1,6 @@
 #include "entry/form4model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -146,6 +147,7 @@ bool Form4Model::prepareOpen() {
 }
 
 void Form4Model::FormActivate() {
+    notice.clear();
     Label34 = dateText(calendarDate);
     Tag = TCircuit;
     marker = Field::CircuitNo;
@@ -242,6 +244,14 @@ std::optional<double> registryNumber(const Table& reg, int col, int row, std::st
                           ") の" + std::string(field) + "「" + text + "」は数値ではありません。");
 }
 
+// The highest entry number among the used rows; 0 when there is none.
+long long highestEntryNumber(const Table& t, int count) {
+    long long highest = 0;
+    for (int r = 1; r <= count; ++r)
+        if (const auto n = parseInt(t.cell(pk::entry_no, r))) highest = std::max(highest, *n);
+    return highest;
+}
+
 }  // namespace
 
 bool Form4Model::Button14Click() {
@@ -250,23 +260,21 @@ bool Form4Model::Button14Click() {
 
     phaseMarkerVisible = false;
     Panel19Tag = 0;
-    if (isEmptyCell(symbol)) {
+    // A refused registration beeps, marks the field and says in words what is missing.
+    const auto refuse = [this](Field field, const char* text) {
         ws_.ui->beep();
-        marker = Field::Symbol;
+        marker = field;
+        notice = text;
         return false;
-    }
+    };
+    if (isEmptyCell(symbol)) return refuse(Field::Symbol, "記号を入力してください。");
     if (isEmptyCell(circuitNo)) {
-        ws_.ui->beep();
-        marker = Field::CircuitNo;
         Tag = TCircuit;
-        return false;
+        return refuse(Field::CircuitNo, "回路番号を入力してください。");
     }
     Tag = TQuantity;
-    if (isEmptyCell(quantity)) {
-        ws_.ui->beep();
-        marker = Field::Quantity;
-        return false;
-    }
+    if (isEmptyCell(quantity)) return refuse(Field::Quantity, "数量を入力してください。");
+    notice.clear();
     // Everything that can fail is checked before the first cell is written.
     const auto q = parseFloat(quantity);
     if (!q) throw ConversionError("数量「" + quantity + "」は数値ではありません。");
@@ -287,7 +295,13 @@ bool Form4Model::Button14Click() {
 
     if (t.rowCount() > 8) t.setRowCount(t.rowCount() + 1);
     t.setCell(pk::no, N, Label8);
-    t.setCell(pk::entry_no, N, Label8);
+    // An edit keeps the entry number, and with it the entry's place in input order; a new
+    // entry comes after every other.
+    if (Label8Tag == 1)
+        t.setCell(pk::entry_no, N,
+                  std::to_string(std::max<long long>(N, highestEntryNumber(t, ws_.st2_count) + 1)));
+    else if (t.emptyAt(pk::entry_no, N))
+        t.setCell(pk::entry_no, N, Label8);
     t.setCell(pk::circuit_no, N, circuitNo);
     t.setCell(pk::order_date, N, orderDate);
     t.setCell(pk::delivery_date, N, deliveryDate);

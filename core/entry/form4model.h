@@ -61,6 +61,7 @@ public:
     bool phaseMarkerVisible = false;
     int phaseMarkerAt = RS;           // the phase radio the phase marker stands under
     Field marker = Field::CircuitNo;  // the field marker Panel8
+    std::string notice;               // why the last registration was refused, in words
     Field focus = Field::None;        // the field the dialog should focus
 
     // Calendar panel (Panel13).

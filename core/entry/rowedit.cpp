@@ -3,6 +3,7 @@
 #include "entry/form4model.h"
 #include "entry/refresh.h"
 #include "model/columns.h"
+#include "model/numbers.h"
 #include "summary/ordering.h"
 #include "window/workspace.h"
 
@@ -31,10 +32,30 @@ bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
     return std::equal(a.begin() + 1, a.end(), b.begin() + 1);
 }
 
+// Whether the used rows of the take-off stand in input order (by entry number, an empty one
+// last). Entry numbers that are not numbers leave the order as it is, as before.
+bool inInputOrder(const Workspace& ws) {
+    const Table& t = ws.StringGrid2;
+    long long previous = 0;
+    for (int r = 1; r <= ws.st2_count; ++r) {
+        long long value = 9999999;
+        if (!t.emptyAt(pk::entry_no, r)) {
+            const auto n = parseInt(t.cell(pk::entry_no, r));
+            if (!n) return true;
+            value = *n;
+        }
+        if (value < previous) return false;
+        previous = value;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Button6Click(Workspace& ws) {
-    if (ws.Button4Caption != kOrderInput) {
+    // The rows may stand in another order than the caption says (a summary left them): the
+    // take-off then goes into input order all the same.
+    if (ws.Button4Caption != kOrderInput || !inInputOrder(ws)) {
         ws.Button4Caption = std::string(kOrderInput);
         Table& t = ws.StringGrid2;
         int& uy2 = ws.uy[2];

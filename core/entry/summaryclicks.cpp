@@ -6,6 +6,7 @@
 #include "entry/refresh.h"
 #include "entry/rowedit.h"
 #include "model/columns.h"
+#include "model/errors.h"
 #include "model/numbers.h"
 #include "registry/refresh.h"
 #include "window/views.h"
@@ -15,21 +16,26 @@ namespace vantrel {
 
 namespace {
 
-// Shows the take-off again with the summary's row selected, keeping the view mode.
-void showPickupRow(Workspace& ws, int mode, int row) {
+// Shows the take-off again, keeping the view mode, with the entry numbered `entry` selected
+// and in sight. No entry with that number is an error, which the double clicks swallow.
+void showPickupEntry(Workspace& ws, int mode, long long entry) {
     Button4Click(ws);
     ws.sousa = mode;
+    // The pickup view command may have reordered the take-off: the row is looked up after it.
+    int row = 0;
+    for (int r = 1; r <= ws.st2_count && row == 0; ++r)
+        if (parseInt(ws.StringGrid2.cell(pk::entry_no, r)) == entry) row = r;
+    if (row == 0) throw ConversionError("No." + std::to_string(entry) + " の負荷がありません。");
     ws.StringGrid2.topRow = row;
     ws.StringGrid2.currentRow = row;
     ws.uy[2] = row;
     ws.ux[2] = 1;
 }
 
-// Opens pickup row uy2, which stands in the order the summary was built from. The caption
-// is made to say so, so that the open-row step orders by input and follows the entry.
+// Opens the selected pickup entry on the clicked column; the open-row step puts the take-off
+// into input order and follows the entry there.
 void openSummaryEntry(Workspace& ws, int pickupColumn) {
     ws.ux[2] = pickupColumn;
-    ws.Button4Caption = std::string(kOrderAuto);
     Button6Click(ws);
 }
 
@@ -54,8 +60,8 @@ void StringGrid5DblClick(Workspace& ws) {
     const int col = ws.ux[5], row = ws.uy[5];
     if (col == 0 || ws.sousa != 1) return;
     try {
-        const int uy2 = int(toInt(ws.StringGrid5.cell(25, row)));
-        showPickupRow(ws, 1, uy2);
+        // The line carries the entry number of its first entry.
+        showPickupEntry(ws, 1, toInt(ws.StringGrid5.cell(25, row)));
         const int pickupColumn = col == 1 ? pk::place : col == 2 ? pk::symbol : col == 6 ? pk::quantity : -1;
         if (pickupColumn >= 0) {
             openSummaryEntry(ws, pickupColumn);
@@ -91,15 +97,8 @@ void StringGrid4DblClick(Workspace& ws) {
     }
     if (col == 0 || ws.sousa != 2) return;
     try {
-        // The panel lines carry the entry number; find the entry in the current order.
-        const int entry = int(toInt(ws.StringGrid4.cell(25, row)));
-        int uy2 = entry;
-        for (int r = 1; r <= ws.st2_count; ++r)
-            if (parseInt(ws.StringGrid2.cell(pk::entry_no, r)) == entry) {
-                uy2 = r;
-                break;
-            }
-        showPickupRow(ws, 2, uy2);
+        // The panel lines carry the entry number of their entry.
+        showPickupEntry(ws, 2, toInt(ws.StringGrid4.cell(25, row)));
         static constexpr int kPickupColumn[15] = {-1,
                                                   pk::tr_type,
                                                   pk::panel_name,

@@ -22,7 +22,8 @@ int lastStoredRow(const Table& t) { return std::min(t.rowCount() - 1, t.storedRo
 
 void setPanelWorkLayout(Workspace& ws) {
     Table& t = ws.StringGrid3;
-    summary::setWidths(t, {35,  60,  100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
+    // No. fits six digits and TR_No. a transformer such as "Tr-1 (1φ3W 100kVA)".
+    summary::setWidths(t, {56,  140, 100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
                            100, 110, 0,   -1, 0,  0,  0,  0,   0,   0,   0,  0,  0});
     t.colWidths[16] = ws.restWidth(t);
 }
@@ -79,6 +80,7 @@ void Button21Click(Workspace& ws) {
     t.clearRowsFrom(0);
     t.copyRowFrom(0, w, 0);
     t.colWidths = w.colWidths;
+    t.colWidths[16] = ws.restWidth(t);
     const int last = w.rowCount() - 1;
     const int stored = lastStoredRow(w);
     const CellId label = intern(kPanelTotal);

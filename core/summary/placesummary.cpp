@@ -60,7 +60,8 @@ void Button23Click(Workspace& ws) {
         t.setId(10, j, summary::generalId(quantity * numberOr0(pick, pk::unit_price, i)));
         t.setId(11, j, pick.id(pk::compressed_amount, i));
         t.setId(24, j, pick.id(pk::place_no, i));
-        t.setId(25, j, pick.id(pk::no, i));
+        // The entry number, by which a double click finds the entry in any order.
+        t.setId(25, j, pick.id(pk::entry_no, i));
         ++j;
     }
 }

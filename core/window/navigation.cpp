@@ -34,6 +34,16 @@ void showRow(Workspace& ws, int table, int row) {
     ws.porow[table] = row;
 }
 
+void keepRowInSight(Workspace& ws, int table, int row) {
+    Table& t = ws.grid(table);
+    // Rows of 30 pixels below the header row, leaving room for a horizontal scroll bar.
+    const int visible = std::max(1, (ws.tableHeight - 30 - 20) / 30);
+    if (row < t.topRow)
+        t.topRow = std::max(1, row);
+    else if (row >= t.topRow + visible)
+        t.topRow = row - visible + 1;
+}
+
 void Button39Click(Workspace& ws) {
     for (int n = 1; n <= 5; ++n)
         if (ws.grid(n).visible) showRow(ws, n, ws.uy[n] - 5);

@@ -20,6 +20,8 @@ void N18Click(Workspace& ws);
 
 // Makes `row` (at least 1) the current, first visible and clicked row of table 1..5.
 void showRow(Workspace& ws, int table, int row);
+// Scrolls table 1..5 as little as needed for `row` to be in sight in the table area.
+void keepRowInSight(Workspace& ws, int table, int row);
 
 // The window's start-up client width: 1562, unless the outer width (client + frame) does
 // not fit the screen; then the outer width becomes 1280 and the client at most the screen.

@@ -57,27 +57,31 @@ void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int ro
     }
 }
 
+void restorePressedWidths(Workspace& ws, int table) {
+    switch (table) {
+        case 2:
+            setWidths(ws.StringGrid2, kPickupReleased);
+            break;
+        case 3:
+            setWidths(ws.StringGrid3, kTypeReleased);
+            ws.StringGrid3.colWidths[16] = summaryRestWidth(ws, 3);
+            break;
+        case 4:
+            setWidths(ws.StringGrid4, kPanelReleased);
+            ws.StringGrid4.colWidths[16] = summaryRestWidth(ws, 4);
+            break;
+        default:
+            break;
+    }
+}
+
 MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col, int row) {
     MouseUpAction action;
     if (table == 2) ws.sousa = 0;
     if (button == MouseButton::Left) {
         ws.ux[table] = col;
         ws.uy[table] = row;
-        switch (table) {
-            case 2:
-                setWidths(ws.StringGrid2, kPickupReleased);
-                break;
-            case 3:
-                setWidths(ws.StringGrid3, kTypeReleased);
-                ws.StringGrid3.colWidths[16] = summaryRestWidth(ws, 3);
-                break;
-            case 4:
-                setWidths(ws.StringGrid4, kPanelReleased);
-                ws.StringGrid4.colWidths[16] = summaryRestWidth(ws, 4);
-                break;
-            default:
-                break;
-        }
+        restorePressedWidths(ws, table);
     }
     if (button == MouseButton::Right) {
         action.popup = table <= 2 ? Popup::Menu1 : Popup::Menu2;
@@ -92,6 +96,8 @@ MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col,
 void gridCellSelected(Workspace& ws, int table, int row) {
     ws.porow[table] = row;
     ws.grid(table).currentRow = row;
+    // The row shown selected is the row the commands act on, however it was chosen.
+    if (row >= 1) ws.uy[table] = row;
 }
 
 }  // namespace vantrel

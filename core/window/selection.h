@@ -25,7 +25,12 @@ void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int ro
 // a remembered insertion. The right button asks for the table's pop-up menu.
 MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col, int row);
 
-// A cell of the table is about to become current (mouse, keyboard or a command).
+// Sets back the long-text columns widened by a press; the left button's release does it, and
+// so does the end of a double click, whose release the opened form takes.
+void restorePressedWidths(Workspace& ws, int table);
+
+// A row of the table became current (mouse, keyboard or a command): it is highlighted, and
+// it is the selected row uyN that the row commands act on.
 void gridCellSelected(Workspace& ws, int table, int row);
 
 // The rest width of column 16 of the type summary and panel tables.

@@ -11,6 +11,7 @@
 #include "storage/projectfile.h"
 #include "summary/ordering.h"
 #include "summary/steps.h"
+#include "window/navigation.h"
 #include "window/workspace.h"
 
 namespace vantrel {
@@ -28,9 +29,7 @@ int sumWidths(const Table& t, int first, int last) {
 }
 
 // Column 16 of the type summary and panel tables takes what the table width leaves.
-void setSummaryRestWidth(Workspace& ws, Table& t) {
-    t.colWidths[16] = ws.restWidth(t);
-}
+void setSummaryRestWidth(Workspace& ws, Table& t) { t.colWidths[16] = ws.restWidth(t); }
 
 // The summary views order the take-off by the automatic key; the caption comes back after.
 void saveOrderCaption(Workspace& ws) {
@@ -61,7 +60,12 @@ void reportUnknownVa(Workspace& ws) {
 void FormCreate(Workspace& ws) {
     ws.st1_count = 0;
     ws.st2_count = 0;
-    for (int i = 1; i <= 5; ++i) ws.porow[i] = 1;
+    // No row is selected or highlighted before the user chooses one.
+    for (int i = 1; i <= 5; ++i) {
+        ws.uy[i] = 0;
+        ws.porow[i] = 0;
+        ws.grid(i).currentRow = 0;
+    }
     std::copy(kRegistryWidths.begin(), kRegistryWidths.end(), ws.StringGrid1.colWidths.begin());
     std::copy(kPickupWidths.begin(), kPickupWidths.end(), ws.StringGrid2.colWidths.begin());
     for (int c = 15; c <= 25; ++c) ws.StringGrid3.colWidths[c] = 0;
@@ -104,13 +108,26 @@ void Button1Click(Workspace& ws) {
     for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
     ws.Panel2Visible = false;
     Button38Click(ws);
-    // The load-type summary and the circuit check are not shown again: the pickup table is
-    // on top and the next click of Button4 makes the pickup view whole.
+    // Every view is shown again, the load-type summary and the circuit check too: the
+    // take-off is never left on top in the order a summary put it in.
     switch (ws.sousa) {
-    case 0: Button4Click(ws); break;
-    case 1: Button22Click(ws); break;
-    case 2: Button12Click(ws); break;
-    default: break;
+        case 0:
+            Button4Click(ws);
+            break;
+        case 1:
+            Button22Click(ws);
+            break;
+        case 2:
+            Button12Click(ws);
+            break;
+        case 3:
+            Button16Click(ws);
+            break;
+        case 4:
+            Button7Click(ws);
+            break;
+        default:
+            break;
     }
 }
 
@@ -126,7 +143,13 @@ void Button4Click(Workspace& ws) {
     ws.marker = Marker::Button4;
     ws.sousa = 0;
     if (ws.Button4Tag == 1) {
+        // Back from a summary: the order stays, but the rows come back into the order the
+        // caption names, not the one the summary left them in.
         ws.Button4Tag = 0;
+        if (ws.Button4Caption == kOrderInput)
+            Button15Click(ws);
+        else
+            Button28Click(ws);
         return;
     }
     if (ws.Button4Caption == kOrderAuto) {
@@ -248,10 +271,15 @@ void Button37Click(Workspace& ws) {
         ws.uy[1] = ws.st1_count + 1;
         Button41Click(ws);
     } else if (ws.StringGrid2.visible) {
+        const int entries = ws.st2_count;
         ws.uy[2] = ws.st2_count + 1;
         Button6Click(ws);
         Button27Click(ws);
         Button32Click(ws);
+        // The new entry's TR, panel and place numbers, or the panel views miss it.
+        Button43Click(ws);
+        // The entry just registered is selected; it is also brought into sight.
+        if (ws.st2_count > entries) keepRowInSight(ws, 2, ws.st2_count);
     }
     ws.ui->tablesChanged();
 }
@@ -275,7 +303,14 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     setSummaryRestWidth(ws, ws.StringGrid4);
 }
 
+void closeRegistryView(Workspace& ws) {
+    if (ws.Button1Caption == "閉じる") Button1Click(ws);
+}
+
 void prepareSave(Workspace& ws) {
+    closeRegistryView(ws);
+    // Also right after a summary the file gets the take-off in input order.
+    ws.Button4Tag = 0;
     ws.Button4Caption = std::string(kOrderPlace);
     Button4Click(ws);
 }

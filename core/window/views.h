@@ -17,7 +17,8 @@ bool FormActivate(Workspace& ws, const std::string& executablePath, const std::s
 
 // Opens or closes the registry view, by the caption of Button1.
 void Button1Click(Workspace& ws);
-// Shows the pickup view and moves the pickup order one step on.
+// Shows the pickup view and moves the pickup order one step on; right after the load-type or
+// place summary it keeps the order and only puts the rows back into it.
 void Button4Click(Workspace& ws);
 // Shows the load-type summary.
 void Button7Click(Workspace& ws);
@@ -29,14 +30,21 @@ void Button12Click(Workspace& ws);
 void Button16Click(Workspace& ws);
 // A filter item was chosen: runs the marked summary view's command again.
 void filterChosen(Workspace& ws);
-// "入力": a new fixture in the registry view, a new entry in the pickup view.
+// "入力": a new fixture in the registry view, a new entry in the pickup view (followed by the
+// circuit naming, the division filter items and the number refresh).
 void Button37Click(Workspace& ws);
 // "全てのデーターを表示": shows or hides the pickup table's price and detail columns.
 void CheckBox1Click(Workspace& ws);
 // Resize rules for a client area of the given size: widths, the check box, rest widths.
 void resizeTables(Workspace& ws, int clientWidth, int clientHeight);
 
-// "保存" before the save dialog: place-order caption, then the pickup view command.
+// Closes the registry view when it is open, as its "閉じる" button does. Every command that
+// brings another table on top runs it first, so that the row commands always act on the
+// table the user sees.
+void closeRegistryView(Workspace& ws);
+
+// "保存" before the save dialog: closes the registry view and puts the take-off into input
+// order through the pickup view command (place-order caption, return flag cleared).
 void prepareSave(Workspace& ws);
 // The save dialog's rule: a path whose last three characters are not "kdt" gets ".kdt".
 std::string withKdtExtension(const std::string& path);

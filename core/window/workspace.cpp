@@ -22,17 +22,25 @@ void Workspace::setUi(UiHooks* hooks) { ui = hooks ? hooks : &defaultUi_; }
 
 Table& Workspace::grid(int n) {
     switch (n) {
-    case 1: return StringGrid1;
-    case 2: return StringGrid2;
-    case 3: return StringGrid3;
-    case 4: return StringGrid4;
-    default: return StringGrid5;
+        case 1:
+            return StringGrid1;
+        case 2:
+            return StringGrid2;
+        case 3:
+            return StringGrid3;
+        case 4:
+            return StringGrid4;
+        default:
+            return StringGrid5;
     }
 }
 
 int Workspace::restWidth(const Table& t) const {
     const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
-    return std::max(0, tableWidth - used - 40);
+    // The panel table's column 16 holds the remarks and the breaker and phase warnings: it
+    // keeps room for them on a narrow window, and the table scrolls.
+    const int minimum = &t == &StringGrid4 ? kRemarksMinWidth : 0;
+    return std::max(minimum, tableWidth - used - 40);
 }
 
 const Table& Workspace::grid(int n) const { return const_cast<Workspace*>(this)->grid(n); }
@@ -41,11 +49,16 @@ int Workspace::count(int n) const { return const_cast<Workspace*>(this)->count(n
 
 int& Workspace::count(int n) {
     switch (n) {
-    case 1: return st1_count;
-    case 2: return st2_count;
-    case 3: return st3_count;
-    case 4: return st4_count;
-    default: return st5_count;
+        case 1:
+            return st1_count;
+        case 2:
+            return st2_count;
+        case 3:
+            return st3_count;
+        case 4:
+            return st4_count;
+        default:
+            return st5_count;
     }
 }
 

@@ -9,8 +9,12 @@
 
 namespace vantrel {
 
-namespace entry { class Form4Model; }
-namespace registry { class Form2Model; }
+namespace entry {
+class Form4Model;
+}
+namespace registry {
+class Form2Model;
+}
 
 // What the core needs from whoever shows it: questions, messages, the beep and the modal
 // forms. The windows implement it; the command-line front end answers every question Yes.
@@ -18,7 +22,10 @@ class UiHooks {
 public:
     virtual ~UiHooks() = default;
     // A warning dialog with Yes and No; true on Yes.
-    virtual bool confirm(const std::string& text) { (void)text; return true; }
+    virtual bool confirm(const std::string& text) {
+        (void)text;
+        return true;
+    }
     // An information or error message box.
     virtual void message(const std::string& text) { (void)text; }
     virtual void beep() {}
@@ -27,7 +34,10 @@ public:
     // Shows the load input form (TForm4) modally; returns when it is closed.
     virtual void showForm4() {}
     // The export progress: sheet `done` of `total` written.
-    virtual void progress(int done, int total) { (void)done; (void)total; }
+    virtual void progress(int done, int total) {
+        (void)done;
+        (void)total;
+    }
     // Everything the tables changed: the windows refresh their views.
     virtual void tablesChanged() {}
 };
@@ -84,12 +94,13 @@ public:
     bool GroupBox1Visible = true;
     bool CheckBox1Checked = false;
     bool Button37Enabled = true;
-    bool Panel2Visible = false;  // registry bar
-    bool Panel8Visible = false;  // export progress panel
+    bool Panel2Visible = false;                // registry bar
+    bool Panel8Visible = false;                // export progress panel
     int tableWidth = 1512, tableHeight = 641;  // size of the table area, set by resizing
 
-    // Selection (mouse) state of each table, index 1..5; index 0 unused.
-    int nx[6] = {}, ny[6] = {}, ux[6] = {}, uy[6] = {1, 1, 1, 1, 1, 1}, porow[6] = {1, 1, 1, 1, 1, 1};
+    // Selection state of each table, index 1..5; index 0 unused. uyN is the selected row the
+    // row commands act on, porowN the row drawn highlighted; both 0 until a row is chosen.
+    int nx[6] = {}, ny[6] = {}, ux[6] = {}, uy[6] = {}, porow[6] = {};
     int olduy1 = 0, olduy2 = 0;
 
     int kousin = 0;            // registry row last registered
@@ -105,10 +116,13 @@ public:
     UiHooks* ui;  // never null
     void setUi(UiHooks* hooks);
 
-    // Table by number 1..5.
     // The width that column 16 of a summary table takes: what the table width leaves after
-    // columns 0..14, less 40, and never below 0.
+    // columns 0..14, less 40, and never below 0; in the panel table never below
+    // kRemarksMinWidth, the room its longest warning needs.
+    static constexpr int kRemarksMinWidth = 300;
     int restWidth(const Table& t) const;
+
+    // Table by number 1..5.
 
     Table& grid(int n);
     const Table& grid(int n) const;

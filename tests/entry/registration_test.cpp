@@ -68,10 +68,11 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
         const char *symbol, *circuit, *quantity;
         Field marked;
         int target;
+        const char* notice;  // what the form says is missing
     } cases[] = {
-        {" ", "101", "1", Field::Symbol, entry::TQuantity},
-        {"L1", "", "1", Field::CircuitNo, entry::TCircuit},
-        {"L1", "101", " ", Field::Quantity, entry::TQuantity},
+        {" ", "101", "1", Field::Symbol, entry::TQuantity, "記号を入力してください。"},
+        {"L1", "", "1", Field::CircuitNo, entry::TCircuit, "回路番号を入力してください。"},
+        {"L1", "101", " ", Field::Quantity, entry::TQuantity, "数量を入力してください。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.marked));
@@ -82,11 +83,16 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
         EXPECT_FALSE(form().Button14Click());
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(form().marker, c.marked);
+        EXPECT_EQ(form().notice, c.notice);
         EXPECT_EQ(form().Tag, c.target);
         EXPECT_EQ(ws.st2_count, 0);
         EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
         EXPECT_FALSE(ws.modified);
     }
+    // The words go once the entry is complete.
+    fill("L1", "1");
+    EXPECT_TRUE(form().Button14Click());
+    EXPECT_EQ(form().notice, "");
 }
 
 TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
@@ -212,6 +218,34 @@ TEST_F(EntryTest, OpeningARowSetsRadiosInOrderSoItsVoltageWins) {
     EXPECT_EQ(form().circuitNo, "");
     ws.uy[2] = 0;
     EXPECT_FALSE(form().prepareOpen());
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// After a deletion the entry numbers have a gap: an edit keeps its entry's number, and a new
+// entry is numbered after the highest, so input order stays as it was.
+TEST_F(EntryTest, EntryNumbersSurviveEditsAndNewEntriesComeLast) {
+    for (int i = 0; i < 3; ++i) addEntry("玄関", "L-1", "101");
+    ws.StringGrid2.setCell(pk::entry_no, 2, "3");
+    ws.StringGrid2.setCell(pk::entry_no, 3, "4");
+    ws.Button4Caption = std::string(kOrderInput);
+    ws.uy[2] = 3;
+    ASSERT_TRUE(form().prepareOpen());
+    form().FormActivate();
+    fill("L1", "2");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::no, 3), "3");
+    EXPECT_EQ(cell(pk::entry_no, 3), "4");
+
+    openNew();
+    fill("L1", "1");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::no, 4), "4");
+    EXPECT_EQ(cell(pk::entry_no, 4), "5");
 }
 
 }  // namespace

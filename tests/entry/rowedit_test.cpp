@@ -189,6 +189,19 @@ TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
     EXPECT_EQ(form().Label8, "3");
     EXPECT_EQ(form().place, "P3");
     EXPECT_EQ(places(), "P1 P2 P3 ");
+
+    // The same disorder under an input-order caption (as a summary could leave it) is put
+    // right too; an entry number that is not a number leaves the rows as they stand.
+    ws.StringGrid2.swapRows(1, 3);
+    ws.uy[2] = 1;
+    StringGrid2DblClick(ws);
+    EXPECT_EQ(form().place, "P3");
+    EXPECT_EQ(places(), "P1 P2 P3 ");
+    ws.StringGrid2.setCell(pk::entry_no, 2, "x");
+    ws.StringGrid2.swapRows(1, 3);
+    ws.uy[2] = 1;
+    EXPECT_NO_THROW(StringGrid2DblClick(ws));
+    EXPECT_EQ(form().place, "P3");
 }
 
 TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {

@@ -2,6 +2,7 @@
 #include "entry/summaryclicks.h"
 
 #include "entry_fixture.h"
+#include "window/views.h"
 
 namespace vantrel::testing {
 namespace {
@@ -16,7 +17,7 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
     ws.Button4Caption = std::string(kOrderInput);
     ws.Button4Tag = 1;
     ws.sousa = 1;
-    ws.StringGrid5.setCell(25, 3, "1");
+    ws.StringGrid5.setCell(25, 3, "2");  // the line's entry number
     ws.ux[5] = 1;
     ws.uy[5] = 3;
     StringGrid5DblClick(ws);
@@ -48,6 +49,106 @@ TEST_F(EntryTest, CircuitNameColumnOpensTheCircuitNamePanel) {
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(ws.ux[2], pk::quantity);  // the next "入力" opens the entry fields again
     EXPECT_EQ(cell(pk::circuit_name, 1), "玄関 照明");
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+namespace vantrel::testing {
+namespace {
+
+// The sample project, shown as at start-up, with every entry named in its remarks.
+class SummaryNavigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ws.setUi(&ui);
+        FormCreate(ws);
+        createForms(ws);
+        ASSERT_TRUE(FormActivate(ws, "/opt/vantrel/vantrel",
+                                 std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
+                                 std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
+        for (int r = 1; r <= ws.st2_count; ++r)
+            ws.StringGrid2.setCell(pk::remarks, r, "E" + std::to_string(r));
+        ui.onForm4 = [this] {
+            const int row = ws.form4->openedRow;
+            const Table& t = ws.StringGrid2;
+            opened.push_back({t.cell(pk::place, row), t.cell(pk::symbol, row), t.cell(pk::entry_no, row)});
+        };
+    }
+    // Shows the take-off in `order`, one click of the pickup view from the order before it,
+    // then returns through the place summary when asked.
+    void startFrom(std::string_view order, bool throughSummary) {
+        Button4Click(ws);  // leaves a summary's return state
+        ws.Button4Caption = std::string(order == kOrderAuto    ? kOrderInput
+                                        : order == kOrderPlace ? kOrderAuto
+                                                               : kOrderPlace);
+        Button4Click(ws);
+        if (throughSummary) {
+            Button22Click(ws);
+            Button4Click(ws);
+        }
+    }
+    RecordingUi ui;
+    Workspace ws;
+    struct Opened {
+        std::string place, symbol, entry;
+    };
+    std::vector<Opened> opened;  // the entries the load input form was opened for
+};
+
+// Every clickable column of every line opens the entry behind the line, whatever order the
+// take-off was in before and also after returning from a summary.
+TEST_F(SummaryNavigation, LinesOpenTheirEntryFromEveryOrder) {
+    struct View {
+        const char* name;
+        void (*show)(Workspace&);
+        void (*doubleClick)(Workspace&);
+        int table;
+        std::vector<int> columns;
+        int placeCol, symbolCol;  // where the line shows its place and symbol
+    };
+    const View views[] = {
+        {"panel load list", &Button12Click, &StringGrid4DblClick, 4, {1, 2, 3, 4, 5, 6, 7, 8, 10, 14}, 7, 6},
+        {"place summary", &Button22Click, &StringGrid5DblClick, 5, {1, 2, 6}, 1, 2},
+    };
+    struct Start {
+        std::string_view order;
+        bool throughSummary;
+    };
+    const Start starts[] = {{kOrderAuto, false},
+                            {kOrderPlace, false},
+                            {kOrderInput, false},
+                            {kOrderInput, true},
+                            {kOrderAuto, true}};
+    for (const auto& view : views) {
+        for (const auto& start : starts) {
+            startFrom(start.order, start.throughSummary);
+            view.show(ws);
+            const Table& t = ws.grid(view.table);
+            const int lines = ws.count(view.table);
+            for (int line = 1; line <= lines; ++line) {
+                if (t.emptyAt(25, line)) continue;  // totals and phase lines
+                const std::string place = t.cell(view.placeCol, line), symbol = t.cell(view.symbolCol, line);
+                const std::string entry = t.cell(25, line);
+                for (int col : view.columns) {
+                    SCOPED_TRACE(std::string(view.name) + " / " + std::string(start.order) +
+                                 (start.throughSummary ? " after a summary" : "") + " / line " +
+                                 std::to_string(line) + " column " + std::to_string(col));
+                    startFrom(start.order, start.throughSummary);
+                    view.show(ws);
+                    ASSERT_EQ(t.cell(25, line), entry);
+                    ws.ux[view.table] = col;
+                    ws.uy[view.table] = line;
+                    opened.clear();
+                    view.doubleClick(ws);
+                    ASSERT_EQ(opened.size(), 1u);
+                    EXPECT_EQ(opened[0].place, place);
+                    EXPECT_EQ(opened[0].symbol, symbol);
+                    EXPECT_EQ(opened[0].entry, entry);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The load input form's window: keypad, registration and refusal, headless.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -136,6 +137,8 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
+    EXPECT_EQ(form->LabelNotice->text(), QString::fromUtf8("記号を入力してください。"));
+    EXPECT_TRUE(form->LabelNotice->isVisible());
     EXPECT_EQ(ws.st2_count, 0);
     EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
@@ -156,6 +159,47 @@ TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
     EXPECT_EQ(form->Edit3->text(), "2024/01/30");
     EXPECT_EQ(form->Label34->text(), "2024/01/30");
     EXPECT_TRUE(form->Panel13->isVisible());
+}
+
+// The form is usable by keyboard and assistive tools: Tab never reaches the hidden worker
+// buttons, a radio toggled without a click changes the entry as a click does, and the Latin
+// fields let the user switch the input method on.
+TEST_F(Form4Window, KeyboardAndAssistiveUse) {
+    open(1, 3);
+    for (const char* name : {"Button1", "Button26"}) {
+        auto* worker = form->findChild<QPushButton*>(name);
+        ASSERT_NE(worker, nullptr) << name;
+        EXPECT_FALSE(worker->isVisible()) << name;
+        EXPECT_EQ(worker->focusPolicy(), Qt::NoFocus) << name;
+    }
+    auto toggle = [](QAbstractButton* b) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(b);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(form->phaseRadios[entry::UVW]);
+    EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
+    EXPECT_EQ(ws.form4->phase, entry::UVW);
+    EXPECT_EQ(ws.form4->voltage, entry::V200) << "three phases go with 200 V, as on a click";
+    EXPECT_TRUE(form->voltageRadios[entry::V200]->isChecked());
+    toggle(form->loadTypeRadios[3]);
+    EXPECT_EQ(ws.form4->loadType, 3);
+
+    for (QLineEdit* latin : {form->Edit1, form->Edit2, form->Edit6}) {
+        EXPECT_TRUE(latin->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_TRUE(latin->inputMethodHints() & (Qt::ImhPreferLatin | Qt::ImhDigitsOnly));
+    }
+}
+
+// The calendar names the weekdays in Japanese under any system locale.
+TEST_F(Form4Window, CalendarWeekdaysAreJapanese) {
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TForm4 english(ws);
+    QLocale::setDefault(system);
+    EXPECT_EQ(english.Calendar1->locale().dayName(7, QLocale::ShortFormat), QString::fromUtf8("日"));
+    EXPECT_EQ(english.Calendar1->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("月"));
 }
 
 }  // namespace

@@ -1,19 +1,27 @@
 // The main window built headless: captions, menus, and a few commands through real clicks.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "Unit1.h"
@@ -41,11 +49,18 @@ QApplication& app() {
 // Answers every question Yes and keeps messages, so no dialog blocks a test.
 struct QuietHooks : vantrel::UiHooks {
     TForm1* form = nullptr;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages, questions;
     bool answer = true;
-    bool confirm(const std::string&) override { return answer; }
+    bool confirm(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
     void message(const std::string& text) override { messages.push_back(text); }
-    void tablesChanged() override { form->refresh(); }
+    void tablesChanged() override {
+        form->refresh();
+        if (onTablesChanged) onTablesChanged();
+    }
+    std::function<void()> onTablesChanged;
     std::function<void()> onForm2;
     void showForm2() override {
         if (onForm2) onForm2();
@@ -74,6 +89,12 @@ protected:
         return w;
     }
     QString caption(const char* name) { return child<QPushButton>(name)->text(); }
+    // A left click on table row `row` (1 = first data row) of a grid.
+    void clickRow(const char* grid, int row) {
+        auto* g = child<QTableView>(grid);
+        const QPoint at(g->columnViewportPosition(1) + 5, g->rowViewportPosition(row - 1) + 10);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    }
     void click(const char* name) { child<QPushButton>(name)->click(); }
 
     vantrel::Workspace ws;
@@ -267,6 +288,150 @@ TEST_F(MainWindow, ClosingAsksOnlyWithUnsavedChanges) {
     EXPECT_TRUE(form->isVisible());
     ws.modified = false;
     EXPECT_TRUE(form->close());
+}
+
+// Answers the modal dialogs of a command as a user would: a message box with Yes (or OK),
+// a file dialog with Cancel.
+class DialogAnswerer : public QObject {
+public:
+    DialogAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, this, [] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                dialog->reject();
+            }
+        });
+        timer_.start(20);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// "保存" (cancelled in its dialog) and "エクセル変換" from the registry view close the registry
+// view, so that the next row command acts on the take-off the user sees.
+TEST_F(MainWindow, SaveAndExportFromTheRegistryViewLeaveRowCommandsOnTheTakeOff) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    for (const char* command : {"N3", "N13"}) {
+        SCOPED_TRACE(command);
+        click("Button1");
+        clickRow("StringGrid1", 3);
+        ASSERT_EQ(ws.uy[1], 3);
+        {
+            DialogAnswerer user;
+            child<QAction>(command)->trigger();
+        }
+        EXPECT_EQ(caption("Button1"), QString::fromUtf8("器具登録"));
+        EXPECT_FALSE(child<QWidget>("Panel2")->isVisible());
+        EXPECT_FALSE(child<QTableView>("StringGrid1")->isVisible());
+        ASSERT_TRUE(child<QTableView>("StringGrid2")->isVisible());
+
+        const int fixtures = ws.st1_count, entries = ws.st2_count;
+        clickRow("StringGrid2", 3);
+        hooks.questions.clear();
+        child<QAction>("N7")->trigger();
+        EXPECT_EQ(hooks.questions, std::vector<std::string>{"3行目を削除しますか？"});
+        EXPECT_EQ(ws.st1_count, fixtures);
+        EXPECT_EQ(ws.st2_count, entries - 1);
+    }
+}
+
+// The keys move the selection, and the row commands follow the row shown selected.
+TEST_F(MainWindow, RowCommandsFollowTheRowSelectedWithTheKeys) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    hooks.questions.clear();
+    child<QAction>("N7")->trigger();  // before any click: no row
+    EXPECT_EQ(hooks.questions, std::vector<std::string>{"No.行目を削除しますか？"});
+    const int entries = ws.st2_count;
+    EXPECT_EQ(ws.st2_count, entries);
+
+    auto* grid = child<QTableView>("StringGrid2");
+    clickRow("StringGrid2", 3);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    const std::string fifth =
+        ws.StringGrid2.cell(vantrel::pk::place, 5) + ws.StringGrid2.cell(vantrel::pk::symbol, 5);
+    child<QAction>("N9")->trigger();
+    EXPECT_EQ(ws.StringGrid2.cell(vantrel::pk::place, 6) + ws.StringGrid2.cell(vantrel::pk::symbol, 6),
+              fifth);
+    hooks.questions.clear();
+    child<QAction>("N7")->trigger();
+    EXPECT_EQ(hooks.questions, std::vector<std::string>{"5行目を削除しますか？"});
+}
+
+// On a narrow window the top bar scrolls, so every top button stays reachable, and the
+// panel views keep their warnings column.
+TEST_F(MainWindow, NarrowWindowKeepsTopButtonsAndWarningsReachable) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    form->resize(1000, 700);
+    QApplication::processEvents();
+    auto* area = child<QScrollArea>("TopBarArea");
+    QScrollBar* bar = area->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    for (const char* name : {"Button9", "CheckBox1"}) {
+        auto* w = child<QWidget>(name);
+        const QRect shown(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(shown)) << name;
+    }
+    auto* grid = child<QTableView>("StringGrid4");
+    // The tables start where the bar ends, overlapping its last two pixels as at full width.
+    EXPECT_EQ(grid->y(), area->geometry().bottom() - 1);
+
+    click("Button16");
+    EXPECT_FALSE(grid->isColumnHidden(16));
+    EXPECT_GE(grid->columnWidth(16), vantrel::Workspace::kRemarksMinWidth);
+}
+
+// "全てのデーターを表示" follows its tick however it changes, by click, key or assistive tool.
+TEST_F(MainWindow, ShowAllDataFollowsTheTickWithoutAClick) {
+    load({});
+    auto* box = child<QCheckBox>("CheckBox1");
+    ASSERT_FALSE(box->isChecked());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(a, nullptr);
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_TRUE(ws.CheckBox1Checked);
+    EXPECT_FALSE(child<QTableView>("StringGrid2")->isColumnHidden(19));
+    box->setChecked(false);
+    EXPECT_FALSE(ws.CheckBox1Checked);
+    EXPECT_TRUE(child<QTableView>("StringGrid2")->isColumnHidden(19));
+}
+
+// A double click on the place column opens the form, which takes the button's release: the
+// column widened by the press is set back all the same.
+TEST_F(MainWindow, DoubleClickLeavesNoColumnWidened) {
+    load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
+    auto* grid = child<QTableView>("StringGrid2");
+    QWidget* cells = grid->viewport();
+    const QPoint at(grid->columnViewportPosition(2) + 10, grid->rowViewportPosition(2) + 10);
+    QTest::mouseClick(cells, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, cells->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(cells, &dbl);  // no release follows: the form took it
+    EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 98);
+    EXPECT_EQ(ws.StringGrid2.colWidths[vantrel::pk::place], 98);
+}
+
+// The window is on screen, saying that it reads, while a project is read at start-up.
+TEST_F(MainWindow, StartUpReadsWithTheWindowShownBusy) {
+    bool busyWhileReading = false;
+    hooks.onTablesChanged = [&] {
+        busyWhileReading = form->isVisible() && child<QWidget>("LabelBusy")->isVisible();
+    };
+    form->startUp(std::string(VANTREL_SOURCE_DIR) + "/build/vantrel",
+                  std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
+                  std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr");
+    hooks.onTablesChanged = nullptr;
+    EXPECT_TRUE(busyWhileReading);
+    EXPECT_FALSE(child<QWidget>("LabelBusy")->isVisible());
+    EXPECT_GT(ws.st2_count, 20);
 }
 
 }  // namespace

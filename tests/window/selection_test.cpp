@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "entry/rowedit.h"
 #include "model/columns.h"
+#include "output/clipboard.h"
 #include "window/cellstyle.h"
 #include "window/navigation.h"
 #include "window/views.h"
@@ -76,7 +78,7 @@ TEST(Selection, PanelAndTypeSummaryReleaseGiveColumn16TheRestWidth) {
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
     int used = 0;
     for (int c = 0; c <= 14; ++c) used += ws.StringGrid4.colWidths[c];
-    EXPECT_EQ(ws.StringGrid4.colWidths[16], 1512 - used - 40);
+    EXPECT_EQ(ws.StringGrid4.colWidths[16], std::max(Workspace::kRemarksMinWidth, 1512 - used - 40));
 }
 
 TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
@@ -137,6 +139,56 @@ TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
     EXPECT_EQ(ws.StringGrid2.row(3), places);
 }
 
+// Before any click no row is selected: delete asks about no row and changes nothing, and a
+// range copy holds the header line only.
+TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
+    Workspace ws;
+    struct Ui : UiHooks {
+        std::vector<std::string> questions;
+        bool confirm(const std::string& text) override {
+            questions.push_back(text);
+            return true;
+        }
+    } ui;
+    ws.setUi(&ui);
+    fill(ws, 5);
+    ws.StringGrid2.setCell(pk::no, 0, "No.");
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(ws.uy[n], 0) << n;
+        EXPECT_EQ(ws.porow[n], 0) << n << ": no row is highlighted";
+    }
+    const std::string header = N23Text(ws, false);
+    EXPECT_EQ(header.find("P1"), std::string::npos) << header;
+    N7Click(ws);
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"No.行目を削除しますか？"});
+    EXPECT_EQ(ws.st2_count, 5);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 1), "P1");
+    ws.setUi(nullptr);
+}
+
+// The row the user sees selected is the row the commands act on, whether it was clicked or
+// reached with the keys.
+TEST(Selection, RowCommandsActOnTheRowSelectedWithTheKeys) {
+    Workspace ws;
+    fill(ws, 8);
+    ws.Button4Caption = std::string(kOrderInput);
+    gridMouseDown(ws, 2, MouseButton::Left, 1, 3);
+    gridCellSelected(ws, 2, 3);
+    gridMouseUp(ws, 2, MouseButton::Left, 1, 3);
+    gridCellSelected(ws, 2, 4);  // ↓
+    gridCellSelected(ws, 2, 5);  // ↓
+    EXPECT_EQ(ws.porow[2], 5);
+    EXPECT_EQ(ws.uy[2], 5);
+    N9Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 6), "P5");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 3), "P3");
+    // The range copy runs from the pressed row to the selected one.
+    const std::string range = N23Text(ws, false);
+    EXPECT_NE(range.find("P3"), std::string::npos);
+    EXPECT_NE(range.find("P6"), std::string::npos);
+    EXPECT_EQ(range.find("P7"), std::string::npos);
+}
+
 TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     Workspace ws;
     fill(ws, 10);
@@ -155,7 +207,7 @@ TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     EXPECT_EQ(ws.StringGrid2.topRow, 5);
     EXPECT_EQ(ws.StringGrid2.currentRow, 5);
     EXPECT_EQ(ws.uy[4], 11);
-    EXPECT_EQ(ws.uy[1], 1) << "hidden tables stay";
+    EXPECT_EQ(ws.uy[1], 0) << "hidden tables stay";
 
     Button39Click(ws);
     Button39Click(ws);

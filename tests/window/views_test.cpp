@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "entry/form4model.h"
+#include "entry/rowedit.h"
 #include "model/columns.h"
+#include "summary/ordering.h"
 #include "support/recording_ui.h"
+#include "window/selection.h"
 #include "window/workspace.h"
 
 using namespace vantrel;
@@ -30,6 +35,20 @@ protected:
         std::vector<std::string> out;
         for (int r = 1; r <= ws.st2_count; ++r) out.push_back(ws.StringGrid2.cell(col, r));
         return out;
+    }
+    // Plays the user of the load input form: a complete entry of the first fixture on
+    // `circuit`, registered; `more` fills further fields first.
+    std::function<void()> registersEntry(const std::string& circuit,
+                                         std::function<void(entry::Form4Model&)> more = {}) {
+        return [this, circuit, more] {
+            auto& f = *ws.form4;
+            f.FormActivate();
+            f.symbol = ws.StringGrid1.cell(reg::symbol, 1);
+            f.circuitNo = circuit;
+            f.quantity = "1";
+            if (more) more(f);
+            ASSERT_TRUE(f.Button14Click());
+        };
     }
     Workspace ws;
 };
@@ -58,23 +77,182 @@ TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
     EXPECT_EQ(ws.sousa, 0);
 }
 
+// Whether the take-off stands in the order its caption names: ordering it again by that
+// caption changes nothing.
+bool inCaptionOrder(Workspace& ws) {
+    std::vector<std::vector<CellId>> before;
+    for (int r = 1; r <= ws.st2_count; ++r) before.push_back(ws.StringGrid2.rowIds(r));
+    const int sousa = ws.sousa;
+    ws.sousa = 0;
+    if (ws.Button4Caption == kOrderInput)
+        Button15Click(ws);
+    else
+        Button28Click(ws);
+    ws.sousa = sousa;
+    for (int r = 1; r <= ws.st2_count; ++r)
+        if (ws.StringGrid2.rowIds(r) != before[std::size_t(r - 1)]) return false;
+    return true;
+}
+
+// Whatever view came before, the take-off on screen stands in the order its caption names,
+// and the move and insert items follow that caption.
+TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
+    struct Path {
+        const char* name;
+        std::function<void(Workspace&)> run;
+    };
+    const Path paths[] = {
+        {"load-type summary, back", [](Workspace& w) { Button7Click(w), Button4Click(w); }},
+        {"place summary, back", [](Workspace& w) { Button22Click(w), Button4Click(w); }},
+        {"panel load list, back", [](Workspace& w) { Button12Click(w), Button4Click(w); }},
+        {"circuit check, back", [](Workspace& w) { Button16Click(w), Button4Click(w); }},
+        {"place summary, registry, back",
+         [](Workspace& w) { Button22Click(w), Button1Click(w), Button1Click(w), Button4Click(w); }},
+        {"circuit check, open", [](Workspace& w) { Button16Click(w), openProject(w, kSample); }},
+        {"load-type summary, open", [](Workspace& w) { Button7Click(w), openProject(w, kSample); }},
+        {"load-type summary, registry",
+         [](Workspace& w) { Button7Click(w), Button1Click(w), Button1Click(w); }},
+    };
+    for (const auto start : {kOrderAuto, kOrderPlace, kOrderInput}) {
+        for (const auto& path : paths) {
+            SCOPED_TRACE(std::string(start) + " / " + path.name);
+            // One click of the pickup view from the order before `start` shows `start`.
+            ws.Button4Tag = 0;
+            ws.Button4Caption = std::string(start == kOrderAuto    ? kOrderInput
+                                            : start == kOrderPlace ? kOrderAuto
+                                                                   : kOrderPlace);
+            Button4Click(ws);
+            ASSERT_EQ(ws.Button4Caption, start);
+            path.run(ws);
+            if (ws.marker != Marker::Button4) continue;  // a summary is on top again
+            EXPECT_TRUE(inCaptionOrder(ws)) << ws.Button4Caption;
+            EXPECT_EQ(moveItemsEnabled(ws), ws.Button4Caption == kOrderInput);
+        }
+    }
+}
+
+// The first click of the pickup view after a summary only returns: it keeps the caption and
+// does not move the order on.
 TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
     for (auto summary : {&Button7Click, &Button22Click}) {
         const std::string before = ws.Button4Caption;
+        const auto entries = pickupColumn(pk::entry_no);
         summary(ws);
         EXPECT_EQ(ws.Button4Tag, 1);
         EXPECT_EQ(ws.Button4Caption, before);  // the summary puts the caption back
-        const auto order = pickupColumn(pk::no);
-        const auto places = pickupColumn(pk::place);
 
         Button4Click(ws);
         EXPECT_EQ(ws.Button4Tag, 0);
         EXPECT_EQ(ws.Button4Caption, before);
-        EXPECT_EQ(pickupColumn(pk::place), places) << "the return click must not reorder";
-        EXPECT_EQ(pickupColumn(pk::no), order);
+        EXPECT_EQ(pickupColumn(pk::entry_no), entries) << "back in the order the caption names";
 
         Button4Click(ws);
         EXPECT_NE(ws.Button4Caption, before);
+    }
+}
+
+// Editing an entry after a summary, then saving: every entry keeps its place in input order.
+TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
+    vantrel::testing::RecordingUi ui;
+    ws.setUi(&ui);
+    ASSERT_EQ(ws.Button4Caption, kOrderInput);
+    // The remarks name each entry by its place in input order.
+    for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::remarks, r, "E" + std::to_string(r));
+    const auto inputOrder = pickupColumn(pk::remarks);
+
+    for (auto summary : {&Button22Click, &Button7Click, &Button16Click}) {
+        summary(ws);
+        Button4Click(ws);
+        const std::string edited = ws.StringGrid2.cell(pk::remarks, 5);
+        ui.onForm4 = [&] {
+            ws.form4->FormActivate();
+            ws.form4->quantity = "77";
+            ASSERT_TRUE(ws.form4->Button14Click());
+        };
+        ws.ux[2] = pk::quantity;
+        ws.uy[2] = 5;
+        StringGrid2DblClick(ws);
+        prepareSave(ws);
+        EXPECT_EQ(ws.Button4Caption, kOrderInput);
+        EXPECT_EQ(pickupColumn(pk::remarks), inputOrder);
+        for (int r = 1; r <= ws.st2_count; ++r)
+            if (ws.StringGrid2.cell(pk::remarks, r) == edited)
+                EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, r), "77");
+    }
+    ws.setUi(nullptr);
+}
+
+// A new entry from "入力" gets its list numbers at once, so it is in its panel's circuit check
+// without reloading the file.
+TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
+    vantrel::testing::RecordingUi ui;
+    ws.setUi(&ui);
+    ASSERT_FALSE(ws.panelList.empty());
+    const std::string panel = ws.panelList.back();
+    ui.onForm4 = registersEntry("99", [&](entry::Form4Model& f) {
+        f.panel = panel;
+        f.place = ws.placeList.front();
+        f.tr = ws.trList.empty() ? std::string() : ws.trList.front();
+    });
+    Button37Click(ws);
+    const int row = ws.st2_count;
+    ASSERT_EQ(ws.StringGrid2.cell(pk::circuit_no, row), "99");
+    EXPECT_EQ(ws.StringGrid2.cell(pk::panel_no, row), std::to_string(ws.panelList.size() - 1));
+    EXPECT_EQ(ws.StringGrid2.cell(pk::place_no, row), "0");
+
+    Button16Click(ws);
+    bool found = false;
+    for (int r = 1; r <= ws.st4_count; ++r) found |= ws.StringGrid4.cell(3, r) == "99";
+    EXPECT_TRUE(found) << "circuit 99 of " << panel << " is missing from the circuit check";
+    ws.setUi(nullptr);
+}
+
+// On every window width the panel views keep their warnings in sight (the table scrolls
+// instead), and the No. and TR_No. columns fit their longest texts.
+TEST_F(Views, PanelWarningsStayVisibleOnNarrowWindows) {
+    for (const int clientWidth : {1000, 1280, 1366, 1562, 1920}) {
+        SCOPED_TRACE(clientWidth);
+        resizeTables(ws, clientWidth, 700);
+        for (auto view : {&Button12Click, &Button16Click}) {
+            view(ws);
+            EXPECT_GE(ws.StringGrid4.colWidths[16], Workspace::kRemarksMinWidth);
+            gridMouseUp(ws, 4, MouseButton::Left, 1, 1);
+            EXPECT_GE(ws.StringGrid4.colWidths[16], Workspace::kRemarksMinWidth);
+            EXPECT_GE(ws.StringGrid4.colWidths[0], 56);   // "100000"
+            EXPECT_GE(ws.StringGrid4.colWidths[1], 140);  // "Tr-1 (1φ3W 100kVA)"
+        }
+    }
+    EXPECT_GE(ws.StringGrid2.colWidths[pk::no], 56);
+}
+
+// An entry added with "入力" is brought into sight, however long the take-off.
+TEST_F(Views, NewEntryIsScrolledIntoSight) {
+    vantrel::testing::RecordingUi ui;
+    ws.setUi(&ui);
+    ws.tableHeight = 641;
+    ui.onForm4 = registersEntry("1");
+    for (int i = 0; i < 30; ++i) Button37Click(ws);
+    const Table& t = ws.StringGrid2;
+    const int visible = (ws.tableHeight - 30) / 30;
+    EXPECT_EQ(t.currentRow, ws.st2_count);
+    EXPECT_GE(ws.st2_count, t.topRow);
+    EXPECT_LT(ws.st2_count, t.topRow + visible);
+    // Cancelling the form scrolls nothing.
+    ui.onForm4 = nullptr;
+    const int top = t.topRow;
+    Button37Click(ws);
+    EXPECT_EQ(t.topRow, top);
+    ws.setUi(nullptr);
+}
+
+// "保存" always writes the take-off in input order, also right after a summary.
+TEST_F(Views, SaveAfterASummaryPutsTheTakeOffIntoInputOrder) {
+    const auto entries = pickupColumn(pk::entry_no);
+    for (auto summary : {&Button7Click, &Button22Click, &Button12Click}) {
+        summary(ws);
+        prepareSave(ws);
+        EXPECT_EQ(ws.Button4Caption, kOrderInput);
+        EXPECT_EQ(pickupColumn(pk::entry_no), entries);
     }
 }
 
@@ -183,7 +361,6 @@ TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
 
 }  // namespace
 
-
 // An entry whose total VA is unknown counts as 0 VA in every summary, and each summary the
 // user asks for says how many entries that concerns.
 TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
@@ -192,7 +369,8 @@ TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
     Button16Click(ws);
     const int panelRows = ws.st4_count;
     std::vector<std::string> before;
-    for (int r = 1; r <= panelRows; ++r) before.push_back(ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r));
+    for (int r = 1; r <= panelRows; ++r)
+        before.push_back(ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r));
     EXPECT_TRUE(ui.messages.empty());
 
     Button4Click(ws);
