@@ -28,7 +28,9 @@ TEST_P(BalanceCases, FigureLimitAndVerdict) {
     EXPECT_EQ(formatPercent(b.percent), c.percent);
     EXPECT_EQ(b.over, c.over);
     // Within the limit exactly when the spread stays within the allowed spread.
-    if (b.percent) EXPECT_EQ(b.spread > b.allowedSpread * (1 + 1e-12), c.over);
+    if (b.percent) {
+        EXPECT_EQ(b.spread > b.allowedSpread * (1 + 1e-12), c.over);
+    }
 }
 
 // Single-phase: |R-S − S-T| ÷ ((R-S + S-T + R-T) ÷ 2); three-phase: (max − min of R-S, S-T,

@@ -71,9 +71,10 @@ TEST_P(WarningCases, ListsWhatIsWrongOnTheEntry) {
     for (const Warning& w : result.warnings) got.push_back({w.kind, w.row});
     for (const Expected& e : c.warnings) want.push_back({e.kind, e.row});
     ASSERT_EQ(got, want) << checkText(result, "\n");
-    if (!c.warnings.empty())
+    if (!c.warnings.empty()) {
         EXPECT_NE(describe(result.warnings[0]).find(c.text), std::string::npos)
             << describe(result.warnings[0]);
+    }
     const bool overLimit = std::any_of(c.warnings.begin(), c.warnings.end(), [](const Expected& e) {
         return e.kind == Kind::Imbalance || e.kind == Kind::Breaker;
     });

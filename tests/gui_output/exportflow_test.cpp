@@ -75,7 +75,9 @@ TEST(ExportFlow, YesBuildsSavesAndShowsProgress) {
     EXPECT_TRUE(user.sawSaveDialog);
     EXPECT_TRUE(std::filesystem::exists(dir / "book.xlsx"));  // the extension is added
     // Without a program for .xlsx files the user is told where the file is.
-    if (user.boxes.size() > 1) EXPECT_TRUE(user.boxes.back().contains("book.xlsx"));
+    if (user.boxes.size() > 1) {
+        EXPECT_TRUE(user.boxes.back().contains("book.xlsx"));
+    }
     EXPECT_EQ(ui.steps, 26);
     EXPECT_EQ(ui.last, 0);
     EXPECT_GE(ui.refreshes, 1);

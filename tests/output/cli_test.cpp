@@ -69,13 +69,17 @@ TEST(CliCopy, PrintsTheClipboardText) {
         const CliRun r = cli(c.args + " '" + project + "'");
         ASSERT_EQ(r.status, 0) << c.args;
         const auto lines = crlfLines(r.out);
-        if (c.lines) EXPECT_EQ(lines.size(), c.lines) << c.args;
+        if (c.lines) {
+            EXPECT_EQ(lines.size(), c.lines) << c.args;
+        }
         ASSERT_FALSE(lines.empty()) << c.args;
         for (const std::string& line : lines) {
             EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), c.tabs) << c.args << ": " << line;
             EXPECT_EQ(!line.empty() && line.back() == '\t', c.tabAtEnd) << c.args;
         }
-        if (!c.firstRowField.empty()) EXPECT_EQ(firstField(lines[0]), c.firstRowField) << c.args;
+        if (!c.firstRowField.empty()) {
+            EXPECT_EQ(firstField(lines[0]), c.firstRowField) << c.args;
+        }
     }
 }
 

@@ -62,7 +62,9 @@ TEST(ClassifyCell, NumbersDatesAndTexts) {
         const CellValue v = classifyCell(c.text, c.dateColumn);
         const bool invalidDate = std::string(c.text) == "2023/2/29";
         EXPECT_EQ(v.kind, invalidDate ? CellValue::Text : c.kind) << c.text;
-        if (v.kind == CellValue::Number) EXPECT_DOUBLE_EQ(v.number, c.number) << c.text;
+        if (v.kind == CellValue::Number) {
+            EXPECT_DOUBLE_EQ(v.number, c.number) << c.text;
+        }
     }
     const CellValue padded = classifyCell("2026/04/06", true), loose = classifyCell("2026/5/18", true);
     EXPECT_EQ(padded.year * 10000 + padded.month * 100 + padded.day, 20260406);
@@ -120,7 +122,10 @@ std::string ExportedProject::captionBefore;
 TEST_F(ExportedProject, HasTheTwentyFourSheetsInOrder) {
     ASSERT_EQ(dump->status, 0);
     std::string names;
-    for (auto n : kSheetNames) names += (names.empty() ? "" : "|") + std::string(n);
+    for (auto n : kSheetNames) {
+        if (!names.empty()) names += '|';
+        names += n;
+    }
     EXPECT_EQ((*dump)("", "sheets"), names);
     EXPECT_EQ(kSheetNames[10], "盤負荷(照明)");
     EXPECT_EQ(kSheetNames[16], "盤回路(容量確認)");
@@ -381,7 +386,7 @@ TEST(BuiltWorkbook, SavesAcrossFileSystemsAndLeavesNoTemporaryFile) {
 TEST(BuiltWorkbook, AFailedSaveKeepsTheOldTargetAndSaysWhy) {
     TempDir dir;
     std::ofstream(dir / "file") << "x";
-    for (const std::string target : {dir / "file/book.xlsx", dir / "missing/book.xlsx", dir.path}) {
+    for (const std::string& target : {dir / "file/book.xlsx", dir / "missing/book.xlsx", dir.path}) {
         BuiltWorkbook built;
         std::ofstream(built.path()) << "new";
         try {

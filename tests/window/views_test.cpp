@@ -157,7 +157,11 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
     ws.setUi(&ui);
     ASSERT_EQ(ws.Button4Caption, kOrderInput);
     // The remarks name each entry by its place in input order.
-    for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::remarks, r, "E" + std::to_string(r));
+    for (int r = 1; r <= ws.st2_count; ++r) {
+        std::string name = "E";
+        name += std::to_string(r);
+        ws.StringGrid2.setCell(pk::remarks, r, name);
+    }
     const auto inputOrder = pickupColumn(pk::remarks);
 
     for (auto summary : {&Button22Click, &Button7Click, &Button16Click}) {
@@ -176,8 +180,9 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
         EXPECT_EQ(ws.Button4Caption, kOrderInput);
         EXPECT_EQ(pickupColumn(pk::remarks), inputOrder);
         for (int r = 1; r <= ws.st2_count; ++r)
-            if (ws.StringGrid2.cell(pk::remarks, r) == edited)
+            if (ws.StringGrid2.cell(pk::remarks, r) == edited) {
                 EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, r), "77");
+            }
     }
     ws.setUi(nullptr);
 }
