@@ -89,6 +89,7 @@ protected:
         add("L-2", "1", "100", "100", "廊下", "1F", "A2");
         add("L-2", "1", "200", "100", "廊下", "1F", "A2");
         if (editCol >= 0) ws.StringGrid2.setCell(editCol, 4, editText);
+        EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
         writeProject(ws, path);
     }
 

@@ -135,6 +135,7 @@ TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
             t.setCell(pk::entry_no, r, c.spare[k]);
             t.setCell(31, r, "s" + std::to_string(k));
         }
+        EXPECT_EQ(testing::savedAndReadBackDifference(ws), "") << name;
         Button15Click(ws);
         std::vector<std::string> order;
         for (std::size_t r = 1; r <= c.order.size(); ++r) order.push_back(t.cell(31, int(r)));
