@@ -1,6 +1,7 @@
 #include "model/numbers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,18 +9,62 @@
 
 namespace vantrel {
 
+namespace {
+
+// True when `magnitude` lies exactly halfway above the 15 significant digits `digits`
+// (10^14 ≤ digits < 10^15) times 10^(exp − 14), that is magnitude = (2·digits + 1)·10^n / 2
+// with n = exp − 14. The odd factor 2·digits + 1 stays below 2^51, so this is exact
+// integer arithmetic.
+bool isHalfAbove(double magnitude, std::uint64_t digits, int exp) {
+    const std::uint64_t odd = 2 * digits + 1;
+    const int n = exp - 14;
+    if (n >= 0) {
+        // odd · 5^n · 2^(n−1): a double only while odd · 5^n fits in 53 bits, so n ≤ 2.
+        if (n > 2) return false;
+        std::uint64_t w = odd;
+        for (int i = 0; i < n; ++i) w *= 5;
+        if (w >= (std::uint64_t(1) << 53)) return false;
+        return magnitude == std::ldexp(double(w), n - 1);
+    }
+    // odd / (5^k · 2^(k+1)): a double only when 5^k divides the odd factor.
+    const int k = -n;
+    std::uint64_t p5 = 1;
+    for (int i = 0; i < k; ++i) {
+        p5 *= 5;
+        if (p5 > odd) return false;
+    }
+    if (odd % p5 != 0) return false;
+    return magnitude == std::ldexp(double(odd / p5), -(k + 1));
+}
+
+}  // namespace
+
 std::string formatGeneral(double value) {
     if (value == 0) return "0";  // also -0
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    std::string s(buf);
-    const auto e = s.find('E');
-    if (e == std::string::npos) return s;  // %G already drops trailing zeros
-    std::string mant = s.substr(0, e);
-    int exp = std::atoi(s.c_str() + e + 1);
-    return mant + "E" + std::to_string(exp);
+    // 15 significant digits and the decimal exponent: "d.dddddddddddddde±X".
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::uint64_t digits = std::uint64_t(buf[0] - '0');
+    for (int i = 2; i <= 15; ++i) digits = digits * 10 + std::uint64_t(buf[i] - '0');
+    const int exp = std::atoi(buf + 17);
+    // printf rounds an exact tie to the even digit; the general form rounds it away from
+    // zero. A tie that went down left an even last digit, which then cannot be 9.
+    if (digits % 2 == 0 && isHalfAbove(std::fabs(value), digits, exp)) ++digits;
+
+    std::string sig = std::to_string(digits);
+    sig.erase(sig.find_last_not_of('0') + 1);
+    std::string out = value < 0 ? "-" : "";
+    if (exp < -4 || exp >= 15) {
+        out += sig[0];
+        if (sig.size() > 1) out.append(".").append(sig, 1);
+        return out + "E" + std::to_string(exp);
+    }
+    if (exp < 0) return out.append("0.").append(std::size_t(-exp - 1), '0').append(sig);
+    const std::size_t intLen = std::size_t(exp) + 1;
+    if (sig.size() <= intLen) return out.append(sig).append(intLen - sig.size(), '0');
+    return out.append(sig, 0, intLen).append(".").append(sig, intLen);
 }
 
 static bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -47,7 +92,10 @@ std::optional<double> parseFloat(std::string_view t) {
     }
     if (p != n) return std::nullopt;
     std::string s(t.substr(i, n - i));
-    return std::strtod(s.c_str(), nullptr);
+    const double v = std::strtod(s.c_str(), nullptr);
+    // A text beyond the double range ("1e309") is no number: it would count as infinity.
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
 }
 
 std::optional<long long> parseInt(std::string_view t) {

@@ -10,13 +10,15 @@ namespace vantrel {
 
 class Table;
 
-// Writes a computed number in the general float form: at most 15 significant digits, no
-// trailing zeros, no decimal point for integral values, an exponent below 0.0001 and from
-// 1E15 upward ("1E-5", "1.5E15").
+// Writes a computed number in the general float form: at most 15 significant digits, an
+// exact tie at the 16th rounded away from zero, no trailing zeros, no decimal point for
+// integral values, an exponent below 0.0001 and from 1E15 upward ("1E-5", "1.5E15").
 std::string formatGeneral(double value);
 
 // The standard text-to-float conversion with "." as the decimal point: optional blanks
-// around, optional sign, digits with an optional fraction and exponent. Empty fails.
+// around, optional sign, digits with an optional fraction and exponent. Empty fails, and so
+// does a text whose value lies beyond the double range: every reading of a number cell
+// yields a finite value or fails.
 std::optional<double> parseFloat(std::string_view text);
 // The integer conversion: optional leading blanks, optional sign, decimal digits only.
 std::optional<long long> parseInt(std::string_view text);

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "model/errors.h"
 #include "storage/projectfile.h"
@@ -51,6 +55,8 @@ public:
         }
         return true;
     }
+
+    iconv_t handle() const { return cd_; }
 
 private:
     iconv_t cd_;
@@ -108,6 +114,137 @@ std::size_t invalidUtf8At(std::string_view s) {
     return std::string_view::npos;
 }
 
+// ---- Code page 932 ----------------------------------------------------------------------
+//
+// Both directions run on tables built once from iconv's "CP932" table, so iconv stays the
+// authority on which byte sequence is which character, and reading a file is a table
+// look-up per character with ASCII runs copied as they are.
+//
+// Windows also reads five single bytes that iconv refuses: 0x80 as U+0080 and 0xA0, 0xFD,
+// 0xFE, 0xFF as the private-use characters U+F8F0–U+F8F3. Files made there may hold them,
+// so they read the same way here and are written back as the same bytes.
+
+constexpr std::pair<unsigned char, char32_t> kPlatformSingles[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+
+constexpr std::int32_t kLeadByte = -1;  // in Cp932Decoding::single
+constexpr std::int32_t kNoChar = -2;
+constexpr std::uint16_t kNoCode = 0xFFFF;  // in Cp932Encoding::code; no byte pair is FF xx
+
+// The one character iconv makes of `bytes` (code page 932 → UTF-32LE), or none.
+std::optional<char32_t> iconvOneChar(iconv_t cd, std::string_view bytes) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* src = const_cast<char*>(bytes.data());
+    std::size_t srcLeft = bytes.size();
+    unsigned char buf[16];
+    char* dst = reinterpret_cast<char*>(buf);
+    std::size_t dstLeft = sizeof buf;
+    if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == std::size_t(-1) || srcLeft != 0) return std::nullopt;
+    if (sizeof buf - dstLeft != 4) return std::nullopt;
+    return char32_t(buf[0] | buf[1] << 8 | buf[2] << 16 | std::uint32_t(buf[3]) << 24);
+}
+
+struct Cp932Decoding {
+    // Per byte: the code point of a single-byte character, kLeadByte or kNoChar.
+    std::array<std::int32_t, 256> single{};
+    // Per lead byte × trail byte (lead << 8 | trail): the code point, or kNoCode.
+    std::vector<std::uint16_t> pair = std::vector<std::uint16_t>(65536, kNoCode);
+    bool asciiAsIs = true;  // bytes 00–7F read as U+0000–U+007F
+    // The same characters as UTF-8, ready to store: up to three bytes from the lowest
+    // byte up, and the length in the top byte; 0 where `single` or `pair` has none.
+    std::array<std::uint32_t, 256> singleUtf8{};
+    std::vector<std::uint32_t> pairUtf8 = std::vector<std::uint32_t>(65536, 0);
+
+    Cp932Decoding() {
+        Converter cv("UTF-32LE", "CP932");
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const auto c = iconvOneChar(cv.handle(), std::string_view(&byte, 1));
+            single[b] = c ? std::int32_t(*c) : kNoChar;
+            if (b < 0x80 && single[b] != b) asciiAsIs = false;
+        }
+        for (int lead = 0; lead < 256; ++lead) {
+            if (single[lead] != kNoChar) continue;
+            for (int trail = 0; trail < 256; ++trail) {
+                const char bytes[2] = {char(lead), char(trail)};
+                const auto c = iconvOneChar(cv.handle(), std::string_view(bytes, 2));
+                if (!c || *c > 0xFFFF) continue;
+                pair[lead << 8 | trail] = std::uint16_t(*c);
+                single[lead] = kLeadByte;
+            }
+        }
+        for (const auto& [byte, c] : kPlatformSingles)
+            if (single[byte] == kNoChar) single[byte] = std::int32_t(c);
+        for (int b = 0; b < 256; ++b)
+            if (single[b] >= 0) singleUtf8[b] = packedUtf8(std::uint32_t(single[b]));
+        for (std::size_t k = 0; k < pair.size(); ++k)
+            if (pair[k] != kNoCode) pairUtf8[k] = packedUtf8(pair[k]);
+    }
+
+    static std::uint32_t packedUtf8(std::uint32_t c) {
+        if (c < 0x80) return 1u << 24 | c;
+        if (c < 0x800) return 2u << 24 | (0x80 | (c & 0x3F)) << 8 | (0xC0 | c >> 6);
+        return 3u << 24 | (0x80 | (c & 0x3F)) << 16 | (0x80 | (c >> 6 & 0x3F)) << 8 | (0xE0 | c >> 12);
+    }
+};
+
+const Cp932Decoding& cp932Decoding() {
+    static const Cp932Decoding table;
+    return table;
+}
+
+struct Cp932Encoding {
+    // Per BMP code point: the byte (below 0x100) or byte pair that reads back as it, or kNoCode.
+    std::vector<std::uint16_t> code = std::vector<std::uint16_t>(65536, kNoCode);
+
+    Cp932Encoding() {
+        const Cp932Decoding& dec = cp932Decoding();
+        Converter cv("CP932", "UTF-32LE");
+        // iconv's code for a character counts only when it reads back as that character:
+        // glibc writes U+301C as 81 60, which reads as U+FF5E.
+        auto take = [&](char32_t c) {
+            const unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                                         static_cast<unsigned char>(c >> 16), 0};
+            char* src = const_cast<char*>(reinterpret_cast<const char*>(in));
+            std::size_t srcLeft = 4;
+            unsigned char out[8];
+            char* dst = reinterpret_cast<char*>(out);
+            std::size_t dstLeft = sizeof out;
+            iconv(cv.handle(), nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cv.handle(), &src, &srcLeft, &dst, &dstLeft) == std::size_t(-1)) return;
+            const std::size_t n = sizeof out - dstLeft;
+            if (n == 1 && dec.single[out[0]] == std::int32_t(c))
+                code[c] = out[0];
+            else if (n == 2 && dec.single[out[0]] == kLeadByte && dec.pair[out[0] << 8 | out[1]] == c)
+                code[c] = std::uint16_t(out[0] << 8 | out[1]);
+        };
+        for (int b = 0; b < 256; ++b)
+            if (dec.single[b] >= 0) take(char32_t(dec.single[b]));
+        for (std::uint16_t c : dec.pair)
+            if (c != kNoCode && code[c] == kNoCode) take(c);
+        for (const auto& [byte, c] : kPlatformSingles)
+            if (dec.single[byte] == std::int32_t(c)) code[c] = byte;
+    }
+};
+
+const Cp932Encoding& cp932Encoding() {
+    static const Cp932Encoding table;
+    return table;
+}
+
+// Length of the run of bytes below 0x80 starting at `from`.
+std::size_t asciiRun(std::string_view s, std::size_t from) {
+    std::size_t i = from;
+    const std::size_t n = s.size();
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
+    while (i < n && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i - from;
+}
+
 [[noreturn]] void undecodable(const std::string& fileName, int line, const char* encoding) {
     throw FileError("ファイル「" + fileName + "」の " + std::to_string(line) + " 行目: " + encoding +
                     " として読めない文字があります");
@@ -133,19 +270,78 @@ std::string decodeFileText(std::string_view bytes, const std::string& fileName) 
             undecodable(fileName, lineAt(body, failAt, 2, be), le ? "UTF-16LE" : "UTF-16BE");
         return out;
     }
-    Converter cv("UTF-8", "CP932");
-    if (!cv.run(bytes, out, failAt))
-        undecodable(fileName, lineAt(bytes, failAt, 1, false), "Shift_JIS(CP932)");
+    auto text = decodeCp932(bytes, failAt);
+    if (!text) undecodable(fileName, lineAt(bytes, failAt, 1, false), "Shift_JIS(CP932)");
+    return std::move(*text);
+}
+
+std::optional<std::string> decodeCp932(std::string_view bytes, std::size_t& failAt) {
+    const Cp932Decoding& dec = cp932Decoding();
+    const std::size_t n = bytes.size();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    // Japanese text grows by half (two bytes become three); half-width katakana triple.
+    std::string out(n + n / 2 + 16, '\0');
+    std::size_t o = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        if (dec.asciiAsIs && in[i] < 0x80) {
+            const std::size_t run = asciiRun(bytes, i);
+            if (out.size() - o < run + 3) out.resize(std::max(out.size() * 2, o + run + 3 * (n - i)));
+            std::memcpy(out.data() + o, in + i, run);
+            o += run;
+            i += run;
+            if (i == n) break;
+        }
+        std::uint32_t u = dec.singleUtf8[in[i]];
+        std::size_t used = 1;
+        if (u == 0) {
+            if (dec.single[in[i]] == kLeadByte && i + 1 < n)
+                u = dec.pairUtf8[std::size_t(in[i]) << 8 | in[i + 1]];
+            if (u == 0) {
+                failAt = i;
+                return std::nullopt;
+            }
+            used = 2;
+        }
+        if (out.size() - o < 3) out.resize(out.size() * 2);
+        out[o] = char(u);
+        out[o + 1] = char(u >> 8);
+        out[o + 2] = char(u >> 16);
+        o += u >> 24;
+        i += used;
+    }
+    out.resize(o);
     return out;
 }
 
 std::optional<std::string> encodeCp932(std::string_view utf8) {
-    std::string out, back;
-    std::size_t failAt = 0;
-    Converter to("CP932", "UTF-8");
-    if (!to.run(utf8, out, failAt)) return std::nullopt;
-    Converter from("UTF-8", "CP932");
-    if (!from.run(out, back, failAt) || back != utf8) return std::nullopt;
+    if (invalidUtf8At(utf8) != std::string_view::npos) return std::nullopt;
+    const Cp932Encoding& enc = cp932Encoding();
+    std::string out;
+    out.reserve(utf8.size());
+    const std::size_t n = utf8.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = utf8[i];
+        std::uint32_t c;
+        if (b < 0x80) {
+            c = b, i += 1;
+        } else if (b < 0xE0) {
+            c = (b & 0x1Fu) << 6 | (utf8[i + 1] & 0x3Fu), i += 2;
+        } else if (b < 0xF0) {
+            c = (b & 0x0Fu) << 12 | (utf8[i + 1] & 0x3Fu) << 6 | (utf8[i + 2] & 0x3Fu), i += 3;
+        } else {
+            return std::nullopt;  // beyond U+FFFF: no character of code page 932
+        }
+        const std::uint16_t code = enc.code[c];
+        if (code == kNoCode) return std::nullopt;
+        if (code < 0x100) {
+            out += char(code);
+        } else {
+            out += char(code >> 8);
+            out += char(code & 0xFF);
+        }
+    }
     return out;
 }
 

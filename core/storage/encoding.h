@@ -10,11 +10,18 @@ namespace vantrel {
 // The byte-order mark the writers put before a file that code page 932 cannot hold.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Code page 932 through iconv ("CP932": the Windows table, which holds "～", "①" and the
-// other characters Japanese Windows files carry; "SHIFT_JIS" is the strict JIS table).
-// Returns nothing when some character has no code, or only a one-way code (glibc writes
-// both U+301C and U+FF5E as 81 60 but reads 81 60 back as U+FF5E): the text would not
-// come back as it was.
+// Code page 932 as Windows has it, after iconv's "CP932" table (which holds "～", "①" and
+// the other characters Japanese Windows files carry; "SHIFT_JIS" is the strict JIS table),
+// plus the single bytes 0x80, 0xA0 and 0xFD–0xFF that Windows reads as U+0080 and
+// U+F8F0–U+F8F3.
+//
+// decodeCp932 returns the UTF-8 text, or nothing with `failAt` set to the offset of the
+// first byte that starts no character (a lead byte without a valid trail byte included).
+std::optional<std::string> decodeCp932(std::string_view bytes, std::size_t& failAt);
+// encodeCp932 returns nothing when some character has no code, or only a one-way code
+// (glibc writes both U+301C and U+FF5E as 81 60 but reads 81 60 back as U+FF5E): the text
+// would not come back as it was. A character with two or three codes is written with the
+// one iconv chooses; see ARCHITECTURE.md.
 std::optional<std::string> encodeCp932(std::string_view utf8);
 
 // Splits decoded text into lines without copying; the views point into `text`.

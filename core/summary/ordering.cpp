@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/numbers.h"
 #include "summary/collation.h"
 #include "summary/exchangesort.h"
 #include "summary/summarycells.h"
@@ -60,6 +61,17 @@ std::vector<int> orderRowsByKey(const Table& t, int first, int last, const std::
     return order;
 }
 
+// The input-order key of pickup row r, compared as a whole: the used rows (1..st2_count)
+// before the rows beyond them; within each, rows with an entry number before rows without
+// one, whatever the number; then the entry number. An entry number that is not an integer
+// throws ConversionError naming the cell.
+long long inputOrderKey(const Table& t, int r, int used) {
+    const bool beyond = r > used;
+    if (t.emptyAt(pk::entry_no, r)) return (beyond ? 3LL : 1LL) << 33;
+    const long long n = cellInt(t, pk::entry_no, r);  // a 32-bit integer
+    return (beyond ? 2LL : 0LL) << 33 | (n + (1LL << 31));
+}
+
 }  // namespace
 
 // Orders pickup rows 1..st2_count by the composite key of the view mode and pickup order;
@@ -75,16 +87,18 @@ void Button28Click(Workspace& ws) {
     for (int r = 1; r <= ws.st2_count; ++r) t.setId(pk::no, r, summary::numberId(r));
 }
 
-// Puts the whole pickup grid (rows 1..RowCount-1) into entry-number order as the exchange
-// sort of the input order leaves it; an empty entry number counts as 9999999.
+// Puts the whole pickup grid (rows 1..RowCount-1) into input order by inputOrderKey, as
+// the exchange sort leaves it: the used rows stay in front however large their entry
+// numbers, even when a spare row has held text.
 void Button15Click(Workspace& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
-    // Rows beyond the stored ones are all empty: they keep their places at the end.
+    // Rows beyond the stored ones are all empty and have the greatest key: they keep their
+    // places at the end.
     const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
     if (last < 1) return;
     std::vector<long long> values(last);
-    for (int r = 1; r <= last; ++r) values[r - 1] = summary::orderValue(t, pk::entry_no, r);
+    for (int r = 1; r <= last; ++r) values[r - 1] = inputOrderKey(t, r, ws.st2_count);
     std::vector<int> order = exchangeSortOrder(values);
     for (int& i : order) i += 1;
     t.permuteRows(1, order);

@@ -52,6 +52,14 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / "vantrel_summary_cli";
         fs::create_directories(dir_);
+        project_ = (dir_ / "small.kdt").string();
+        writeSmall(project_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Four entries: 1-2 on L-1 circuit 1 (A1), 3-4 on L-2 circuit 1 (A2, 廊下, 1F), so
+    // entries 3 and 4 merge in every view. `edit` puts one text into entry 4.
+    static void writeSmall(const std::string& path, int editCol = -1, const char* editText = "") {
         Workspace ws;
         FormCreate(ws);
         createForms(ws);
@@ -80,10 +88,10 @@ protected:
         add("L-1", "1", "100", "500", "廊下", "2F", "A1");
         add("L-2", "1", "100", "100", "廊下", "1F", "A2");
         add("L-2", "1", "200", "100", "廊下", "1F", "A2");
-        project_ = (dir_ / "small.kdt").string();
-        writeProject(ws, project_);
+        if (editCol >= 0) ws.StringGrid2.setCell(editCol, 4, editText);
+        EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
+        writeProject(ws, path);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path dir_;
     std::string project_;
@@ -131,6 +139,33 @@ TEST_F(ShowSummaries, UnreadableNumberEndsWithStatusOneNamingTheCell) {
     const CliRun run = runCli("show type " + project_);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("行 1, 列 12"), std::string::npos) << run.err;
+}
+
+// A number beyond the double range reads like any other text that is not a number: every
+// view and the export stop naming the cell (of the view's table) instead of showing or
+// writing infinity.
+TEST_F(ShowSummaries, NumbersBeyondTheFloatRangeStopEveryViewAndTheExport) {
+    const std::pair<int, const char*> cases[] = {
+        {pk::total_va, "1e309"}, {pk::total_va, "-1e309"}, {pk::quantity, "1e400"}};
+    const std::string xlsx = (dir_ / "out.xlsx").string();
+    for (const auto& [col, text] : cases) {
+        writeSmall(project_, col, text);
+        std::vector<std::string> commands = {"show type " + project_, "show place " + project_,
+                                             "export " + project_ + " " + xlsx};
+        if (col == pk::total_va) {  // the panel views do not read quantities
+            commands.push_back("show panel " + project_);
+            commands.push_back("show circuit " + project_);
+        }
+        for (const std::string& command : commands) {
+            const CliRun run = runCli(command);
+            EXPECT_EQ(run.status, 1) << command;
+            EXPECT_NE(run.err.find("行 "), std::string::npos) << command << ": " << run.err;
+            EXPECT_NE(run.err.find("'" + std::string(text) + "' は有効な浮動小数点数ではありません"),
+                      std::string::npos)
+                << command << ": " << run.err;
+        }
+        EXPECT_FALSE(fs::exists(xlsx)) << text;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // random tables with fixed seeds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "model/errors.h"
@@ -83,12 +84,17 @@ TEST(Differential, Button15MatchesTheExchangeSortOverTheWholeGrid) {
         Workspace fast, slow;
         for (Workspace* ws : {&fast, &slow}) {
             RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 1 + seed % 7);
-            // Text left in a spare row takes part in the sort like any row.
+            // A number left in a spare row sorts among the spare rows.
             if (seed % 3 == 0) ws->StringGrid2.setCell(pk::entry_no, ws->st2_count + 1, "5");
         }
         Button15Click(fast);
         ref::Button15Click(slow);
         ASSERT_EQ(tableDifference(fast.StringGrid2, slow.StringGrid2), "") << "seed " << seed;
+        // No entry leaves the used rows: column 35 still holds 1..st2_count there.
+        std::vector<int> marks;
+        for (int r = 1; r <= fast.st2_count; ++r) marks.push_back(std::stoi(fast.StringGrid2.cell(35, r)));
+        std::sort(marks.begin(), marks.end());
+        for (int k = 0; k < int(marks.size()); ++k) ASSERT_EQ(marks[k], k + 1) << "seed " << seed;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "storage/projectfile.h"
 #include "window/workspace.h"
 
 namespace vantrel::testing {
@@ -32,6 +33,22 @@ inline void addCircuitEntry(Workspace& ws, const char* tr, const char* panel, co
                   {pk::symbol, "A"},
                   {pk::place, "事務室"},
                   {pk::place_no, "0"}});
+}
+
+// The take-off rows 1..st2_count as saving and reading the project gives them back; equal
+// to the rows themselves (an empty cell read back as " ") when the fixture survives a save.
+inline std::string savedAndReadBackDifference(const Workspace& ws) {
+    const ProjectData d = parseProject(projectFileBytes(ws, false), "fixture");
+    for (int r = 1; r <= ws.st2_count; ++r) {
+        for (int c = 0; c < pk::COLUMNS; ++c) {
+            std::string cell = ws.StringGrid2.cell(c, r);
+            if (cell.empty()) cell = " ";
+            if (d.pickup.at(std::size_t(r)).at(std::size_t(c)) != cell)
+                return "row " + std::to_string(r) + ", column " + std::to_string(c) + ": '" + cell +
+                       "' read back as '" + d.pickup[std::size_t(r)][std::size_t(c)] + "'";
+        }
+    }
+    return "";
 }
 
 }  // namespace vantrel::testing

@@ -102,6 +102,49 @@ TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
     }
 }
 
+// The used rows come first, numbered before empty whatever the number, then the rows
+// beyond them. `spare` rows follow the entries; a spare row given "" has held text (it has
+// storage) and is empty now. Column 31 names each row by where it started.
+TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
+    struct Case {
+        std::vector<const char*> entries, spare;
+        std::vector<const char*> order;  // column 31 of rows 1.. afterwards
+    };
+    const Case cases[] = {
+        {{"12345678", "2"}, {""}, {"e1", "e0", "s0"}},  // a spare row that held text
+        {{"12345678", "2", "10000000"}, {"", ""}, {"e1", "e2", "e0", "s0", "s1"}},
+        {{"12345678", " "}, {""}, {"e0", "e1", "s0"}},
+        {{"9999999", " "}, {}, {"e0", "e1"}},
+        {{" ", "9999999"}, {}, {"e1", "e0"}},  // numbered before empty, also at 9999999
+        {{"3", " ", "1"}, {}, {"e2", "e0", "e1"}},
+        {{"2147483647", "-2147483648", ""}, {""}, {"e1", "e0", "e2", "s0"}},
+        {{"12345678", "7"}, {"5", ""}, {"e1", "e0", "s0", "s1"}},  // a number left in a spare row
+        {{" ", "4"}, {"", "1"}, {"e1", "e0", "s1", "s0"}},         // ... sorts among the spare rows
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const char* e : c.entries) name += std::string(e) + ",";
+        Workspace ws;
+        for (std::size_t k = 0; k < c.entries.size(); ++k)
+            addEntry(ws, {{pk::entry_no, c.entries[k]}, {31, ("e" + std::to_string(k)).c_str()}});
+        Table& t = ws.StringGrid2;
+        const int used = ws.st2_count;
+        for (std::size_t k = 0; k < c.spare.size(); ++k) {
+            const int r = used + 1 + int(k);
+            t.setCell(pk::entry_no, r, "text");
+            t.setCell(pk::entry_no, r, c.spare[k]);
+            t.setCell(31, r, "s" + std::to_string(k));
+        }
+        EXPECT_EQ(testing::savedAndReadBackDifference(ws), "") << name;
+        Button15Click(ws);
+        std::vector<std::string> order;
+        for (std::size_t r = 1; r <= c.order.size(); ++r) order.push_back(t.cell(31, int(r)));
+        EXPECT_EQ(order, std::vector<std::string>(c.order.begin(), c.order.end())) << name;
+        EXPECT_TRUE(t.emptyAt(31, int(c.order.size()) + 1)) << name;
+        for (int r = 1; r <= used; ++r) EXPECT_EQ(t.cell(pk::no, r), std::to_string(r)) << name;
+    }
+}
+
 TEST(Button29, LeavesAnEmptyWorkTableAlone) {
     Workspace ws;
     ws.StringGrid3.setCell(1, 1, "9");

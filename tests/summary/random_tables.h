@@ -19,13 +19,17 @@ public:
     const char* pick(const std::vector<const char*>& from) { return from[below(int(from.size()))]; }
 
     // Fills the pickup table of ws with `count` entries and `spare` spare rows, plus the
-    // TR and panel lists.
+    // TR and panel lists. Some entry numbers lie at and above 9999999 (the value of an
+    // empty one), and some spare rows have held text and are empty again.
     void fillPickup(Workspace& ws, int count, int spare) {
         Table& t = ws.StringGrid2;
         t.setRowCount(count + spare + 1);
         ws.st2_count = count;
-        std::vector<int> entryNos;
-        for (int r = 1; r <= count; ++r) entryNos.push_back(r * 2 + below(3));
+        std::vector<long long> entryNos;
+        for (int r = 1; r <= count; ++r)
+            entryNos.push_back(
+                below(5) ? r * 2 + below(3)
+                         : std::vector<long long>{9999999, 10000000, 12345678, 2147483647}[below(4)]);
         for (int r = 1; r <= count; ++r) {
             t.setCell(pk::no, r, std::to_string(r));
             t.setCell(pk::division, r, pick({"1F", "2F", "1f", "B1", " ", ""}));
@@ -62,6 +66,12 @@ public:
                       : k == 1 ? std::string()
                       : k == 2 ? std::to_string(entryNos[below(count)])
                                : std::to_string(entryNos[r - 1]));
+        }
+        for (int r = count + 1; r <= count + spare; ++r) {
+            if (below(2)) continue;
+            t.setCell(pk::entry_no, r, std::to_string(r));
+            t.setCell(pk::place, r, "消した行");
+            t.clearRow(r);
         }
         ws.trList = {"TR-A", "TR-B", "TR-C"};
         ws.panelList = {"L-1", "L-2", "L-3", "P-1", "P-2", "P-3", "P-4", "P-5", "P-6", "P-7", "P-8"};

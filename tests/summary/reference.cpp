@@ -4,6 +4,7 @@
 #include <unicode/ustring.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -104,13 +105,24 @@ void Button28Click(Workspace& ws) {
     for (int r = 1; r <= ws.st2_count; ++r) t.setCell(0, r, std::to_string(r));
 }
 
+// Exchange sort over the whole grid by (beyond the used rows, no entry number, entry number).
 void Button15Click(Workspace& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
     const int n = t.rowCount() - 1;
+    std::vector<char> beyond(n + 1);  // travels with its row
+    for (int r = 1; r <= n; ++r) beyond[r] = r > ws.st2_count;
+    const auto key = [&](int r) {
+        const bool empty = isEmpty(t.cell(40, r));
+        return std::tuple(beyond[r] != 0, empty, empty ? 0 : cellInt(t, 40, r));
+    };
     for (int i = 1; i <= n; ++i) {
-        for (int j = i + 1; j <= n; ++j)
-            if (value(t, 40, i) > value(t, 40, j)) t.swapRows(i, j);
+        for (int j = i + 1; j <= n; ++j) {
+            if (key(i) > key(j)) {
+                t.swapRows(i, j);
+                std::swap(beyond[i], beyond[j]);
+            }
+        }
         if (!isEmpty(t.cell(0, i))) t.setCell(0, i, std::to_string(i));
     }
 }

@@ -95,6 +95,27 @@ TEST(TypeSummary, MergedSumsStartEachAdditionFromTheWrittenText) {
     EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
 }
 
+// Amounts (quantity × price) and merged quantities land exactly halfway at the 16th digit.
+TEST(TypeSummary, WrittenNumbersRoundExactTiesAwayFromZero) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> entries;  // quantity, price
+        const char *qty, *amount;
+    } cases[] = {
+        {{{"0.5", "246913578.078125"}}, "0.5", "123456789.039063"},
+        {{{"1000000000000005", "1"}}, "1000000000000005", "1.00000000000001E15"},
+        {{{"-0.5", "246913578.078125"}}, "-0.5", "-123456789.039063"},
+        {{{"123456789", "0"}, {"0.0390625", "0"}}, "123456789.039063", "0"},
+    };
+    for (const Case& c : cases) {
+        Workspace ws;
+        for (const auto& [qty, price] : c.entries) addFixture(ws, "A", "器具", qty, price, "1");
+        EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
+        Button3Click(ws);
+        EXPECT_EQ(ws.StringGrid3.cell(5, 1), c.qty);
+        EXPECT_EQ(ws.StringGrid3.cell(10, 1), c.amount) << c.qty;
+    }
+}
+
 TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
     struct Case {
         int col;
