@@ -7,6 +7,7 @@
 #include "model/errors.h"
 #include "model/numbers.h"
 #include "storage/encoding.h"
+#include "storage/filewrite.h"
 #include "window/views.h"
 #include "window/workspace.h"
 

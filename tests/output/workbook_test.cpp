@@ -1,6 +1,11 @@
 #include "output/workbook.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <filesystem>
@@ -393,6 +398,72 @@ TEST(BuiltWorkbook, AFailedSaveKeepsTheOldTargetAndSaysWhy) {
     }
     std::ifstream in(dir / "file");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "x");
+}
+
+// Saving keeps what the target was: a protected file is refused whoever runs the program,
+// a replaced file keeps its permission bits, and a link is written through.
+TEST(BuiltWorkbook, SavingRespectsTheTargetsModeAndLinks) {
+    TempDir dir;
+    const auto content = [](const std::string& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const auto mode = [](const std::string& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_symlink("real/book.xlsx", dir / "link.xlsx");
+    const std::string real = dir / "real/book.xlsx";
+    // The same folder (renamed into place) and another file system (copied beside the target).
+    for (const std::string from : {dir.path, std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "")}) {
+        std::ofstream(real) << "old";
+        ::chmod(real.c_str(), 0444);
+        {
+            BuiltWorkbook built(from);
+            std::ofstream(built.path()) << "new";
+            try {
+                built.saveAs(real);
+                ADD_FAILURE() << "saved onto a protected file";
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), "エクセルファイル「" + real + "」を保存できませんでした（アクセスが拒否されました）");
+            }
+            EXPECT_EQ(content(real), "old");
+            EXPECT_EQ(mode(real), 0444u);
+
+            ::chmod(real.c_str(), 0640);
+            built.saveAs(dir / "link.xlsx");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.xlsx"));
+        EXPECT_EQ(content(real), "new");
+        EXPECT_EQ(mode(real), 0640u);
+        int entries = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir / "real")) (void)e, ++entries;
+        EXPECT_EQ(entries, 1);
+    }
+}
+
+// An export killed before it saved leaves its temporary workbook; the next export into that
+// folder removes it.
+TEST(BuiltWorkbook, TheNextExportRemovesWhatAKilledOneLeft) {
+    TempDir dir;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        BuiltWorkbook built(dir.path);
+        std::ofstream(built.path()) << "half a workbook";
+        ::raise(SIGKILL);
+    }
+    waitpid(pid, nullptr, 0);
+    std::vector<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with(".vantrel-export-" + std::to_string(pid) + "-")) << left[0];
+
+    BuiltWorkbook next(dir.path);
+    left.clear();
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{std::filesystem::path(next.path()).filename().string()});
 }
 
 TEST(Export, AConversionErrorStopsIt) {
