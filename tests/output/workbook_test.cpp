@@ -15,6 +15,7 @@
 #include "model/errors.h"
 #include "model/table.h"
 #include "output/workbook_dump.h"
+#include "storage/projectfile.h"
 
 namespace vantrel {
 namespace {
@@ -82,11 +83,13 @@ double widthInChars(const std::string& stored) { return (std::round(std::stod(st
 class RecordingUi : public UiHooks {
 public:
     void progress(int done, int total) override { steps.push_back({done, total, *panel}); }
+    void message(const std::string& text) override { messages.push_back(text); }
     struct Step {
         int done, total;
         bool panelShown;
     };
     std::vector<Step> steps;
+    std::vector<std::string> messages;
     const bool* panel = nullptr;
 };
 
@@ -487,6 +490,51 @@ TEST(Export, AConversionErrorStopsIt) {
     EXPECT_EQ(ws.marker, Marker::Button4);
     EXPECT_TRUE(ws.StringGrid2.visible);
     EXPECT_EQ(ui.steps.back().done, 0);
+}
+
+// A text the workbook cannot hold whole (over the cell limit, or with a NUL) is cut there;
+// the export then names each cut cell, and the project keeps the whole text.
+TEST(Export, TellsWhichCellsItCut) {
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    ui.panel = &ws.Panel8Visible;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    std::string longText;
+    for (int i = 0; i < 40000; ++i) longText += "あ";
+    ws.StringGrid2.setCell(pk::remarks, 1, longText);
+    ws.StringGrid2.setCell(pk::fixture_name, 2, std::string("ab\0cd", 5));
+    const std::string target = dir / "out.xlsx";
+    ASSERT_TRUE(Button9Click(ws, target));
+
+    ASSERT_FALSE(ui.messages.empty());
+    const std::string& m = ui.messages.back();
+    EXPECT_NE(m.find("32767 文字"), std::string::npos) << m;
+    EXPECT_NE(m.find("拾出表!Y2"), std::string::npos) << m;
+    EXPECT_NE(m.find("拾出表!J3"), std::string::npos) << m;
+    const WorkbookDump d(target);
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d("拾出表", "Y2.value"), longText.substr(0, 32767 * 3));
+    EXPECT_EQ(d("拾出表", "J3.value"), "ab");
+    writeProject(ws, dir / "p.kdt");
+    Workspace back;
+    ASSERT_TRUE(test::startWith(back, dir / "p.kdt"));
+    EXPECT_EQ(back.StringGrid2.cell(pk::remarks, 1), longText);
+    EXPECT_EQ(back.StringGrid2.cell(pk::fixture_name, 2), std::string("ab\0cd", 5));
+
+    // Nothing cut: nothing said.
+    ws.StringGrid2.setCell(pk::remarks, 1, "");
+    ws.StringGrid2.setCell(pk::fixture_name, 2, "cd");
+    ui.messages.clear();
+    ASSERT_TRUE(Button9Click(ws, target));
+    EXPECT_TRUE(ui.messages.empty());
+
+    EXPECT_EQ(cutCellsMessage({}), "");
+    std::vector<std::string> many;
+    for (int r = 2; r < 32; ++r) many.push_back("拾出表!A" + std::to_string(r));
+    const std::string listed = cutCellsMessage(many);
+    EXPECT_NE(listed.find("拾出表!A21 ほか 10 セル"), std::string::npos) << listed;
 }
 
 TEST(Export, NoLeavesEverythingButTheCheckBox) {
