@@ -117,7 +117,7 @@ TEST(CliExport, NamesTheCellsItCutAndSucceeds) {
     std::ifstream in(err);
     const std::string said((std::istreambuf_iterator<char>(in)), {});
     EXPECT_TRUE(said.starts_with("vantrel-cli: 次のセルの文字は")) << said;
-    EXPECT_NE(said.find("\n拾出表!Y2\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("\n拾出表!Y2、"), std::string::npos) << said;
     EXPECT_EQ(test::WorkbookDump(out)("拾出表", "Y2.value").size(), 32767u);
 }
 
