@@ -147,7 +147,7 @@ public:
         if (p_ >= l_.lines.size()) fail(std::string(what) + "が必要ですが、ファイルがここで終わっています");
         const std::string_view line = l_.lines[p_];
         const auto v = parseInt(line);
-        if (!v) fail(std::string("整数(") + what + ")が必要ですが「" + shortened(line) + "」でした");
+        if (!v) fail(std::string("整数(") + what + ")が必要ですが「" + shownText(shortened(line)) + "」でした");
         if (*v < 0 && !mayBeNegative) fail(std::string(what) + "が負の数 " + std::to_string(*v) + " です");
         ++p_;
         return int(*v);

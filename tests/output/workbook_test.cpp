@@ -1,6 +1,7 @@
 #include "output/workbook.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -480,7 +481,13 @@ TEST(Export, AConversionErrorStopsIt) {
     std::ofstream(target) << "old";
     // A total VA that is not a number stops the panel load list.
     for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::total_va, r, "abc");
-    EXPECT_THROW(Button9Click(ws, target), ConversionError);
+    try {
+        Button9Click(ws, target);
+        ADD_FAILURE() << "exported";
+    } catch (const ConversionError& e) {
+        // The message names the table and the column, not only their numbers.
+        EXPECT_EQ(std::string(e.what()), "種別集計表 行 1, 列 7（合計容量(VA)）: 'abc' は有効な浮動小数点数ではありません");
+    }
     std::ifstream in(target);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
     int entries = 0;
@@ -535,6 +542,44 @@ TEST(Export, TellsWhichCellsItCut) {
     for (int r = 2; r < 32; ++r) many.push_back("拾出表!A" + std::to_string(r));
     const std::string listed = cutCellsMessage(many);
     EXPECT_NE(listed.find("拾出表!A21 ほか 10 セル"), std::string::npos) << listed;
+}
+
+// A disk that fills up while the workbook is written (here: a file size limit): the message
+// names the target, in Japanese only, and the old target stays.
+TEST(Export, AFullDiskNamesTheTarget) {
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    ui.panel = &ws.Panel8Visible;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    const std::string target = dir / "out.xlsx";
+    std::ofstream(target) << "old";
+
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    ::testing::internal::CaptureStderr();
+    std::string message;
+    try {
+        Button9Click(ws, target);
+    } catch (const FileError& e) {
+        message = e.what();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message, "エクセルファイル「" + target + "」を書き込めませんでした（ファイルが大きすぎます）");
+    EXPECT_EQ(printed, "");
+    std::ifstream in(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST(Export, NoLeavesEverythingButTheCheckBox) {

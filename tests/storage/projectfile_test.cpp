@@ -220,6 +220,9 @@ TEST(ProjectReader, DamagedFileChangesNothingAndNamesTheLine) {
         {"list count past the end", firstLines(15), "の 14 行目", "場所リストの項目数"},
         {"file ends before the division list", firstLines(16), "の 17 行目", "終わって"},
         {"undecodable bytes", withLine(7, "\x85\x40"), "の 7 行目", "読めない"},
+        // Control bytes from the file are shown escaped: a NUL does not end the message.
+        {"NUL in a quoted text", withLine(1, std::string("\"a\0b\" 1", 7)), "の 1 行目", "「\"a\\x00b\" 1」でした"},
+        {"escape sequence", withLine(2, "\x1b[2J9"), "の 2 行目", "「\\x1b[2J9」でした"},
     };
     TempDir dir;
     StartedWorkspace s;
