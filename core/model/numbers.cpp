@@ -88,12 +88,14 @@ static std::string where(const Table& t, int col, int row) {
 
 double cellFloat(const Table& t, int col, int row) {
     if (auto v = parseFloat(t.cell(col, row))) return *v;
-    throw ConversionError(where(t, col, row) + "'" + shownText(t.cell(col, row)) + "' は有効な浮動小数点数ではありません");
+    throw ConversionError(where(t, col, row) + "'" + shownText(t.cell(col, row)) +
+                          "' は有効な浮動小数点数ではありません");
 }
 
 long long cellInt(const Table& t, int col, int row) {
     if (auto v = parseInt(t.cell(col, row))) return *v;
-    throw ConversionError(where(t, col, row) + "'" + shownText(t.cell(col, row)) + "' は有効な整数値ではありません");
+    throw ConversionError(where(t, col, row) + "'" + shownText(t.cell(col, row)) +
+                          "' は有効な整数値ではありません");
 }
 
 double floatOr0(std::string_view text) { return parseFloat(text).value_or(0.0); }

@@ -409,7 +409,8 @@ struct WorkbookWriter::Impl {
     }
 };
 
-WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown) : d(std::make_unique<Impl>()) {
+WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown)
+    : d(std::make_unique<Impl>()) {
     d->path = path;
     d->shown = shown.empty() ? "エクセルファイル「" + path + "」" : shown;
     // Rows go to temporary files as they are written, so a large take-off costs little memory.
@@ -421,7 +422,8 @@ WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown
     if (!d->book) {
         const int error = errno;
         output.end(false);
-        throw FileError(d->shown + "を作れませんでした（" + libraryReason(LXW_ERROR_CREATING_XLSX_FILE, error) + "）");
+        throw FileError(d->shown + "を作れませんでした（" +
+                        libraryReason(LXW_ERROR_CREATING_XLSX_FILE, error) + "）");
     }
     for (std::string_view name : kSheetNames) {
         errno = 0;
@@ -430,7 +432,8 @@ WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown
             const int error = errno;
             lxw_workbook_free(d->book);
             output.end(false);
-            throw FileError(d->shown + "を作れませんでした（" + libraryReason(LXW_ERROR_CREATING_TMPFILE, error) + "）");
+            throw FileError(d->shown + "を作れませんでした（" +
+                            libraryReason(LXW_ERROR_CREATING_TMPFILE, error) + "）");
         }
         d->sheets.push_back(ws);
     }
@@ -564,7 +567,8 @@ std::string BuiltWorkbook::shownName() const {
 
 void BuiltWorkbook::saveAs(const std::string& target) {
     if (const int e = file_->moveTo(target))
-        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) + "）");
+        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
+                        "）");
 }
 
 std::string cutCellsMessage(const std::vector<std::string>& cells) {
@@ -574,7 +578,8 @@ std::string cutCellsMessage(const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size() && i < kListed; ++i) list += (i ? "、" : "") + cells[i];
     if (cells.size() > kListed) list += " ほか " + std::to_string(cells.size() - kListed) + " セル";
     return "次のセルの文字は、エクセルの 1 セルに入る " + std::to_string(kMaxCellChars) +
-           " 文字を超えるか NUL 文字を含むため、途中までしか書き出していません（プロジェクトファイルには全文が残ります）。\n" +
+           " 文字を超えるか NUL "
+           "文字を含むため、途中までしか書き出していません（プロジェクトファイルには全文が残ります）。\n" +
            list;
 }
 
@@ -649,6 +654,10 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into) {
 bool Button9Click(Workspace& ws, const std::string& target) {
     ws.GroupBox1Visible = false;
     if (!ws.ui->confirm("エクセル変換しますか？")) return false;
+    // A target that cannot be replaced is refused before the long build, with nothing changed.
+    if (const int e = writeProtection(resolveWriteTarget(target)))
+        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
+                        "）");
     BuiltWorkbook built(parentDir(target), target);
     buildWorkbook(ws, built);
     built.saveAs(target);

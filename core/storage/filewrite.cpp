@@ -18,7 +18,7 @@ namespace vantrel {
 
 namespace {
 
-constexpr std::string_view kProjectTmpMark = ".tmp";          // ".NAME.tmp<pid>-<n>"
+constexpr std::string_view kProjectTmpMark = ".tmp";               // ".NAME.tmp<pid>-<n>"
 constexpr std::string_view kWorkbookTmpStem = ".vantrel-export-";  // ".vantrel-export-<pid>-<n>.xlsx"
 constexpr std::string_view kWorkbookTmpEnd = ".xlsx";
 
@@ -55,8 +55,8 @@ long long pidOfTag(std::string_view tag) {
 
 // The pid a temporary file name of this program carries, or -1 for any other name.
 long long pidOfTemporaryName(std::string_view name) {
-    if (name.size() > kWorkbookTmpStem.size() + kWorkbookTmpEnd.size() && name.starts_with(kWorkbookTmpStem) &&
-        name.ends_with(kWorkbookTmpEnd))
+    if (name.size() > kWorkbookTmpStem.size() + kWorkbookTmpEnd.size() &&
+        name.starts_with(kWorkbookTmpStem) && name.ends_with(kWorkbookTmpEnd))
         return pidOfTag(name.substr(kWorkbookTmpStem.size(),
                                     name.size() - kWorkbookTmpStem.size() - kWorkbookTmpEnd.size()));
     if (name.size() < 2 || name[0] != '.') return -1;
@@ -93,8 +93,8 @@ std::string projectTmpName(const std::string& dir, const std::string& base) {
 }
 
 std::string workbookTmpName(const std::string& dir) {
-    return dir + "/" + std::string(kWorkbookTmpStem) + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
-           std::string(kWorkbookTmpEnd);
+    return dir + "/" + std::string(kWorkbookTmpStem) + std::to_string(::getpid()) + "-" +
+           std::to_string(serial++) + std::string(kWorkbookTmpEnd);
 }
 
 int writeAll(int fd, std::string_view bytes) {
@@ -228,7 +228,8 @@ AtomicFile::AtomicFile(const std::string& path) : shown_(path), target_(resolveW
     if (base.empty()) fail(EISDIR);
     if (const int e = writeProtection(target_)) fail(e);
     removeStaleTemporaryFiles(dir_);
-    fd_ = createLocked(tmp_, [&] { return projectTmpName(dir_, base); }, 0666);
+    fd_ = createLocked(
+        tmp_, [&] { return projectTmpName(dir_, base); }, 0666);
     if (fd_ < 0) {
         const int e = errno;
         tmp_.clear();
@@ -271,11 +272,13 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 TemporaryWorkbookFile::TemporaryWorkbookFile(const std::string& dir) {
     const std::string where = dir.empty() ? "." : dir;
     removeStaleTemporaryFiles(where);
-    fd_ = createLocked(path_, [&] { return workbookTmpName(where); }, 0600);
+    fd_ = createLocked(
+        path_, [&] { return workbookTmpName(where); }, 0600);
     if (fd_ < 0) {
         const int e = errno;
         path_.clear();
-        throw FileError("フォルダー「" + where + "」に一時ファイルを作れませんでした（" + systemReason(e) + "）");
+        throw FileError("フォルダー「" + where + "」に一時ファイルを作れませんでした（" + systemReason(e) +
+                        "）");
     }
     // Readable as a normal document would be once it is moved into place.
     ::fchmod(fd_, 0666 & ~currentUmask());
@@ -318,7 +321,8 @@ int TemporaryWorkbookFile::moveTo(const std::string& targetPath) {
 
     // Another file system: copy into a temporary file beside the target, then rename it over.
     std::string beside;
-    const int out = createLocked(beside, [&] { return workbookTmpName(dir); }, 0600);
+    const int out = createLocked(
+        beside, [&] { return workbookTmpName(dir); }, 0600);
     if (out < 0) {
         const int e = errno;
         ::close(in);

@@ -118,7 +118,7 @@ struct Layout {
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
-    std::string text;  // decoded file text; the lines point into it
+    std::string text;                     // decoded file text; the lines point into it
     std::vector<std::string_view> lines;  // split as far as the parse needed them
     std::size_t scanned = 0;              // where splitting goes on in `text`
 
@@ -171,7 +171,8 @@ public:
         }
         const std::string_view line = l_.lines[p_];
         const auto v = parseInt(line);
-        if (!v) fail(std::string("整数(") + what + ")が必要ですが「" + shownText(shortened(line)) + "」でした");
+        if (!v)
+            fail(std::string("整数(") + what + ")が必要ですが「" + shownText(shortened(line)) + "」でした");
         if (*v < 0 && !mayBeNegative) fail(std::string(what) + "が負の数 " + std::to_string(*v) + " です");
         ++p_;
         return int(*v);
@@ -233,9 +234,10 @@ void checkHead(std::string_view bytes, const std::string& fileName) {
     // never uses CR or LF inside a two-byte character.
     std::size_t end = 0;
     for (std::size_t i = kHead - unit; i >= unit && end == 0; i -= unit) {
-        const unsigned c = unit == 1 ? static_cast<unsigned char>(bytes[i])
-                                     : le ? static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8
-                                          : static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
+        const unsigned c =
+            unit == 1 ? static_cast<unsigned char>(bytes[i])
+            : le      ? static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8
+                      : static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
         if (c == '\r' || c == '\n') end = i + unit;
     }
     Layout l;

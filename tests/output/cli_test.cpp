@@ -5,13 +5,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "model/columns.h"
 #include "output/workbook.h"
 #include "output/workbook_dump.h"
 #include "storage/projectfile.h"
-#include "model/columns.h"
-#include <fstream>
 
 namespace vantrel {
 namespace {

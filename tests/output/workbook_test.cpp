@@ -6,9 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -421,7 +420,8 @@ TEST(BuiltWorkbook, SavingRespectsTheTargetsModeAndLinks) {
     std::filesystem::create_symlink("real/book.xlsx", dir / "link.xlsx");
     const std::string real = dir / "real/book.xlsx";
     // The same folder (renamed into place) and another file system (copied beside the target).
-    for (const std::string from : {dir.path, std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "")}) {
+    for (const std::string from :
+         {dir.path, std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "")}) {
         std::ofstream(real) << "old";
         ::chmod(real.c_str(), 0444);
         {
@@ -431,7 +431,8 @@ TEST(BuiltWorkbook, SavingRespectsTheTargetsModeAndLinks) {
                 built.saveAs(real);
                 ADD_FAILURE() << "saved onto a protected file";
             } catch (const FileError& e) {
-                EXPECT_EQ(std::string(e.what()), "エクセルファイル「" + real + "」を保存できませんでした（アクセスが拒否されました）");
+                EXPECT_EQ(std::string(e.what()), "エクセルファイル「" + real +
+                                                     "」を保存できませんでした（アクセスが拒否されました）");
             }
             EXPECT_EQ(content(real), "old");
             EXPECT_EQ(mode(real), 0444u);
@@ -460,13 +461,15 @@ TEST(BuiltWorkbook, TheNextExportRemovesWhatAKilledOneLeft) {
     }
     waitpid(pid, nullptr, 0);
     std::vector<std::string> left;
-    for (auto& e : std::filesystem::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        left.push_back(e.path().filename().string());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].starts_with(".vantrel-export-" + std::to_string(pid) + "-")) << left[0];
 
     BuiltWorkbook next(dir.path);
     left.clear();
-    for (auto& e : std::filesystem::directory_iterator(dir.path)) left.push_back(e.path().filename().string());
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{std::filesystem::path(next.path()).filename().string()});
 }
 
@@ -486,7 +489,8 @@ TEST(Export, AConversionErrorStopsIt) {
         ADD_FAILURE() << "exported";
     } catch (const ConversionError& e) {
         // The message names the table and the column, not only their numbers.
-        EXPECT_EQ(std::string(e.what()), "種別集計表 行 1, 列 7（合計容量(VA)）: 'abc' は有効な浮動小数点数ではありません");
+        EXPECT_EQ(std::string(e.what()),
+                  "種別集計表 行 1, 列 7（合計容量(VA)）: 'abc' は有効な浮動小数点数ではありません");
     }
     std::ifstream in(target);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
@@ -542,6 +546,23 @@ TEST(Export, TellsWhichCellsItCut) {
     for (int r = 2; r < 32; ++r) many.push_back("拾出表!A" + std::to_string(r));
     const std::string listed = cutCellsMessage(many);
     EXPECT_NE(listed.find("拾出表!A21 ほか 10 セル"), std::string::npos) << listed;
+}
+
+TEST(Export, AProtectedTargetIsRefusedBeforeTheBuild) {
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    ui.panel = &ws.Panel8Visible;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    const std::string target = dir / "out.xlsx";
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0444);
+    ui.steps.clear();
+    EXPECT_THROW(Button9Click(ws, target), FileError);
+    EXPECT_TRUE(ui.steps.empty());  // no sheet was built
+    std::ifstream in(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
 }
 
 // A disk that fills up while the workbook is written (here: a file size limit): the message

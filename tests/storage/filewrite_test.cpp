@@ -1,5 +1,6 @@
 #include "storage/filewrite.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fcntl.h>
 
 #include "model/errors.h"
 #include "storage/encoding.h"
@@ -79,7 +79,8 @@ TEST(FileWrite, ProtectedTargetsAreRefusedAndLeftAlone) {
             writeProject(p.ws, target.string());
             ADD_FAILURE() << "wrote onto mode " << std::oct << mode;
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "ファイル「" + target.string() + "」に書き込めません: アクセスが拒否されました");
+            EXPECT_EQ(std::string(e.what()),
+                      "ファイル「" + target.string() + "」に書き込めません: アクセスが拒否されました");
         }
         EXPECT_EQ(readBytes(target), "old");
         EXPECT_EQ(modeOf(target), mode);
@@ -144,18 +145,20 @@ TEST(FileWrite, NextSaveRemovesWhatAKilledSaveLeft) {
     const std::string alive = std::to_string(::getpid());
     const Names stale = {".other.kdt.tmp" + dead + "-3", ".vantrel-export-" + dead + "-0.xlsx"};
     const Names kept = {
-        ".a.kdt.tmp" + alive + "-7",               // a save still running
-        ".vantrel-export-" + alive + "-1.xlsx",    // an export still running
-        ".held.kdt.tmp" + dead + "-1",             // held by a process elsewhere
-        "notes.kdt.tmp" + dead + "-1",             // not hidden: not ours
-        ".notes.tmp",                              // no process number
-        ".vantrel-export-x" + dead + "-1.xlsx",    // not the form
-        ".dir.kdt.tmp" + dead + "-2",              // a folder
+        ".a.kdt.tmp" + alive + "-7",             // a save still running
+        ".vantrel-export-" + alive + "-1.xlsx",  // an export still running
+        ".held.kdt.tmp" + dead + "-1",           // held by a process elsewhere
+        "notes.kdt.tmp" + dead + "-1",           // not hidden: not ours
+        ".notes.tmp",                            // no process number
+        ".vantrel-export-x" + dead + "-1.xlsx",  // not the form
+        ".dir.kdt.tmp" + dead + "-2",            // a folder
     };
     for (const auto& name : stale) writeBytes(dir / name, "x");
     for (const auto& name : kept)
-        if (name.starts_with(".dir")) fs::create_directory(dir / name);
-        else writeBytes(dir / name, "x");
+        if (name.starts_with(".dir"))
+            fs::create_directory(dir / name);
+        else
+            writeBytes(dir / name, "x");
     const int held = ::open((dir / kept[2]).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
@@ -185,7 +188,8 @@ TEST(FileRead, OnlyRegularFilesUpToTheLimit) {
         {(dir / "pipe").string(), kMaxReadBytes, "通常のファイルではありません"},  // no writer: must not wait
         {"/dev/zero", kMaxReadBytes, "通常のファイルではありません"},
         {dir.path().string(), kMaxReadBytes, "フォルダーです"},
-        {(dir / "big.kdt").string(), kMaxReadBytes, "ファイルが大きすぎます（読み込めるのは 1 GiB までです）"},
+        {(dir / "big.kdt").string(), kMaxReadBytes,
+         "ファイルが大きすぎます（読み込めるのは 1 GiB までです）"},
         {(dir / "eleven.kdt").string(), 10, "ファイルが大きすぎます（読み込めるのは 10 バイト までです）"},
     };
     for (const Case& c : cases) {
