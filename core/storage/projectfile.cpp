@@ -323,9 +323,11 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
 }
 
 void Button2Click(Workspace& ws) {
-    const std::string bytes = readFileBytes(ws.Filename);
     Layout l;
-    parseLayout(l, bytes, ws.Filename);
+    {
+        const std::string bytes = readFileBytes(ws.Filename);
+        parseLayout(l, bytes, ws.Filename);
+    }  // the file's bytes are let go before the tables fill
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
     Table& registry = ws.StringGrid1;
