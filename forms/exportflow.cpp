@@ -62,6 +62,8 @@ void runExport(QWidget* parent, Workspace& ws) {
         QMessageBox::critical(parent, kTitle, QString::fromUtf8(e.what()));
         return;
     }
+    if (const std::string cut = vantrel::cutCellsMessage(built->cutCells()); !cut.empty())
+        ws.ui->message(cut);
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         QMessageBox::information(parent, kTitle,
                                  QString("エクセルファイルを保存しました。表計算ソフトで開いてください。\n%1")

@@ -118,26 +118,32 @@ std::optional<long long> parseInt(std::string_view t) {
 
 double toFloat(std::string_view text) {
     if (auto v = parseFloat(text)) return *v;
-    throw ConversionError("'" + std::string(text) + "' は有効な浮動小数点数ではありません");
+    throw ConversionError("'" + shownText(text) + "' は有効な浮動小数点数ではありません");
 }
 
 long long toInt(std::string_view text) {
     if (auto v = parseInt(text)) return *v;
-    throw ConversionError("'" + std::string(text) + "' は有効な整数値ではありません");
+    throw ConversionError("'" + shownText(text) + "' は有効な整数値ではありません");
 }
 
-static std::string where(int col, int row) {
-    return "行 " + std::to_string(row) + ", 列 " + std::to_string(col) + ": ";
+// "拾出表 行 91, 列 12（数量）: ": the table, the cell and the column's header.
+static std::string where(const Table& t, int col, int row) {
+    std::string at = t.name.empty() ? std::string() : std::string(t.name) + " ";
+    at += "行 " + std::to_string(row) + ", 列 " + std::to_string(col);
+    if (row != 0 && !t.emptyAt(col, 0)) at += "（" + shownText(t.cell(col, 0)) + "）";
+    return at + ": ";
 }
 
 double cellFloat(const Table& t, int col, int row) {
     if (auto v = parseFloat(t.cell(col, row))) return *v;
-    throw ConversionError(where(col, row) + "'" + t.cell(col, row) + "' は有効な浮動小数点数ではありません");
+    throw ConversionError(where(t, col, row) + "'" + shownText(t.cell(col, row)) +
+                          "' は有効な浮動小数点数ではありません");
 }
 
 long long cellInt(const Table& t, int col, int row) {
     if (auto v = parseInt(t.cell(col, row))) return *v;
-    throw ConversionError(where(col, row) + "'" + t.cell(col, row) + "' は有効な整数値ではありません");
+    throw ConversionError(where(t, col, row) + "'" + shownText(t.cell(col, row)) +
+                          "' は有効な整数値ではありません");
 }
 
 double floatOr0(std::string_view text) { return parseFloat(text).value_or(0.0); }

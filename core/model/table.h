@@ -55,6 +55,8 @@ public:
     // Rows that hold storage (the rest read as empty). For memory checks and quick scans.
     int storedRows() const { return int(cells_.size() / cols_); }
 
+    // How messages name the table ("拾出表").
+    std::string_view name;
     // Presentation state that the steps set and the windows show.
     std::vector<int> colWidths;  // pixels; 0 hides the column
     int topRow = 1;              // first visible data row

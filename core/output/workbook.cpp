@@ -18,6 +18,7 @@
 
 #include "model/errors.h"
 #include "model/table.h"
+#include "storage/filewrite.h"
 #include "summary/steps.h"
 #include "window/views.h"
 #include "window/workspace.h"
@@ -285,24 +286,81 @@ std::optional<std::string> escapeForFile(std::string_view s) {
     return out;
 }
 
-std::string errnoText(int e) {
+// What went wrong inside the workbook library, in words; the errno of a failed file
+// operation says it better when there is one.
+std::string libraryReason(lxw_error e, int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG || error == EACCES || error == EPERM ||
+        error == EROFS || error == EIO || error == ENOENT || error == EMFILE || error == ENFILE)
+        return systemReason(error);
     switch (e) {
-        case ENOSPC:
-            return "ディスクの空き容量が足りません";
-        case EDQUOT:
-            return "ディスクの使用量の上限を超えました";
-        case EACCES:
-        case EPERM:
-            return "書き込む権限がありません";
-        case EROFS:
-            return "読み取り専用の場所です";
-        case ENOENT:
-            return "フォルダーがありません";
-        case EISDIR:
-            return "同じ名前のフォルダーがあります";
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return "メモリーが足りません";
+        case LXW_ERROR_CREATING_XLSX_FILE:
+            return "ファイルを作れません";
+        case LXW_ERROR_CREATING_TMPFILE:
+            return "作業用の一時ファイルを作れません";
+        case LXW_ERROR_READING_TMPFILE:
+            return "作業用の一時ファイルを読めません";
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return "ファイルに書き込めません。ディスクの空き容量を確かめてください";
+        case LXW_ERROR_ZIP_PARAMETER_ERROR:
+        case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+        case LXW_ERROR_ZIP_INTERNAL_ERROR:
+            return "ファイルを圧縮できません";
         default:
-            return std::strerror(e);
+            return "書き出しのエラー (" + std::to_string(int(e)) + ")";
     }
+}
+
+// Holds back what the workbook library prints on standard error while it runs: its own
+// English lines would follow our message. What it printed is passed on when the step
+// succeeded (nothing is lost then) and dropped when our message takes its place.
+class LibraryOutput {
+public:
+    LibraryOutput() {
+        int fds[2];
+        std::fflush(stderr);
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+        saved_ = ::dup(2);
+        if (saved_ < 0 || ::dup2(fds[1], 2) < 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            if (saved_ >= 0) ::close(saved_);
+            saved_ = -1;
+            return;
+        }
+        ::close(fds[1]);
+        read_ = fds[0];
+    }
+    ~LibraryOutput() { end(true); }
+    LibraryOutput(const LibraryOutput&) = delete;
+    LibraryOutput& operator=(const LibraryOutput&) = delete;
+
+    // Restores standard error; passes on what was printed when `keep`.
+    void end(bool keep) {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(read_, buf, sizeof buf)) > 0)
+            if (keep && ::write(2, buf, std::size_t(n)) < 0) break;
+        ::close(read_);
+    }
+
+private:
+    int saved_ = -1, read_ = -1;
+};
+
+// "A", "Z", "AA", … for column index c (0-based).
+std::string columnLetters(unsigned c) {
+    std::string s;
+    for (++c; c > 0; c = (c - 1) / 26) s.insert(s.begin(), char('A' + (c - 1) % 26));
+    return s;
 }
 
 }  // namespace
@@ -319,6 +377,8 @@ SheetLayout layoutOfSheet(int sheet) {
 
 struct WorkbookWriter::Impl {
     std::string path;
+    std::string shown;  // how messages name the file
+    std::vector<std::string> cutCells;
     lxw_workbook* book = nullptr;
     std::vector<lxw_worksheet*> sheets;
     // Formats by (alignment, thousands, shrink, date form), made once per workbook.
@@ -327,7 +387,7 @@ struct WorkbookWriter::Impl {
     [[noreturn]] void failed(lxw_error e) const {
         if (e == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
             throw FileError("エクセル変換できません: 行数がワークシートの上限 (1048576 行) を超えています");
-        throw FileError("エクセルファイル「" + path + "」を作れませんでした（" + lxw_strerror(e) + "）");
+        throw FileError(shown + "を作れませんでした（" + libraryReason(e, 0) + "）");
     }
     void check(lxw_error e) const {
         if (e != LXW_NO_ERROR) failed(e);
@@ -349,18 +409,31 @@ struct WorkbookWriter::Impl {
     }
 };
 
-WorkbookWriter::WorkbookWriter(const std::string& path) : d(std::make_unique<Impl>()) {
+WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown)
+    : d(std::make_unique<Impl>()) {
     d->path = path;
+    d->shown = shown.empty() ? "エクセルファイル「" + path + "」" : shown;
     // Rows go to temporary files as they are written, so a large take-off costs little memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    LibraryOutput output;
+    errno = 0;
     d->book = workbook_new_opt(path.c_str(), &options);
-    if (!d->book) throw FileError("エクセルファイル「" + path + "」を作れませんでした");
+    if (!d->book) {
+        const int error = errno;
+        output.end(false);
+        throw FileError(d->shown + "を作れませんでした（" +
+                        libraryReason(LXW_ERROR_CREATING_XLSX_FILE, error) + "）");
+    }
     for (std::string_view name : kSheetNames) {
+        errno = 0;
         lxw_worksheet* ws = workbook_add_worksheet(d->book, std::string(name).c_str());
         if (!ws) {
+            const int error = errno;
             lxw_workbook_free(d->book);
-            throw FileError("エクセルファイル「" + path + "」を作れませんでした（一時ファイル）");
+            output.end(false);
+            throw FileError(d->shown + "を作れませんでした（" +
+                            libraryReason(LXW_ERROR_CREATING_TMPFILE, error) + "）");
         }
         d->sheets.push_back(ws);
     }
@@ -431,6 +504,10 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
                     const char* out = cellText.c_str();
                     std::string clipped;
                     if (cellText.size() > kMaxCellChars) out = (clipped = clipCellText(cellText)).c_str();
+                    // The cell ends at a NUL or at its character limit: the user is told which.
+                    if (std::strlen(out) < cellText.size())
+                        d->cutCells.push_back(std::string(kSheetNames[std::size_t(sheet - 1)]) + "!" +
+                                              columnLetters(unsigned(c)) + std::to_string(y + 1));
                     std::optional<std::string> escaped;
                     if (cellText.find('_') != std::string::npos || cellText.find('\xEF') != std::string::npos)
                         if ((escaped = escapeForFile(out))) out = escaped->c_str();
@@ -443,138 +520,67 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
     }
 }
 
+const std::vector<std::string>& WorkbookWriter::cutCells() const { return d->cutCells; }
+
 void WorkbookWriter::close() {
     lxw_workbook* book = d->book;
     d->book = nullptr;
+    LibraryOutput output;
     errno = 0;
     const lxw_error e = workbook_close(book);  // frees the workbook whatever the outcome
     if (e == LXW_NO_ERROR) return;
     const int err = errno;
-    std::string why = lxw_strerror(e);
-    if (err == ENOSPC || err == EDQUOT || err == EACCES || err == EPERM || err == EROFS) why = errnoText(err);
-    throw FileError("エクセルファイル「" + d->path + "」を書き込めませんでした（" + why + "）");
+    output.end(false);
+    throw FileError(d->shown + "を書き込めませんでした（" + libraryReason(e, err) + "）");
 }
 
 // ---- The temporary file and saving ---------------------------------------------------------
 
 namespace {
 
-mode_t currentUmask() {
-    const mode_t m = umask(0);
-    umask(m);
-    return m;
-}
-
-// Creates an empty file with a fresh name in `dir`, readable as a normal document would be.
-std::string makeTempFile(const std::string& dir, const std::string& stem) {
-    std::string pattern = (dir.empty() ? std::string(".") : dir) + "/." + stem + "-XXXXXX.xlsx";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    const int fd = mkstemps(buf.data(), 5);
-    if (fd < 0) {
-        const int e = errno;
-        throw FileError("フォルダー「" + dir + "」に一時ファイルを作れませんでした（" + errnoText(e) + "）");
-    }
-    fchmod(fd, 0666 & ~currentUmask());
-    ::close(fd);
-    return std::string(buf.data());
-}
-
 std::string parentDir(const std::string& path) {
     const auto parent = std::filesystem::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-bool syncFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// Copies `from` into the already created file `to`; returns 0 or the errno of the failure.
-int copyInto(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY);
-    if (in < 0) return errno;
-    const int out = ::open(to.c_str(), O_WRONLY | O_TRUNC);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
-    int err = 0;
-    std::vector<char> buf(1 << 16);
-    for (;;) {
-        const ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0) {
-            err = errno;
-            break;
-        }
-        if (n == 0) break;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buf.data() + done, std::size_t(n - done));
-            if (w < 0) {
-                err = errno;
-                break;
-            }
-            done += w;
-        }
-        if (err) break;
-    }
-    if (!err && fsync(out) != 0) err = errno;
-    if (::close(out) != 0 && !err) err = errno;
-    ::close(in);
-    return err;
+std::string tempDirOr(const std::string& dir) {
+    if (!dir.empty()) return dir;
+    std::error_code ec;
+    std::string where = std::filesystem::temp_directory_path(ec).string();
+    return ec || where.empty() ? "/tmp" : where;
 }
 
 }  // namespace
 
-BuiltWorkbook::BuiltWorkbook(const std::string& dir) {
-    std::string where = dir;
-    if (where.empty()) {
-        std::error_code ec;
-        where = std::filesystem::temp_directory_path(ec).string();
-        if (ec || where.empty()) where = "/tmp";
-    }
-    path_ = makeTempFile(where, "vantrel-export");
-}
+BuiltWorkbook::BuiltWorkbook(const std::string& dir, const std::string& target)
+    : file_(std::make_unique<TemporaryWorkbookFile>(tempDirOr(dir))), target_(target) {}
 
-BuiltWorkbook::~BuiltWorkbook() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-}
+BuiltWorkbook::~BuiltWorkbook() = default;
+BuiltWorkbook::BuiltWorkbook(BuiltWorkbook&& other) noexcept = default;
 
-BuiltWorkbook::BuiltWorkbook(BuiltWorkbook&& other) noexcept : path_(std::move(other.path_)) {
-    other.path_.clear();
+const std::string& BuiltWorkbook::path() const { return file_->path(); }
+
+std::string BuiltWorkbook::shownName() const {
+    if (!target_.empty()) return "エクセルファイル「" + target_ + "」";
+    return "一時フォルダー「" + parentDir(path()) + "」のエクセルファイル";
 }
 
 void BuiltWorkbook::saveAs(const std::string& target) {
-    const auto fail = [&](int e) {
-        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + errnoText(e) + "）");
-    };
-    if (std::filesystem::is_directory(target)) fail(EISDIR);
-    syncFile(path_);
-    if (::rename(path_.c_str(), target.c_str()) == 0) {
-        path_.clear();
-        return;
-    }
-    if (errno != EXDEV) fail(errno);
-    // Another file system: copy to a temporary file beside the target, then rename it over.
-    std::string beside;
-    try {
-        beside = makeTempFile(parentDir(target), std::filesystem::path(target).stem().string());
-    } catch (const FileError&) {
-        fail(errno ? errno : EACCES);
-    }
-    if (const int e = copyInto(path_, beside)) {
-        ::unlink(beside.c_str());
-        fail(e);
-    }
-    if (::rename(beside.c_str(), target.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(beside.c_str());
-        fail(e);
-    }
+    if (const int e = file_->moveTo(target))
+        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
+                        "）");
+}
+
+std::string cutCellsMessage(const std::vector<std::string>& cells) {
+    if (cells.empty()) return {};
+    constexpr std::size_t kListed = 20;
+    std::string list;
+    for (std::size_t i = 0; i < cells.size() && i < kListed; ++i) list += (i ? "、" : "") + cells[i];
+    if (cells.size() > kListed) list += " ほか " + std::to_string(cells.size() - kListed) + " セル";
+    return "次のセルの文字は、エクセルの 1 セルに入る " + std::to_string(kMaxCellChars) +
+           " 文字を超えるか NUL "
+           "文字を含むため、途中までしか書き出していません（プロジェクトファイルには全文が残ります）。\n" +
+           list;
 }
 
 // ---- The export command --------------------------------------------------------------------
@@ -607,7 +613,7 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into) {
     ws.Panel8Visible = true;
     ws.ui->progress(0, kSheetCount);
     try {
-        WorkbookWriter book(into.path());
+        WorkbookWriter book(into.path(), into.shownName());
         const auto fill = [&](int sheet, const Table& table) {
             book.fillSheet(sheet, table, [&] { ws.ui->progress(sheet, kSheetCount); });
         };
@@ -633,6 +639,7 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into) {
             fill(k + 18, ws.StringGrid5);
         }
         book.close();
+        into.cutCells_ = book.cutCells();
     } catch (...) {
         ::truncate(into.path().c_str(), 0);
         recoverAfterFailure(ws);
@@ -647,9 +654,14 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into) {
 bool Button9Click(Workspace& ws, const std::string& target) {
     ws.GroupBox1Visible = false;
     if (!ws.ui->confirm("エクセル変換しますか？")) return false;
-    BuiltWorkbook built(parentDir(target));
+    // A target that cannot be replaced is refused before the long build, with nothing changed.
+    if (const int e = writeProtection(resolveWriteTarget(target)))
+        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
+                        "）");
+    BuiltWorkbook built(parentDir(target), target);
     buildWorkbook(ws, built);
     built.saveAs(target);
+    if (const std::string cut = cutCellsMessage(built.cutCells()); !cut.empty()) ws.ui->message(cut);
     return true;
 }
 

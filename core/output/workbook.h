@@ -5,9 +5,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 class Table;
+class TemporaryWorkbookFile;
 class Workspace;
 
 inline constexpr int kSheetCount = 24;
@@ -32,10 +34,11 @@ enum class SheetLayout { Registry, Takeoff, Type, Panel, Place };
 SheetLayout layoutOfSheet(int sheet);
 
 // Writes a workbook with the 24 named sheets into one file, sheet by sheet in order. Sheets
-// must be filled in order 1..24; a sheet left unfilled stays empty. Throws FileError.
+// must be filled in order 1..24; a sheet left unfilled stays empty. Throws FileError naming
+// the file as `shown` says ("エクセルファイル「…」"; the path by default).
 class WorkbookWriter {
 public:
-    explicit WorkbookWriter(const std::string& path);
+    explicit WorkbookWriter(const std::string& path, const std::string& shown = {});
     ~WorkbookWriter();  // abandons an unfinished workbook; the caller removes the file
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
@@ -45,32 +48,49 @@ public:
     void fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows = {});
     // Writes the file.
     void close();
+    // The cells whose text was cut to fit ("盤回路(容量確認)!B12"): over the cell limit of
+    // 32,767 characters or at a NUL, which the file cannot hold.
+    const std::vector<std::string>& cutCells() const;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
 
-// A workbook file made by the export, held under a temporary name until it is saved. The
-// file is removed when the object goes away unless saveAs moved it.
+// A workbook file made by the export, held under a temporary name
+// (".vantrel-export-<pid>-<n>.xlsx") until it is saved. The file is removed when the object
+// goes away unless saveAs moved it.
 class BuiltWorkbook {
 public:
-    // Picks a fresh temporary file name in `dir` (the system's temporary folder when empty).
-    explicit BuiltWorkbook(const std::string& dir = {});
+    // Makes a fresh temporary file in `dir` (the system's temporary folder when empty), after
+    // removing the ones an earlier killed run left there. `target`, when known, is the name
+    // messages give the workbook.
+    explicit BuiltWorkbook(const std::string& dir = {}, const std::string& target = {});
     ~BuiltWorkbook();
     BuiltWorkbook(BuiltWorkbook&& other) noexcept;
     BuiltWorkbook(const BuiltWorkbook&) = delete;
     BuiltWorkbook& operator=(const BuiltWorkbook&) = delete;
 
-    const std::string& path() const { return path_; }
-    // Puts the workbook at `target`: renamed there, or copied to a temporary file beside the
-    // target that is then renamed over it. Throws FileError; the target keeps its old
-    // content and no partial file is left behind.
+    const std::string& path() const;
+    // How messages name the workbook: the target, or the temporary folder while none is known.
+    std::string shownName() const;
+    // Puts the workbook at `target`, through a symbolic link: renamed there, or copied to a
+    // temporary file beside the target that is then renamed over it. A write-protected target
+    // is refused; an existing target keeps its permission bits. Throws FileError; the target
+    // keeps its old content and no partial file is left behind.
     void saveAs(const std::string& target);
+    // The cells whose text the workbook holds cut (see WorkbookWriter::cutCells).
+    const std::vector<std::string>& cutCells() const { return cutCells_; }
 
 private:
-    std::string path_;
+    friend void buildWorkbook(Workspace& ws, BuiltWorkbook& into);
+    std::unique_ptr<TemporaryWorkbookFile> file_;
+    std::string target_;
+    std::vector<std::string> cutCells_;
 };
+
+// The message that tells which cells were cut, or "" when none was.
+std::string cutCellsMessage(const std::vector<std::string>& cells);
 
 // The export command's work after its question: every summary run once per sheet as the
 // sheet table says, the 24 sheets written to `into`, then the pickup view shown with the
@@ -80,7 +100,8 @@ private:
 void buildWorkbook(Workspace& ws, BuiltWorkbook& into);
 
 // "エクセル変換" without a window: hides GroupBox1, asks, builds the workbook beside
-// `target` and renames it over the target. Returns false when the answer was No.
+// `target` and renames it over the target, then tells through ws.ui->message which cells it
+// had to cut. Returns false when the answer was No.
 bool Button9Click(Workspace& ws, const std::string& target);
 
 }  // namespace vantrel

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "model/errors.h"
+#include "storage/filewrite.h"
 #include "storage/projectfile.h"
 
 namespace vantrel {
@@ -245,6 +246,13 @@ std::size_t asciiRun(std::string_view s, std::size_t from) {
     return i - from;
 }
 
+// "1 GiB", "512 MiB" or a count of bytes.
+std::string sizeText(std::uint64_t bytes) {
+    if (bytes >= (1u << 30) && bytes % (1u << 30) == 0) return std::to_string(bytes >> 30) + " GiB";
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    return std::to_string(bytes) + " バイト";
+}
+
 [[noreturn]] void undecodable(const std::string& fileName, int line, const char* encoding) {
     throw FileError("ファイル「" + fileName + "」の " + std::to_string(line) + " 行目: " + encoding +
                     " として読めない文字があります");
@@ -366,40 +374,27 @@ std::vector<std::string> splitLines(std::string_view text) {
     return lines;
 }
 
-std::string systemReason(int error) {
-    switch (error) {
-        case ENOENT:
-            return "ファイルまたはフォルダーが見つかりません";
-        case EACCES:
-        case EPERM:
-            return "アクセスが拒否されました";
-        case EROFS:
-            return "読み取り専用の場所です";
-        case ENOSPC:
-        case EDQUOT:
-            return "ディスクの空きが足りません";
-        case EISDIR:
-            return "フォルダーです";
-        case ENOTDIR:
-            return "パスの途中にフォルダーでないものがあります";
-        case ENAMETOOLONG:
-            return "パスが長すぎます";
-        default:
-            return std::strerror(error);
-    }
-}
-
-std::string readFileBytes(const std::string& path) {
-    auto fail = [&](int error) {
-        return FileError("ファイル「" + path + "」を開けません: " + systemReason(error));
+std::string readFileBytes(const std::string& path, std::uint64_t limit) {
+    auto fail = [&](const std::string& why) {
+        return FileError("ファイル「" + path + "」を開けません: " + why);
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fail(errno);
+    // Non-blocking, so that a named pipe without a writer is refused instead of waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw fail(systemReason(errno));
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
-        throw fail(error);
+        throw fail(systemReason(error));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw fail(S_ISDIR(st.st_mode) ? systemReason(EISDIR) : "通常のファイルではありません");
+    }
+    const std::string tooLarge = "ファイルが大きすぎます（読み込めるのは " + sizeText(limit) + " までです）";
+    if (std::uint64_t(st.st_size) > limit) {
+        ::close(fd);
+        throw fail(tooLarge);
     }
     std::string bytes;
     if (st.st_size > 0) bytes.reserve(std::size_t(st.st_size));
@@ -411,68 +406,16 @@ std::string readFileBytes(const std::string& path) {
             if (errno == EINTR) continue;
             const int error = errno;
             ::close(fd);
-            throw fail(error);
+            throw fail(systemReason(error));
+        }
+        if (bytes.size() + std::size_t(n) > limit) {  // the file grew while it was read
+            ::close(fd);
+            throw fail(tooLarge);
         }
         bytes.append(buf, std::size_t(n));
     }
     ::close(fd);
     return bytes;
-}
-
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    auto fail = [&](int error) {
-        return FileError("ファイル「" + path + "」に書き込めません: " + systemReason(error));
-    };
-    const std::size_t slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty()) throw fail(EISDIR);
-
-    static std::atomic<unsigned> serial{0};
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = dir + "/." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) throw fail(errno);
-    }
-    if (fd < 0) throw fail(EEXIST);
-
-    auto abandon = [&](int error) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(error);
-    };
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw abandon(errno);
-        }
-        p += n;
-        left -= std::size_t(n);
-    }
-    if (::fsync(fd) != 0) throw abandon(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(tmp.c_str());
-        throw fail(error);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tmp.c_str());
-        throw fail(error);
-    }
-    // The rename itself reaches the disk with the folder; a failure here loses nothing.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
 }
 
 }  // namespace vantrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,15 +28,12 @@ std::optional<std::string> encodeCp932(std::string_view utf8);
 // Splits decoded text into lines without copying; the views point into `text`.
 std::vector<std::string_view> splitLineViews(std::string_view text);
 
-// Japanese text for an errno value, for file messages.
-std::string systemReason(int error);
+// The largest file the readers take: far above any project a building needs (a project of
+// a million entries is about 200 MiB), low enough to refuse a device or a stray huge file.
+inline constexpr std::uint64_t kMaxReadBytes = std::uint64_t(1) << 30;
 
-// Reads a file whole. Throws FileError "ファイル「…」を開けません: <reason>".
-std::string readFileBytes(const std::string& path);
-
-// Writes bytes to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`. On failure the old file stays, the temporary file is removed and FileError is
-// thrown. An existing target keeps its permission bits.
-void writeFileAtomically(const std::string& path, std::string_view bytes);
+// Reads a regular file whole. Throws FileError "ファイル「…」を開けません: <reason>" also for a
+// folder, a device or a named pipe (without waiting on it) and for a file over `limit` bytes.
+std::string readFileBytes(const std::string& path, std::uint64_t limit = kMaxReadBytes);
 
 }  // namespace vantrel

@@ -1,12 +1,14 @@
 #include "storage/projectfile.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "entry/refresh.h"
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/numbers.h"
 #include "storage/encoding.h"
+#include "storage/filewrite.h"
 #include "window/views.h"
 #include "window/workspace.h"
 
@@ -116,8 +118,23 @@ struct Layout {
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
 
-    std::string text;  // decoded file text; the lines point into it
-    std::vector<std::string_view> lines;
+    std::string text;                     // decoded file text; the lines point into it
+    std::vector<std::string_view> lines;  // split as far as the parse needed them
+    std::size_t scanned = 0;              // where splitting goes on in `text`
+
+    // Splits further lines until there are `n` or the text ends; whether there are `n`.
+    // Lines after the last list cost nothing.
+    bool more(std::size_t n) {
+        const std::size_t size = text.size();
+        while (lines.size() < n && scanned < size) {
+            std::size_t i = scanned;
+            while (i < size && text[i] != '\r' && text[i] != '\n') ++i;
+            lines.push_back(std::string_view(text).substr(scanned, i - scanned));
+            if (i + 1 < size && text[i] == '\r' && text[i + 1] == '\n') ++i;
+            scanned = i + 1;
+        }
+        return lines.size() >= n;
+    }
     int registryRowCount = 0;
     int R = 0, P = 0;
     std::size_t registryFirst = 0, pickupFirst = 0;
@@ -137,16 +154,25 @@ std::string shortened(std::string_view text) {
     return i < text.size() ? std::string(text.substr(0, i)) + "…" : std::string(text);
 }
 
+// Thrown by a parser of the start of a file where that start ends.
+struct HeadEnds {};
+
 class LayoutParser {
 public:
-    LayoutParser(Layout& l, const std::string& fileName) : l_(l), file_(fileName) {}
+    // `head`: the text is only the start of the file; the parse stops where it ends.
+    LayoutParser(Layout& l, const std::string& fileName, bool head = false)
+        : l_(l), file_(fileName), head_(head) {}
 
     // Reads the count on the current line and steps past it.
     int count(const char* what, bool mayBeNegative = false) {
-        if (p_ >= l_.lines.size()) fail(std::string(what) + "が必要ですが、ファイルがここで終わっています");
+        if (!l_.more(p_ + 1)) {
+            if (head_) throw HeadEnds{};
+            fail(std::string(what) + "が必要ですが、ファイルがここで終わっています");
+        }
         const std::string_view line = l_.lines[p_];
         const auto v = parseInt(line);
-        if (!v) fail(std::string("整数(") + what + ")が必要ですが「" + shortened(line) + "」でした");
+        if (!v)
+            fail(std::string("整数(") + what + ")が必要ですが「" + shownText(shortened(line)) + "」でした");
         if (*v < 0 && !mayBeNegative) fail(std::string(what) + "が負の数 " + std::to_string(*v) + " です");
         ++p_;
         return int(*v);
@@ -154,6 +180,8 @@ public:
 
     // Refuses a count that asks for more lines than follow it, before anything is sized by it.
     void need(long long lines, const char* what, int value) {
+        if (l_.more(p_ + std::size_t(lines))) return;
+        if (head_) throw HeadEnds{};
         const long long left = static_cast<long long>(l_.lines.size() - p_);
         if (lines > left) {
             --p_;
@@ -191,12 +219,52 @@ private:
 
     Layout& l_;
     const std::string& file_;
+    bool head_;
     std::size_t p_ = 0;
 };
 
+// Parses the start of a large file first, so that a file that is no project (a stray large
+// file, garbage) is refused at its first bad line before the whole of it is decoded.
+void checkHead(std::string_view bytes, const std::string& fileName) {
+    constexpr std::size_t kHead = 64 * 1024;
+    if (bytes.size() <= kHead) return;
+    const bool le = bytes.starts_with("\xFF\xFE"), be = bytes.starts_with("\xFE\xFF");
+    const std::size_t unit = le || be ? 2 : 1;
+    // The head ends after its last line end, so that no character is cut. Code page 932
+    // never uses CR or LF inside a two-byte character.
+    std::size_t end = 0;
+    for (std::size_t i = kHead - unit; i >= unit && end == 0; i -= unit) {
+        const unsigned c =
+            unit == 1 ? static_cast<unsigned char>(bytes[i])
+            : le      ? static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8
+                      : static_cast<unsigned char>(bytes[i]) << 8 | static_cast<unsigned char>(bytes[i + 1]);
+        if (c == '\r' || c == '\n') end = i + unit;
+    }
+    Layout l;
+    if (end > 0) {
+        l.text = decodeFileText(bytes.substr(0, end), fileName);
+    } else {
+        // One line longer than the head: it can be no count. Decode as much as whole
+        // characters allow, to show it.
+        for (std::size_t cut = 0;; cut += unit) {
+            try {
+                l.text = decodeFileText(bytes.substr(0, kHead - cut), fileName);
+                break;
+            } catch (const FileError&) {
+                if (cut + unit > 3) throw;
+            }
+        }
+    }
+    try {
+        LayoutParser(l, fileName, true).run();
+    } catch (const HeadEnds&) {
+        // Nothing wrong as far as the head goes.
+    }
+}
+
 void parseLayout(Layout& l, std::string_view bytes, const std::string& fileName) {
+    checkHead(bytes, fileName);
     l.text = decodeFileText(bytes, fileName);
-    l.lines = splitLineViews(l.text);
     LayoutParser(l, fileName).run();
 }
 
@@ -255,9 +323,11 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
 }
 
 void Button2Click(Workspace& ws) {
-    const std::string bytes = readFileBytes(ws.Filename);
     Layout l;
-    parseLayout(l, bytes, ws.Filename);
+    {
+        const std::string bytes = readFileBytes(ws.Filename);
+        parseLayout(l, bytes, ws.Filename);
+    }  // the file's bytes are let go before the tables fill
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
     Table& registry = ws.StringGrid1;
@@ -289,35 +359,102 @@ void Button2Click(Workspace& ws) {
     ws.modified = false;
 }
 
-std::string projectFileBytes(const Workspace& ws, bool standard) {
+namespace {
+
+// Whether code page 932 holds every text of the file and gives it back as it was. Each
+// distinct text is checked once, in batches; numbers, commas, quotes and line ends are ASCII
+// and always fit.
+bool fitsCp932(const Workspace& ws, int R, int P) {
+    std::vector<bool> seen(StringPool::instance().size());
+    std::string batch;
+    auto batchFits = [&] {
+        const bool ok = batch.empty() || encodeCp932(batch).has_value();
+        batch.clear();
+        return ok;
+    };
+    auto add = [&](std::string_view text) {
+        batch.append(text);
+        batch += '\n';
+        return batch.size() < (1u << 20) || batchFits();
+    };
+    auto addRows = [&](const Table& t, int last) {
+        for (int r = 0; r <= last; ++r)
+            for (int c = 0; c < t.colCount(); ++c) {
+                const CellId id = t.id(c, r);
+                if (id < seen.size() && seen[id]) continue;
+                if (id < seen.size()) seen[id] = true;
+                if (!add(textOf(id))) return false;
+            }
+        return true;
+    };
+    if (!addRows(ws.StringGrid1, R) || !addRows(ws.StringGrid2, P)) return false;
+    for (const auto* list : {&ws.panelList, &ws.trList, &ws.placeList, &ws.divisionList})
+        for (const std::string& item : *list)
+            if (!add(item)) return false;
+    return batchFits();
+}
+
+// Hands the bytes of a project file to `sink` in pieces of about a mebibyte, so that a large
+// project is never held whole a second time.
+void streamProject(const Workspace& ws, bool standard, const std::function<void(std::string_view)>& sink) {
     const Table& registry = ws.StringGrid1;
     const Table& pickup = ws.StringGrid2;
     const int R = std::max(ws.st1_count, 0);
     const int P = standard ? 0 : std::max(ws.st2_count, 0);
+    // Some text without a code in code page 932: the whole file is UTF-8, known by its mark.
+    const bool cp932 = fitsCp932(ws, R, P);
+    if (!cp932) sink(kUtf8Bom);
 
+    constexpr std::size_t kPiece = 1u << 20;
     std::string text;
-    text.reserve(std::size_t(R + P + 2) * 256);
+    text.reserve(kPiece + 4096);
+    auto flush = [&](bool always) {
+        if (text.size() < kPiece && !always) return;
+        if (cp932) {
+            const auto bytes = encodeCp932(text);
+            if (!bytes) throw FileError("プロジェクトファイルの文字を Shift_JIS(CP932) に変換できません");
+            sink(*bytes);
+        } else {
+            sink(text);
+        }
+        text.clear();
+    };
     text += std::to_string(registry.rowCount()) + "\r\n";
     text += std::to_string(R) + "\r\n";
-    for (int r = 0; r <= R; ++r) appendRow(text, registry, r);
+    for (int r = 0; r <= R; ++r) {
+        appendRow(text, registry, r);
+        flush(false);
+    }
     text += std::to_string(P) + "\r\n";
-    for (int r = 0; r <= P; ++r) appendRow(text, pickup, r);
+    for (int r = 0; r <= P; ++r) {
+        appendRow(text, pickup, r);
+        flush(false);
+    }
     appendList(text, ws.panelList);
     appendList(text, ws.trList);
     appendList(text, ws.placeList);
     appendList(text, ws.divisionList);
+    flush(true);
+}
 
-    if (auto cp932 = encodeCp932(text)) return std::move(*cp932);
-    // Some text has no code in code page 932: keep it all, as UTF-8 the reader knows by its mark.
-    return std::string(kUtf8Bom) + text;
+}  // namespace
+
+std::string projectFileBytes(const Workspace& ws, bool standard) {
+    std::string out;
+    streamProject(ws, standard, [&](std::string_view piece) { out.append(piece); });
+    return out;
 }
 
 void writeProject(const Workspace& ws, const std::string& path) {
-    writeFileAtomically(path, projectFileBytes(ws, false));
+    AtomicFile file(path);
+    streamProject(ws, false, [&](std::string_view piece) { file.write(piece); });
+    file.commit();
 }
 
 void writeStandard(const Workspace& ws, const std::string& path) {
-    writeFileAtomically(path, projectFileBytes(ws, true));
+    AtomicFile file(path);
+    streamProject(ws, true, [&](std::string_view piece) { file.write(piece); });
+    file.commit();
 }
 
 }  // namespace vantrel

@@ -14,6 +14,11 @@ Workspace::Workspace() : ui(&defaultUi_) {
     ComboBox2.text = "区分";
     ComboBox2.items = {"全て"};
     StringGrid2.visible = true;
+    StringGrid1.name = "器具登録表";
+    StringGrid2.name = "拾出表";
+    StringGrid3.name = "種別集計表";
+    StringGrid4.name = "盤負荷表";
+    StringGrid5.name = "場所別集計表";
 }
 
 Workspace::~Workspace() = default;

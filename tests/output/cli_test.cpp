@@ -5,10 +5,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "model/columns.h"
 #include "output/workbook.h"
 #include "output/workbook_dump.h"
+#include "storage/projectfile.h"
 
 namespace vantrel {
 namespace {
@@ -18,8 +21,9 @@ struct CliRun {
     std::string out;
 };
 
-CliRun cli(const std::string& args) {
-    const std::string cmd = std::string(VANTREL_CLI) + " " + args + " 2>/dev/null";
+// Runs the program; standard error goes to `errFile` when one is named.
+CliRun cli(const std::string& args, const std::string& errFile = "/dev/null") {
+    const std::string cmd = std::string(VANTREL_CLI) + " " + args + " 2>'" + errFile + "'";
     FILE* p = popen(cmd.c_str(), "r");
     CliRun r{-1, {}};
     if (!p) return r;
@@ -102,6 +106,23 @@ TEST(CliExport, WritesTheWorkbook) {
     // A folder that does not exist: status 1 and no file.
     EXPECT_EQ(cli("export '" + test::kSmallProject + "' '" + dir / "none/out.xlsx" + "'").status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "none"));
+}
+
+TEST(CliExport, NamesTheCellsItCutAndSucceeds) {
+    test::TempDir dir;
+    {
+        Workspace ws;
+        ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+        ws.StringGrid2.setCell(pk::remarks, 1, std::string(40000, 'x'));
+        writeProject(ws, dir / "long.kdt");
+    }
+    const std::string out = dir / "out.xlsx", err = dir / "err.txt";
+    ASSERT_EQ(cli("export '" + dir / "long.kdt" + "' '" + out + "'", err).status, 0);
+    std::ifstream in(err);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(said.starts_with("vantrel-cli: 次のセルの文字は")) << said;
+    EXPECT_NE(said.find("\n拾出表!Y2、"), std::string::npos) << said;
+    EXPECT_EQ(test::WorkbookDump(out)("拾出表", "Y2.value").size(), 32767u);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "output/workbook.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -10,6 +15,7 @@
 #include "model/errors.h"
 #include "model/table.h"
 #include "output/workbook_dump.h"
+#include "storage/projectfile.h"
 
 namespace vantrel {
 namespace {
@@ -79,11 +85,13 @@ double widthInChars(const std::string& stored) { return (std::round(std::stod(st
 class RecordingUi : public UiHooks {
 public:
     void progress(int done, int total) override { steps.push_back({done, total, *panel}); }
+    void message(const std::string& text) override { messages.push_back(text); }
     struct Step {
         int done, total;
         bool panelShown;
     };
     std::vector<Step> steps;
+    std::vector<std::string> messages;
     const bool* panel = nullptr;
 };
 
@@ -400,6 +408,76 @@ TEST(BuiltWorkbook, AFailedSaveKeepsTheOldTargetAndSaysWhy) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "x");
 }
 
+// Saving keeps what the target was: a protected file is refused whoever runs the program,
+// a replaced file keeps its permission bits, and a link is written through.
+TEST(BuiltWorkbook, SavingRespectsTheTargetsModeAndLinks) {
+    TempDir dir;
+    const auto content = [](const std::string& p) {
+        std::ifstream in(p);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const auto mode = [](const std::string& p) {
+        struct stat st {};
+        ::stat(p.c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_symlink("real/book.xlsx", dir / "link.xlsx");
+    const std::string real = dir / "real/book.xlsx";
+    // The same folder (renamed into place) and another file system (copied beside the target).
+    for (const std::string from :
+         {dir.path, std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "")}) {
+        std::ofstream(real) << "old";
+        ::chmod(real.c_str(), 0444);
+        {
+            BuiltWorkbook built(from);
+            std::ofstream(built.path()) << "new";
+            try {
+                built.saveAs(real);
+                ADD_FAILURE() << "saved onto a protected file";
+            } catch (const FileError& e) {
+                EXPECT_EQ(std::string(e.what()), "エクセルファイル「" + real +
+                                                     "」を保存できませんでした（アクセスが拒否されました）");
+            }
+            EXPECT_EQ(content(real), "old");
+            EXPECT_EQ(mode(real), 0444u);
+
+            ::chmod(real.c_str(), 0640);
+            built.saveAs(dir / "link.xlsx");
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.xlsx"));
+        EXPECT_EQ(content(real), "new");
+        EXPECT_EQ(mode(real), 0640u);
+        int entries = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir / "real")) (void)e, ++entries;
+        EXPECT_EQ(entries, 1);
+    }
+}
+
+// An export killed before it saved leaves its temporary workbook; the next export into that
+// folder removes it.
+TEST(BuiltWorkbook, TheNextExportRemovesWhatAKilledOneLeft) {
+    TempDir dir;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        BuiltWorkbook built(dir.path);
+        std::ofstream(built.path()) << "half a workbook";
+        ::raise(SIGKILL);
+    }
+    waitpid(pid, nullptr, 0);
+    std::vector<std::string> left;
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        left.push_back(e.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with(".vantrel-export-" + std::to_string(pid) + "-")) << left[0];
+
+    BuiltWorkbook next(dir.path);
+    left.clear();
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{std::filesystem::path(next.path()).filename().string()});
+}
+
 TEST(Export, AConversionErrorStopsIt) {
     TempDir dir;
     Workspace ws;
@@ -411,7 +489,14 @@ TEST(Export, AConversionErrorStopsIt) {
     std::ofstream(target) << "old";
     // A total VA that is not a number stops the panel load list.
     for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::total_va, r, "abc");
-    EXPECT_THROW(Button9Click(ws, target), ConversionError);
+    try {
+        Button9Click(ws, target);
+        ADD_FAILURE() << "exported";
+    } catch (const ConversionError& e) {
+        // The message names the table and the column, not only their numbers.
+        EXPECT_EQ(std::string(e.what()),
+                  "種別集計表 行 1, 列 7（合計容量(VA)）: 'abc' は有効な浮動小数点数ではありません");
+    }
     std::ifstream in(target);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
     int entries = 0;
@@ -421,6 +506,106 @@ TEST(Export, AConversionErrorStopsIt) {
     EXPECT_EQ(ws.marker, Marker::Button4);
     EXPECT_TRUE(ws.StringGrid2.visible);
     EXPECT_EQ(ui.steps.back().done, 0);
+}
+
+// A text the workbook cannot hold whole (over the cell limit, or with a NUL) is cut there;
+// the export then names each cut cell, and the project keeps the whole text.
+TEST(Export, TellsWhichCellsItCut) {
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    ui.panel = &ws.Panel8Visible;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    std::string longText;
+    for (int i = 0; i < 40000; ++i) longText += "あ";
+    ws.StringGrid2.setCell(pk::remarks, 1, longText);
+    ws.StringGrid2.setCell(pk::fixture_name, 2, std::string("ab\0cd", 5));
+    const std::string target = dir / "out.xlsx";
+    ASSERT_TRUE(Button9Click(ws, target));
+
+    ASSERT_FALSE(ui.messages.empty());
+    const std::string& m = ui.messages.back();
+    EXPECT_NE(m.find("32767 文字"), std::string::npos) << m;
+    EXPECT_NE(m.find("拾出表!Y2"), std::string::npos) << m;
+    EXPECT_NE(m.find("拾出表!J3"), std::string::npos) << m;
+    const WorkbookDump d(target);
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d("拾出表", "Y2.value"), longText.substr(0, 32767 * 3));
+    EXPECT_EQ(d("拾出表", "J3.value"), "ab");
+    writeProject(ws, dir / "p.kdt");
+    Workspace back;
+    ASSERT_TRUE(test::startWith(back, dir / "p.kdt"));
+    EXPECT_EQ(back.StringGrid2.cell(pk::remarks, 1), longText);
+    EXPECT_EQ(back.StringGrid2.cell(pk::fixture_name, 2), std::string("ab\0cd", 5));
+
+    // Nothing cut: nothing said.
+    ws.StringGrid2.setCell(pk::remarks, 1, "");
+    ws.StringGrid2.setCell(pk::fixture_name, 2, "cd");
+    ui.messages.clear();
+    ASSERT_TRUE(Button9Click(ws, target));
+    EXPECT_TRUE(ui.messages.empty());
+
+    EXPECT_EQ(cutCellsMessage({}), "");
+    std::vector<std::string> many;
+    for (int r = 2; r < 32; ++r) many.push_back("拾出表!A" + std::to_string(r));
+    const std::string listed = cutCellsMessage(many);
+    EXPECT_NE(listed.find("拾出表!A21 ほか 10 セル"), std::string::npos) << listed;
+}
+
+TEST(Export, AProtectedTargetIsRefusedBeforeTheBuild) {
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    ui.panel = &ws.Panel8Visible;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    const std::string target = dir / "out.xlsx";
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0444);
+    ui.steps.clear();
+    EXPECT_THROW(Button9Click(ws, target), FileError);
+    EXPECT_TRUE(ui.steps.empty());  // no sheet was built
+    std::ifstream in(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+}
+
+// A disk that fills up while the workbook is written (here: a file size limit): the message
+// names the target, in Japanese only, and the old target stays.
+TEST(Export, AFullDiskNamesTheTarget) {
+    TempDir dir;
+    Workspace ws;
+    RecordingUi ui;
+    ui.panel = &ws.Panel8Visible;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    const std::string target = dir / "out.xlsx";
+    std::ofstream(target) << "old";
+
+    struct rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 2000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    ::testing::internal::CaptureStderr();
+    std::string message;
+    try {
+        Button9Click(ws, target);
+    } catch (const FileError& e) {
+        message = e.what();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(message, "エクセルファイル「" + target + "」を書き込めませんでした（ファイルが大きすぎます）");
+    EXPECT_EQ(printed, "");
+    std::ifstream in(target);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
+    EXPECT_EQ(entries, 1);
 }
 
 TEST(Export, NoLeavesEverythingButTheCheckBox) {

@@ -220,6 +220,9 @@ TEST(ProjectReader, DamagedFileChangesNothingAndNamesTheLine) {
         {"list count past the end", firstLines(15), "の 14 行目", "場所リストの項目数"},
         {"file ends before the division list", firstLines(16), "の 17 行目", "終わって"},
         {"undecodable bytes", withLine(7, "\x85\x40"), "の 7 行目", "読めない"},
+        // Control bytes from the file are shown escaped: a NUL does not end the message.
+        {"NUL in a quoted text", withLine(1, std::string("\"a\0b\" 1", 7)), "の 1 行目", "「\"a\\x00b\" 1」でした"},
+        {"escape sequence", withLine(2, "\x1b[2J9"), "の 2 行目", "「\\x1b[2J9」でした"},
     };
     TempDir dir;
     StartedWorkspace s;
@@ -239,6 +242,41 @@ TEST(ProjectReader, DamagedFileChangesNothingAndNamesTheLine) {
         }
         EXPECT_TRUE(Snapshot(s.ws) == before) << c.what;
         EXPECT_TRUE(s.ws.modified) << c.what;
+    }
+}
+
+// A large file that is no project is refused at its first bad line, before the rest of it
+// is decoded: the undecodable bytes far down are never reached.
+TEST(ProjectReader, ALargeFileIsRefusedAtItsFirstBadLine) {
+    std::string lines;
+    while (lines.size() < 300000) lines += "garbage line " + std::to_string(lines.size()) + "\r\n";
+    auto utf16le = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (char c : ascii) out += {c, '\0'};
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"code page 932", lines + "\x85\x40\r\n", "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
+        {"UTF-8", "\xEF\xBB\xBF" + lines + "\xFF\r\n", "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
+        {"UTF-16", utf16le(lines) + std::string("\x00\xDC", 2), "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
+        {"second line", "7\r\n" + lines + "\x85\x40", "の 2 行目: 整数(器具登録の行数)が必要ですが「garbage line 0」でした"},
+        {"one long line", std::string(200000, 'x') + "\r\n\x85\x40", "の 1 行目: 整数(器具登録表の全行数)が必要ですが「xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…」でした"},
+    };
+    TempDir dir;
+    StartedWorkspace s;
+    for (const Case& c : cases) {
+        writeBytes(dir / "big.kdt", c.bytes);
+        try {
+            load(s.ws, dir / "big.kdt");
+            ADD_FAILURE() << "read: " << c.what;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル「" + (dir / "big.kdt").string() + "」" + c.says) << c.what;
+        }
     }
 }
 
@@ -271,6 +309,35 @@ TEST(ProjectWriter, TextCodePage932CannotHoldIsWrittenAsUtf8WithItsMark) {
     load(b.ws, dir / "u.kdt");
     EXPECT_EQ(b.ws.StringGrid1.cell(reg::fixture_name, 1), "𠮷野 ダウンライト");
     EXPECT_EQ(b.ws.placeList.back(), "会議室😀");
+}
+
+// A project of several megabytes is written piece by piece; whether it is code page 932 or
+// UTF-8 is settled for the whole file, also when the only text that needs UTF-8 comes last.
+TEST(ProjectWriter, ALargeProjectIsWrittenWholeInOneEncoding) {
+    TempDir dir;
+    StartedWorkspace a;
+    fillTiny(a.ws);
+    constexpr int kRows = 20000;
+    a.ws.StringGrid2.setRowCount(kRows + 35);
+    for (int r = 2; r <= kRows; ++r) {
+        a.ws.StringGrid2.copyRowFrom(r, a.ws.StringGrid2, 1);
+        a.ws.StringGrid2.setCell(pk::remarks, r, "備考 " + std::to_string(r));
+    }
+    a.ws.st2_count = kRows;
+    for (const bool utf8 : {false, true}) {
+        if (utf8) a.ws.divisionList = {"区分😀"};
+        const std::string bytes = projectFileBytes(a.ws, false);
+        ASSERT_GT(bytes.size(), 3u << 20);
+        EXPECT_EQ(bytes.starts_with("\xEF\xBB\xBF"), utf8);
+        writeProject(a.ws, (dir / "big.kdt").string());
+        EXPECT_EQ(readBytes(dir / "big.kdt"), bytes);
+        StartedWorkspace b;
+        load(b.ws, dir / "big.kdt");
+        ASSERT_EQ(b.ws.st2_count, kRows);
+        EXPECT_EQ(b.ws.StringGrid2.cell(pk::remarks, kRows), "備考 " + std::to_string(kRows));
+        EXPECT_EQ(b.ws.StringGrid2.cell(pk::place, kRows), "事務室");
+        EXPECT_EQ(b.ws.divisionList, a.ws.divisionList);
+    }
 }
 
 TEST(ProjectWriter, LineBreaksInsideTextDoNotBreakTheLayout) {

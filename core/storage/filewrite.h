@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// Japanese text for an errno value, for every file message of the program.
+std::string systemReason(int error);
+
+// The file a write to `path` lands in: a symbolic link is followed to the file it points to
+// (also when that file does not exist yet), so that saving onto a link replaces the linked
+// file and leaves the link a link. Other paths come back unchanged.
+std::string resolveWriteTarget(const std::string& path);
+
+// 0 when the existing file `path` may be replaced by its user, else the errno to report.
+// Beyond access(), a regular file without any write bit, or one whose owner has taken away
+// their own write bit, is taken as protected also for a user whom permissions do not stop.
+// A path that does not exist yet is writable as far as this check goes.
+int writeProtection(const std::string& path);
+
+// Removes the temporary files that an earlier run of the program left in `dir` when it was
+// killed while saving or exporting: only files named as this program names its temporary
+// files, owned by the user, whose process is gone and that no process holds locked. Errors
+// are ignored; a file that cannot be examined stays.
+void removeStaleTemporaryFiles(const std::string& dir);
+
+// A file written beside its target under a temporary name (".NAME.tmp<pid>-<n>") and renamed
+// over the target by commit(). The target is checked first (writeProtection) and a symbolic
+// link is written through. The temporary file is locked while it exists; an object dropped
+// without commit() removes it and leaves the target as it was. Failures throw FileError
+// "ファイル「<path>」に書き込めません: <reason>" naming the path the caller gave.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::string& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void write(std::string_view bytes);
+    // Flushes to disk, keeps the permission bits of an existing target and renames.
+    void commit();
+
+    const std::string& temporaryPath() const { return tmp_; }
+
+private:
+    [[noreturn]] void fail(int error);
+
+    std::string shown_;   // the path as given, for messages
+    std::string target_;  // the file that is replaced
+    std::string dir_;
+    std::string tmp_;
+    int fd_ = -1;
+};
+
+// Writes bytes through an AtomicFile.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Creates a locked, empty temporary file ".vantrel-export-<pid>-<n>.xlsx" in `dir` for a
+// workbook that another writer fills by name, and moves it into place. Throws FileError.
+class TemporaryWorkbookFile {
+public:
+    explicit TemporaryWorkbookFile(const std::string& dir);
+    ~TemporaryWorkbookFile();  // removes the file unless it was moved into place
+    TemporaryWorkbookFile(TemporaryWorkbookFile&& other) noexcept;
+    TemporaryWorkbookFile(const TemporaryWorkbookFile&) = delete;
+    TemporaryWorkbookFile& operator=(const TemporaryWorkbookFile&) = delete;
+    TemporaryWorkbookFile& operator=(TemporaryWorkbookFile&&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Puts the file at `target` (a link is written through): renamed there when it lies on
+    // the same file system, else copied into a temporary file beside the target that is then
+    // renamed. An existing target keeps its permission bits; a protected one is refused.
+    // Returns 0, or the errno of the failure: then the target keeps its old content and no
+    // partial file is left.
+    int moveTo(const std::string& target);
+
+private:
+    std::string path_;
+    int fd_ = -1;  // holds the lock
+};
+
+}  // namespace vantrel
