@@ -278,7 +278,7 @@ void Button2Click(Workspace& ws) {
     ws.trList = listItems(l, 1);
     ws.placeList = listItems(l, 2);
     ws.divisionList = listItems(l, 3);
-    ws.modified = false;
+    ws.doc.markOpened();
 
     writeHeaders(ws.StringGrid1, ws.StringGrid2);
     ws.Button1Caption = "閉じる";
@@ -286,7 +286,7 @@ void Button2Click(Workspace& ws) {
     Button32Click(ws);
     Button43Click(ws);
     // The follow-up steps only bring derived columns in line with what was read.
-    ws.modified = false;
+    ws.doc.markOpened();
 }
 
 std::string projectFileBytes(const Workspace& ws, bool standard) {
