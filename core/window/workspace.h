@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/history.h"
 #include "document/project.h"
 #include "model/columns.h"
 #include "model/table.h"
@@ -65,6 +66,8 @@ public:
 
     // The project: what a file holds. The names below are the window's names for its parts.
     Project doc;
+    // Undo and redo of the changes to the project.
+    History history;
 
     // The five tables.
     Table& StringGrid1 = doc.registry;  // registry
