@@ -39,6 +39,8 @@ struct Session {
         createForms(ws);
         bench::generateProject(ws, kEntries);
         ws.Button4Caption = std::string(kOrderInput);
+        ws.StringGrid1.visible = false;
+        ws.StringGrid2.visible = true;
         ws.history.clear(ws.doc);
         ui.onForm4 = [this] {
             auto& f = *ws.form4;
@@ -78,6 +80,13 @@ void BM_HistoryAfterEdits(benchmark::State& state) {
     state.counters["edit_ms"] = s.editSeconds * 1000 / kEdits;
 }
 BENCHMARK(BM_HistoryAfterEdits)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What every command pays: comparing the project with the history's copy when nothing changed.
+void BM_SyncUnchanged(benchmark::State& state) {
+    Session& s = edited();
+    for (auto _ : state) s.ws.history.sync(s.ws.doc);
+}
+BENCHMARK(BM_SyncUnchanged)->Unit(benchmark::kMillisecond);
 
 // One undo and one redo of an edit, in the history itself.
 void BM_UndoRedoEdit(benchmark::State& state) {
@@ -131,12 +140,5 @@ void BM_UndoRedoDeleteAll(benchmark::State& state) {
     state.SetLabel("one undo + one redo");
 }
 BENCHMARK(BM_UndoRedoDeleteAll)->Unit(benchmark::kMillisecond);
-
-// What every command pays: comparing the project with the history's copy when nothing changed.
-void BM_SyncUnchanged(benchmark::State& state) {
-    Session& s = edited();
-    for (auto _ : state) s.ws.history.sync(s.ws.doc);
-}
-BENCHMARK(BM_SyncUnchanged)->Unit(benchmark::kMillisecond);
 
 }  // namespace

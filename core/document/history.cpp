@@ -277,30 +277,42 @@ std::string History::redoName() const {
     return {};
 }
 
+void History::toInputOrder(Project& doc) {
+    bool ordered = true;
+    for (std::size_t k = 0; k < takeoffOrder_.size() && ordered; ++k) ordered = takeoffOrder_[k] == int(k);
+    if (!ordered) doc.takeoff.permuteRows(1, std::vector<int>(takeoffOrder_.begin() + 1, takeoffOrder_.end()));
+}
+
+void History::inInputOrder() {
+    // The take-off now stands as the base does.
+    takeoffOrder_.resize(std::size_t(base_.takeoff.count()));
+    std::iota(takeoffOrder_.begin(), takeoffOrder_.end(), 0);
+}
+
 void History::undo(Project& doc) {
     sync(doc);
     if (!canUndo()) return;
     // The take-off goes into input order, the order the steps were compared in.
-    doc.takeoff.permuteRows(1, std::vector<int>(takeoffOrder_.begin() + 1, takeoffOrder_.end()));
+    toInputOrder(doc);
     bool named = false;
     while (!named) {
         const Step& s = steps_[--at_];
         named = !s.name.empty();
         apply(doc, s, false);
     }
-    takeoffOrder_ = takeoffOrder(doc.takeoff, doc.takeoffCount);
+    inInputOrder();
     followSaved(doc);
 }
 
 void History::redo(Project& doc) {
     sync(doc);
     if (!canRedo()) return;
-    doc.takeoff.permuteRows(1, std::vector<int>(takeoffOrder_.begin() + 1, takeoffOrder_.end()));
+    toInputOrder(doc);
     // The named step, then the silent ones that came with it.
     while (at_ < steps_.size() && steps_[at_].name.empty()) apply(doc, steps_[at_++], true);
     apply(doc, steps_[at_++], true);
     while (at_ < steps_.size() && steps_[at_].name.empty()) apply(doc, steps_[at_++], true);
-    takeoffOrder_ = takeoffOrder(doc.takeoff, doc.takeoffCount);
+    inInputOrder();
     followSaved(doc);
 }
 

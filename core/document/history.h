@@ -93,6 +93,8 @@ private:
     // Named steps in steps_[0, end).
     int namedBefore(std::size_t end) const;
     void followSaved(Project& doc) const;
+    void toInputOrder(Project& doc);
+    void inInputOrder();
 
     std::vector<Step> steps_;
     std::size_t at_ = 0;  // steps_[0, at_) are done
