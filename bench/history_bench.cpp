@@ -61,8 +61,9 @@ Session& edited() {
     static Session* s = [] {
         auto* session = new Session;
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kEdits; ++i) session->edit(1 + int((long long)(i) * 7919 % kEntries));
-        session->editSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int i = 0; i < kEdits; ++i) session->edit(1 + int((long long)(i)*7919 % kEntries));
+        session->editSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return session;
     }();
     return *s;

@@ -305,7 +305,8 @@ void TForm1::buildMenus() {
     EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(EditUndo, &QAction::triggered, this, [this] { run([this] { undoClick(ws_); }); });
     EditRedo = menuItem(edit, "EditRedo", "やり直し");
-    EditRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    EditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(EditRedo, &QAction::triggered, this, [this] { run([this] { redoClick(ws_); }); });
 
     PopupMenu1 = new QMenu(this);

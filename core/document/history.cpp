@@ -136,7 +136,8 @@ void spliceTable(Table& t, int at, int count, const Rows& in) {
     }
     if (m < count) t.clearRowsFrom(at + m + tail);
     for (int k = 0; k < m; ++k)
-        for (int c = 0; c < in.cols; ++c) t.setId(c, at + k, in.ids[std::size_t(k) * std::size_t(in.cols) + std::size_t(c)]);
+        for (int c = 0; c < in.cols; ++c)
+            t.setId(c, at + k, in.ids[std::size_t(k) * std::size_t(in.cols) + std::size_t(c)]);
 }
 
 void applyTable(Table& t, const TableChange& ch, bool forward) {
@@ -158,7 +159,8 @@ std::size_t History::TableChange::bytes() const {
 
 void History::takeBase(const Project& doc) {
     takeoffOrder_ = takeoffOrder(doc.takeoff, doc.takeoffCount);
-    base_.registry = copyRows(doc.registry, registryOrder(doc.registry), 0, std::size_t(lastFilledRow(doc.registry)) + 1);
+    base_.registry =
+        copyRows(doc.registry, registryOrder(doc.registry), 0, std::size_t(lastFilledRow(doc.registry)) + 1);
     base_.takeoff = copyRows(doc.takeoff, takeoffOrder_, 0, takeoffOrder_.size());
     base_.rowCounts[0] = doc.registry.rowCount();
     base_.rowCounts[1] = doc.takeoff.rowCount();
@@ -280,7 +282,8 @@ std::string History::redoName() const {
 void History::toInputOrder(Project& doc) {
     bool ordered = true;
     for (std::size_t k = 0; k < takeoffOrder_.size() && ordered; ++k) ordered = takeoffOrder_[k] == int(k);
-    if (!ordered) doc.takeoff.permuteRows(1, std::vector<int>(takeoffOrder_.begin() + 1, takeoffOrder_.end()));
+    if (!ordered)
+        doc.takeoff.permuteRows(1, std::vector<int>(takeoffOrder_.begin() + 1, takeoffOrder_.end()));
 }
 
 void History::inInputOrder() {

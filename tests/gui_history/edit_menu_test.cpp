@@ -67,8 +67,8 @@ TEST_F(EditMenu, ItemsNameTheStepAndFollowTheHistory) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->title(), QString::fromUtf8("編集"));
     EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    EXPECT_EQ(redo->shortcuts(),
-              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
+    EXPECT_EQ(redo->shortcuts(), (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
     EXPECT_EQ(texts(), QString::fromUtf8("元に戻す|やり直し"));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
@@ -99,11 +99,9 @@ TEST_F(EditMenu, KeysUndoAndRedo) {
     const struct {
         QKeyCombination key;
         int count;
-    } presses[] = {{Qt::CTRL | Qt::Key_Z, entries - 1},
-                   {Qt::CTRL | Qt::Key_Z, entries},
+    } presses[] = {{Qt::CTRL | Qt::Key_Z, entries - 1}, {Qt::CTRL | Qt::Key_Z, entries},
                    {Qt::CTRL | Qt::Key_Z, entries},  // nothing left to undo
-                   {Qt::CTRL | Qt::Key_Y, entries - 1},
-                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, entries - 2},
+                   {Qt::CTRL | Qt::Key_Y, entries - 1}, {Qt::CTRL | Qt::SHIFT | Qt::Key_Z, entries - 2},
                    {Qt::CTRL | Qt::Key_Y, entries - 2}};  // nothing left to redo
     for (const auto& p : presses) {
         keys(p.key);

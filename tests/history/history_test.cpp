@@ -1,6 +1,4 @@
 // Undo and redo of the changes to a project, driven through the main window's commands.
-#include "window/edithistory.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "registry/refresh.h"
 #include "storage/projectfile.h"
 #include "support/recording_ui.h"
+#include "window/edithistory.h"
 #include "window/views.h"
 #include "window/workspace.h"
 
@@ -35,7 +34,8 @@ struct Session {
         FormCreate(ws);
         createForms(ws);
         ws.form4->today = [] {
-            return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{31}};
+            return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
+                                               std::chrono::day{31}};
         };
     }
 
@@ -77,8 +77,12 @@ struct Session {
         step([&] { saveProject(ws, path); });
         std::remove(path.c_str());
     }
-    void undo() { step([&] { undoClick(ws); }); }
-    void redo() { step([&] { redoClick(ws); }); }
+    void undo() {
+        step([&] { undoClick(ws); });
+    }
+    void redo() {
+        step([&] { redoClick(ws); });
+    }
 
     void showTakeoff() {
         if (ws.StringGrid1.visible) step([&] { Button1Click(ws); });
