@@ -131,9 +131,13 @@ BENCHMARK(BM_UndoRedoDeleteFirst)->Unit(benchmark::kMillisecond);
 void BM_UndoRedoDeleteAll(benchmark::State& state) {
     Session& s = edited();
     s.ws.StringGrid2.visible = true;
-    const std::size_t before = s.ws.history.stepBytes();
-    recordStep(s.ws, [&] { N26Click(s.ws); });
-    state.counters["step_MiB"] = double(s.ws.history.stepBytes() - before) / kMiB;
+    // The benchmark may run this more than once; the table is deleted the first time.
+    static const double stepMiB = [&s] {
+        const std::size_t before = s.ws.history.stepBytes();
+        recordStep(s.ws, [&] { N26Click(s.ws); });
+        return double(s.ws.history.stepBytes() - before) / kMiB;
+    }();
+    state.counters["step_MiB"] = stepMiB;
     for (auto _ : state) {
         s.ws.history.undo(s.ws.doc);
         s.ws.history.redo(s.ws.doc);

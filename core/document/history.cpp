@@ -46,7 +46,7 @@ std::vector<int> takeoffOrder(const Table& t, int count) {
     }
     std::vector<int> order(std::size_t(last) + 1);
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin() + 1, order.end(), [&](int a, int b) {
+    const auto before = [&](int a, int b) {
         const Key& x = keys[std::size_t(a)];
         const Key& y = keys[std::size_t(b)];
         if (x.spare != y.spare) return x.spare < y.spare;
@@ -56,7 +56,10 @@ std::vector<int> takeoffOrder(const Table& t, int count) {
             if (i != j) return i < j;
         }
         return a < b;
-    });
+    };
+    // Most of the time the take-off stands in input order already.
+    if (!std::is_sorted(order.begin() + 1, order.end(), before))
+        std::sort(order.begin() + 1, order.end(), before);
     return order;
 }
 
