@@ -33,6 +33,7 @@
 #include "gridview.h"
 #include "output/clipboard.h"
 #include "registry/refresh.h"
+#include "window/edithistory.h"
 #include "window/navigation.h"
 #include "window/views.h"
 
@@ -297,6 +298,17 @@ void TForm1::buildMenus() {
     file->addSeparator();
     connect(menuItem(file, "N5", "閉じる"), &QAction::triggered, this, &QWidget::close);
 
+    // Undo and redo of the changes to the project; the items name the step they act on.
+    QMenu* edit = menuBar()->addMenu(QString::fromUtf8("編集"));
+    edit->setObjectName("EditMenu");
+    EditUndo = menuItem(edit, "EditUndo", "元に戻す");
+    EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(EditUndo, &QAction::triggered, this, [this] { run([this] { undoClick(ws_); }); });
+    EditRedo = menuItem(edit, "EditRedo", "やり直し");
+    EditRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(EditRedo, &QAction::triggered, this, [this] { run([this] { redoClick(ws_); }); });
+
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
     connect(menuItem(PopupMenu1, "N23", "クリップボードへコピー(範囲)"), &QAction::triggered, this,
@@ -412,6 +424,12 @@ void TForm1::applyWidths(int n) {
 
 void TForm1::refreshControls() {
     refreshing_ = true;
+    if (EditUndo) {
+        EditUndo->setText(QString::fromStdString(undoCaption(ws_)));
+        EditUndo->setEnabled(ws_.history.canUndo());
+        EditRedo->setText(QString::fromStdString(redoCaption(ws_)));
+        EditRedo->setEnabled(ws_.history.canRedo());
+    }
     Button1->setText(QString::fromStdString(ws_.Button1Caption));
     Button4->setText(QString::fromStdString(ws_.Button4Caption));
     QPushButton* marked = Button4;
@@ -512,7 +530,7 @@ template <class F>
 void TForm1::run(F&& command, bool tablesChange) {
     syncFromViews();
     try {
-        command();
+        recordStep(ws_, command);
     } catch (const std::exception& e) {
         message(e.what());
     }
@@ -528,7 +546,11 @@ void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalP
     const bool insertion = n <= 2 && b != MouseButton::Right && (ws_.olduy1 != 0 || ws_.olduy2 != 0);
     MouseUpAction action;
     try {
-        action = gridMouseUp(ws_, n, b, col, row);
+        // Releasing the button performs a remembered insertion: a step of its own.
+        if (insertion)
+            recordStep(ws_, [&] { action = gridMouseUp(ws_, n, b, col, row); });
+        else
+            action = gridMouseUp(ws_, n, b, col, row);
     } catch (const std::exception& e) {
         message(e.what());
     }
@@ -628,7 +650,7 @@ void TForm1::saveFile() {
 void TForm1::exportWorkbook() {
     syncFromViews();
     try {
-        runExport(this, ws_);
+        recordStep(ws_, [this] { runExport(this, ws_); });
     } catch (const std::exception& e) {
         message(e.what());
     }

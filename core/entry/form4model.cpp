@@ -349,7 +349,7 @@ bool Form4Model::Button14Click() {
         t.setCell(pk::total_va, N, va ? *va : std::string(kUnknownVa));
         t.setCell(pk::registry_no, N, reg.cell(reg::reg_no, r));
     }
-    ws_.modified = true;
+    ws_.doc.markChanged(std::to_string(N) + (Label8Tag == 1 ? "行目の新規登録" : "行目の変更"));
     if (vaUnknown)
         ws_.ui->message("記号「" + symbol + "」の力率が0または未登録のため、合計容量(VA)を計算できません。" +
                         "合計容量は「" + std::string(kUnknownVa) + "」と記入しました。");
@@ -676,7 +676,7 @@ void Form4Model::Button22Click() {
         } else {
             t.setCell(pk::mark, r, "");
         }
-        ws_.modified = true;
+        ws_.doc.markChanged("回路名の記入");
     }
 }
 

@@ -48,7 +48,7 @@ void Button43Click(Workspace& ws) {
                 const std::string text = std::to_string(*pos);
                 if (t.cell(x.target, r) == text) continue;
                 t.setCell(x.target, r, text);
-                ws.modified = true;
+                ws.doc.markChanged("番号の更新");
             }
 }
 
@@ -60,7 +60,7 @@ void Button10Click(Workspace& ws) {
         t.setCell(pk::tr_type, r, ws.st402);
         t.setCell(pk::tr_no, r, ws.st401);
     }
-    ws.modified = true;
+    ws.doc.markChanged("TRの反映");
 }
 
 void Button27Click(Workspace& ws) {
@@ -114,7 +114,7 @@ void Button27Click(Workspace& ws) {
     }
     // Running the step over names it made before changes nothing and is no edit.
     for (int r = 1; r <= n; ++r)
-        if (t.id(pk::circuit_name, r) != before[std::size_t(r)]) ws.modified = true;
+        if (t.id(pk::circuit_name, r) != before[std::size_t(r)]) ws.doc.markChanged("回路名称の更新");
 }
 
 }  // namespace vantrel

@@ -19,10 +19,11 @@ int shownTable(const Workspace& ws) {
     return 0;
 }
 
-// Row exchange: column 0 (and the take-off's entry number) stay with the position.
-void exchange(Workspace& ws, int n, int a, int b) {
+// Row exchange: column 0 (and the take-off's entry number) stay with the position. `what`
+// names the change ("上への移動"), told by the row the move started from.
+void exchange(Workspace& ws, int n, int a, int b, int from, const char* what) {
     ws.grid(n).swapCells(a, b, 1, n == 1 ? reg::filler : 39);
-    ws.modified = true;
+    ws.doc.markChanged(ws.grid(n).cell(0, from) + "行目の" + what);
 }
 
 int& remembered(Workspace& ws, int n) { return n == 1 ? ws.olduy1 : ws.olduy2; }
@@ -87,14 +88,14 @@ void N8Click(Workspace& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
-    if (sel >= 2 && !ws.grid(n).emptyAt(0, sel)) exchange(ws, n, sel - 1, sel);
+    if (sel >= 2 && !ws.grid(n).emptyAt(0, sel)) exchange(ws, n, sel - 1, sel, sel, "上への移動");
 }
 
 void N9Click(Workspace& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
-    if (sel >= 1 && !ws.grid(n).emptyAt(0, sel + 1)) exchange(ws, n, sel, sel + 1);
+    if (sel >= 1 && !ws.grid(n).emptyAt(0, sel + 1)) exchange(ws, n, sel, sel + 1, sel, "下への移動");
 }
 
 void NoNo1Click(Workspace& ws) {
@@ -108,18 +109,19 @@ void Button8Click(Workspace& ws) {
     const Table& t = ws.grid(n);
     const int target = ws.uy[n];
     int a = remembered(ws, n);
+    const int from = a;
     // A click outside the cells (-1) chooses no row.
     if (target < 0) return;
     if (target < a) {
         for (int k = a - target; k > 0; --k) {
             if (a <= 1 || t.emptyAt(0, a)) break;
-            exchange(ws, n, a - 1, a);
+            exchange(ws, n, a - 1, a, from, "挿入");
             --a;
         }
     } else if (target > a) {
         for (int k = target - a - 1; k > 0; --k) {
             if (a == 0 || t.emptyAt(0, a + 1)) break;
-            exchange(ws, n, a, a + 1);
+            exchange(ws, n, a, a + 1, from, "挿入");
             ++a;
         }
     }
@@ -138,7 +140,8 @@ void N7Click(Workspace& ws) {
     Table& t = ws.grid(n);
     int& count = ws.count(n);
     const int sel = ws.uy[n];
-    if (!ws.ui->confirm(t.cell(0, sel) + "行目を削除しますか？")) return;
+    const std::string shown = t.cell(0, sel);
+    if (!ws.ui->confirm(shown + "行目を削除しますか？")) return;
     if (sel < 1 || sel > count) return;
     // Rows past the stored ones are empty already; moving them up changes nothing.
     const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
@@ -149,7 +152,7 @@ void N7Click(Workspace& ws) {
     if (t.rowCount() > (n == 1 ? 20 : 21)) t.setRowCount(t.rowCount() - 1);
     --count;
     for (int r = 1; r <= count; ++r) t.setCell(0, r, std::to_string(r));
-    ws.modified = true;
+    ws.doc.markChanged(shown + "行目の削除");
 }
 
 void N26Click(Workspace& ws) {
@@ -159,15 +162,14 @@ void N26Click(Workspace& ws) {
         ws.StringGrid1.clearRowsFrom(27);
         ws.StringGrid1.setRowCount(34);
         ws.st1_count = 26;
+        ws.doc.markChanged("登録データーの全削除");
     } else if (n == 2) {
         if (!ws.ui->confirm("拾い出しデーターを全削除しますか？")) return;
         ws.StringGrid2.clearRowsFrom(1);
         ws.StringGrid2.setRowCount(21);
         ws.st2_count = 0;
-    } else {
-        return;
+        ws.doc.markChanged("拾い出しデーターの全削除");
     }
-    ws.modified = true;
 }
 
 namespace {

@@ -197,7 +197,7 @@ bool Form2Model::Button15Click() {
     t.setCell(reg::load_type, r, kRegistryLoadTypes[loadType]);
     ws_.kousin = r;
     if (t.rowCount() >= r - 1) t.setRowCount(t.rowCount() + 1);
-    ws_.modified = true;
+    ws_.doc.markChanged(std::to_string(r) + "行目の器具登録");
 
     for (std::string& s : texts_) s.clear();
     ComboBox1Text = kFirstLetter;

@@ -66,7 +66,7 @@ void Button38Click(Workspace& ws) {
         auto it = numberOf.find(symbol);
         if (it != numberOf.end() && t.id(pk::registry_no, p) != it->second) {
             t.setId(pk::registry_no, p, it->second);
-            ws.modified = true;
+            ws.doc.markChanged("登録No.の更新");
         }
     }
 }
@@ -102,7 +102,7 @@ void Button5Click(Workspace& ws) {
             ++unknownCount;
         }
     }
-    if (!updates.empty()) ws.modified = true;
+    if (!updates.empty()) ws.doc.markChanged("器具の変更の拾出表への反映");
     if (unknownCount > 0)
         ws.ui->message("合計容量(VA)を計算できない拾出データが " + std::to_string(unknownCount) +
                        " 件あります(数値でない数量・容量・力率、または力率 0)。合計容量(VA)は「" +

@@ -348,7 +348,7 @@ void Button2Click(Workspace& ws) {
     ws.trList = listItems(l, 1);
     ws.placeList = listItems(l, 2);
     ws.divisionList = listItems(l, 3);
-    ws.modified = false;
+    ws.doc.markOpened();
 
     writeHeaders(ws.StringGrid1, ws.StringGrid2);
     ws.Button1Caption = "閉じる";
@@ -356,7 +356,7 @@ void Button2Click(Workspace& ws) {
     Button32Click(ws);
     Button43Click(ws);
     // The follow-up steps only bring derived columns in line with what was read.
-    ws.modified = false;
+    ws.doc.markOpened();
 }
 
 namespace {

@@ -340,7 +340,7 @@ bool saveProject(Workspace& ws, const std::string& path) {
         ws.ui->message(e.what());
         return false;
     }
-    ws.modified = false;
+    ws.doc.markSaved();
     return true;
 }
 

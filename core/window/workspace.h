@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "document/history.h"
+#include "document/project.h"
 #include "model/columns.h"
 #include "model/table.h"
 
@@ -62,24 +64,32 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
+    // The project: what a file holds. The names below are the window's names for its parts.
+    Project doc;
+    // Undo and redo of the changes to the project.
+    History history;
+
     // The five tables.
-    Table StringGrid1{12, 50};  // registry
-    Table StringGrid2{41, 50};  // pickup (take-off)
-    Table StringGrid3{26, 50};  // type summary, and work table of the panel views
-    Table StringGrid4{26, 50};  // panel table
-    Table StringGrid5{26, 50};  // place summary
-    int st1_count = 0, st2_count = 0, st3_count = 0, st4_count = 0, st5_count = 0;
+    Table& StringGrid1 = doc.registry;  // registry
+    Table& StringGrid2 = doc.takeoff;   // pickup (take-off)
+    Table StringGrid3{26, 50};          // type summary, and work table of the panel views
+    Table StringGrid4{26, 50};          // panel table
+    Table StringGrid5{26, 50};          // place summary
+    int& st1_count = doc.registryCount;
+    int& st2_count = doc.takeoffCount;
+    int st3_count = 0, st4_count = 0, st5_count = 0;
 
     // Pick lists of the load input form; project data, saved with the tables.
-    std::vector<std::string> panelList;     // TForm4.ComboBox4 "盤名称"
-    std::vector<std::string> trList;        // TForm4.ComboBox3 "TR No."
-    std::vector<std::string> placeList;     // TForm4.ComboBox2 "場所"
-    std::vector<std::string> divisionList;  // TForm4.ComboBox5 "区分"
+    std::vector<std::string>& panelList = doc.panelList;        // TForm4.ComboBox4 "盤名称"
+    std::vector<std::string>& trList = doc.trList;              // TForm4.ComboBox3 "TR No."
+    std::vector<std::string>& placeList = doc.placeList;        // TForm4.ComboBox2 "場所"
+    std::vector<std::string>& divisionList = doc.divisionList;  // TForm4.ComboBox5 "区分"
     // Symbol list of the load input form, refilled from the registry.
     std::vector<std::string> symbolList;
 
-    // Files.
-    std::string strFilename, strFilePath, Filename2, Filename;
+    // Files: the program, its folder, the standard registry file, and the project's file.
+    std::string strFilename, strFilePath, Filename2;
+    std::string& Filename = doc.fileName;
 
     // View state.
     int sousa = 0;
@@ -106,8 +116,8 @@ public:
     int kousin = 0;            // registry row last registered
     std::string st401, st402;  // transformer handed to the TR propagation
 
-    // Anything changed since the last read or save.
-    bool modified = false;
+    // Anything changed since the last read or save (set through doc.markChanged()).
+    bool& modified = doc.modified;
 
     // The modal forms' state, created in window order at start-up.
     std::unique_ptr<registry::Form2Model> form2;

@@ -1,0 +1,79 @@
+#include "window/edithistory.h"
+
+#include "model/columns.h"
+#include "window/views.h"
+
+namespace vantrel {
+
+namespace {
+
+// The data changed under the view on screen: the view is built again from it, as if its
+// button was clicked, without changing its order. The registry shows its rows as they are;
+// closing it shows the view again.
+void showViewAgain(Workspace& ws) {
+    if (ws.StringGrid1.visible) return;
+    ws.symbolList.clear();
+    for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
+    switch (ws.sousa) {
+        case 0:
+            ws.Button4Tag = 1;
+            Button4Click(ws);
+            break;
+        case 1:
+            Button22Click(ws);
+            break;
+        case 2:
+            Button12Click(ws);
+            break;
+        case 3:
+            Button16Click(ws);
+            break;
+        case 4:
+            Button7Click(ws);
+            break;
+        default:
+            break;
+    }
+}
+
+// Rows that the change took away may have been selected.
+void keepSelectionInside(Workspace& ws) {
+    for (int n = 1; n <= 2; ++n) {
+        const int last = ws.count(n);
+        if (ws.uy[n] > last + 1) ws.uy[n] = 0;
+        if (ws.porow[n] > last) ws.porow[n] = 0;
+        if (ws.grid(n).currentRow > last + 1) ws.grid(n).currentRow = last > 0 ? last : 0;
+        if (ws.olduy1 > ws.st1_count) ws.olduy1 = 0;
+        if (ws.olduy2 > ws.st2_count) ws.olduy2 = 0;
+    }
+}
+
+}  // namespace
+
+void undoClick(Workspace& ws) {
+    ws.history.sync(ws.doc);
+    if (!ws.history.canUndo()) return;
+    ws.history.undo(ws.doc);
+    keepSelectionInside(ws);
+    showViewAgain(ws);
+}
+
+void redoClick(Workspace& ws) {
+    ws.history.sync(ws.doc);
+    if (!ws.history.canRedo()) return;
+    ws.history.redo(ws.doc);
+    keepSelectionInside(ws);
+    showViewAgain(ws);
+}
+
+std::string undoCaption(const Workspace& ws) {
+    const std::string name = ws.history.undoName();
+    return name.empty() ? "元に戻す" : "元に戻す: " + name;
+}
+
+std::string redoCaption(const Workspace& ws) {
+    const std::string name = ws.history.redoName();
+    return name.empty() ? "やり直し" : "やり直し: " + name;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,389 @@
+// Undo and redo of the changes to a project, driven through the main window's commands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "entry/form4model.h"
+#include "entry/refresh.h"
+#include "entry/rowedit.h"
+#include "generator.h"
+#include "model/columns.h"
+#include "registry/form2model.h"
+#include "registry/refresh.h"
+#include "storage/projectfile.h"
+#include "support/recording_ui.h"
+#include "window/edithistory.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+
+namespace {
+
+const std::string kRegistry = std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr";
+const std::string kSample = std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt";
+
+// A main window without widgets, with the commands a user runs, each one step.
+struct Session {
+    Session() {
+        ws.setUi(&ui);
+        FormCreate(ws);
+        createForms(ws);
+        ws.form4->today = [] {
+            return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
+                                               std::chrono::day{31}};
+        };
+    }
+
+    void openSample() {
+        bool opened = false;
+        step([&] { opened = FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry); });
+        ASSERT_TRUE(opened);
+    }
+    // A generated project, written and read back as a user would open it.
+    void openGenerated(int entries, unsigned seed) {
+        const std::string path = ::testing::TempDir() + "history_generated.kdt";
+        {
+            Workspace gen;
+            bench::generateProject(gen, entries, seed);
+            writeProject(gen, path);
+        }
+        bool opened = false;
+        step([&] { opened = FormActivate(ws, "/opt/vantrel/vantrel", path, kRegistry); });
+        ASSERT_TRUE(opened);
+    }
+
+    // One command of the window; like the window, a failing command stops with its message.
+    void step(const std::function<void()>& command) {
+        try {
+            recordStep(ws, command);
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+        }
+    }
+
+    // What saving writes now (the save puts the take-off into input order first).
+    std::string saved() {
+        step([&] { prepareSave(ws); });
+        return projectFileBytes(ws, false);
+    }
+    void save() {
+        step([&] { prepareSave(ws); });
+        const std::string path = ::testing::TempDir() + "history_saved.kdt";
+        step([&] { saveProject(ws, path); });
+        std::remove(path.c_str());
+    }
+    void undo() {
+        step([&] { undoClick(ws); });
+    }
+    void redo() {
+        step([&] { redoClick(ws); });
+    }
+
+    void showTakeoff() {
+        if (ws.StringGrid1.visible) step([&] { Button1Click(ws); });
+    }
+    void showRegistry() {
+        if (!ws.StringGrid1.visible) step([&] { Button1Click(ws); });
+    }
+
+    // The load input form as the user fills it for an entry of registry row `fixture`.
+    void newEntry(int fixture, const std::string& circuit, const std::string& quantity) {
+        showTakeoff();
+        ui.onForm4 = [this, fixture, circuit, quantity] {
+            auto& f = *ws.form4;
+            f.FormActivate();
+            f.symbol = ws.StringGrid1.cell(reg::symbol, fixture);
+            f.circuitNo = circuit;
+            f.quantity = quantity;
+            f.Button14Click();
+        };
+        step([&] { Button37Click(ws); });
+    }
+    void editEntry(int row, const std::string& quantity) {
+        showTakeoff();
+        ui.onForm4 = [this, quantity] {
+            auto& f = *ws.form4;
+            f.FormActivate();
+            f.quantity = quantity;
+            f.Button14Click();
+        };
+        ws.uy[2] = row;
+        step([&] { StringGrid2DblClick(ws); });
+    }
+    // Opens registry row `row` and writes `capacity` into it.
+    void registerFixture(int row, const std::string& capacity) {
+        showRegistry();
+        ui.onForm2 = [this, capacity] {
+            ws.form2->setText(registry::Field::Edit7, capacity);
+            ws.form2->Button15Click();
+        };
+        ws.uy[1] = row;
+        step([&] { StringGrid1DblClick(ws); });
+    }
+
+    vantrel::testing::RecordingUi ui;
+    Workspace ws;
+    std::vector<std::string> errors;
+};
+
+class HistoryTest : public ::testing::Test, public Session {};
+
+// Each kind of change is one step, named in the menu; undo brings back the file's bytes and
+// the unchanged state, redo the changed ones.
+TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
+    struct Case {
+        const char* name;
+        std::function<void(Session&)> setUp;  // before the step; not undone
+        std::function<void(Session&)> change;
+    };
+    const Case cases[] = {
+        {"64行目の新規登録", nullptr, [](Session& t) { t.newEntry(1, "7", "3"); }},
+        {"5行目の変更", nullptr, [](Session& t) { t.editEntry(5, "9"); }},
+        {"12行目の削除", nullptr,
+         [](Session& t) {
+             t.ws.uy[2] = 12;
+             t.step([&] { N7Click(t.ws); });
+         }},
+        {"拾い出しデーターの全削除", nullptr, [](Session& t) { t.step([&] { N26Click(t.ws); }); }},
+        {"登録データーの全削除", nullptr,
+         [](Session& t) {
+             t.showRegistry();
+             t.step([&] { N26Click(t.ws); });
+         }},
+        {"4行目の上への移動", nullptr,
+         [](Session& t) {
+             t.ws.uy[2] = 4;
+             t.step([&] { N8Click(t.ws); });
+         }},
+        {"4行目の下への移動", nullptr,
+         [](Session& t) {
+             t.ws.uy[2] = 4;
+             t.step([&] { N9Click(t.ws); });
+         }},
+        {"2行目の挿入", nullptr,
+         [](Session& t) {
+             t.ws.uy[2] = 2;
+             t.step([&] { NoNo1Click(t.ws); });
+             t.ws.uy[2] = 9;
+             t.step([&] { insertOnRelease(t.ws); });
+         }},
+        {"回路名称の更新",
+         [](Session& t) { t.step([&] { t.ws.StringGrid2.setCell(pk::circuit_name, 3, ""); }); },
+         [](Session& t) { t.step([&] { Button27Click(t.ws); }); }},
+        {"回路名の記入", nullptr,
+         [](Session& t) {
+             auto& f = *t.ws.form4;
+             f.Label41 = t.ws.StringGrid2.cell(pk::panel_name, 3);
+             f.Label39 = t.ws.StringGrid2.cell(pk::circuit_no, 3);
+             f.Edit7 = "受付";
+             t.step([&] { f.Button22Click(); });
+         }},
+        {"TRの反映", nullptr,
+         [](Session& t) {
+             t.ws.form4->panel = t.ws.StringGrid2.cell(pk::panel_name, 3);
+             t.ws.st401 = "9";
+             t.ws.st402 = "T-9";
+             t.step([&] { Button10Click(t.ws); });
+         }},
+        {"2行目の器具登録", nullptr, [](Session& t) { t.registerFixture(2, "77"); }},
+        {"登録No.の更新",
+         [](Session& t) { t.step([&] { t.ws.StringGrid2.setCell(pk::registry_no, 3, "99"); }); },
+         [](Session& t) { t.step([&] { Button38Click(t.ws); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session t;
+        t.openSample();
+        if (c.setUp) c.setUp(t);
+        const std::string before = t.saved();
+        EXPECT_FALSE(t.ws.history.canRedo());
+        c.change(t);
+        EXPECT_EQ(undoCaption(t.ws), std::string("元に戻す: ") + c.name);
+        EXPECT_TRUE(t.ws.modified);
+        const std::string after = t.saved();
+        EXPECT_NE(after, before);
+
+        t.undo();
+        EXPECT_EQ(t.saved(), before);
+        EXPECT_EQ(redoCaption(t.ws), std::string("やり直し: ") + c.name);
+        t.redo();
+        EXPECT_EQ(t.saved(), after);
+        EXPECT_EQ(redoCaption(t.ws), "やり直し");
+    }
+}
+
+TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
+    openSample();
+    EXPECT_FALSE(ws.modified);
+    EXPECT_FALSE(ws.history.canUndo());
+    EXPECT_EQ(undoCaption(ws), "元に戻す");
+
+    editEntry(3, "5");
+    editEntry(4, "6");
+    EXPECT_TRUE(ws.modified);
+    undo();
+    EXPECT_TRUE(ws.modified);
+    undo();
+    EXPECT_FALSE(ws.modified) << "back at the state read";
+    EXPECT_TRUE(FormCloseQuery(ws));
+    EXPECT_TRUE(ui.questions.empty() || ui.questions.back().find("保存されていない") == std::string::npos);
+    redo();
+    EXPECT_TRUE(ws.modified);
+
+    save();
+    EXPECT_FALSE(ws.modified);
+    undo();
+    EXPECT_TRUE(ws.modified) << "before the save";
+    redo();
+    EXPECT_FALSE(ws.modified) << "at the save";
+    redo();
+    EXPECT_TRUE(ws.modified);
+
+    // A new change after undoing drops the steps undone, and the saved state with them.
+    undo();
+    undo();
+    EXPECT_TRUE(ws.history.canRedo());
+    editEntry(7, "8");
+    EXPECT_FALSE(ws.history.canRedo());
+    EXPECT_EQ(redoCaption(ws), "やり直し");
+    undo();
+    EXPECT_TRUE(ws.modified) << "the saved state is gone";
+
+    // A view is not a step; opening a file clears the history.
+    step([&] { Button22Click(ws); });
+    EXPECT_EQ(redoCaption(ws), "やり直し: 7行目の変更");
+    openSample();
+    EXPECT_FALSE(ws.history.canUndo());
+    EXPECT_FALSE(ws.history.canRedo());
+    EXPECT_FALSE(ws.modified);
+}
+
+// Undo brings back the data whatever order a view left the take-off in, and the view on
+// screen is shown again from the data brought back.
+TEST_F(HistoryTest, UndoUnderAnotherViewOrder) {
+    openSample();
+    const std::string before = saved();
+    ws.uy[2] = 6;
+    step([&] { N7Click(ws); });
+    const std::string after = saved();
+    step([&] { Button4Click(ws); });  // place order
+    ASSERT_NE(ws.Button4Caption, std::string(kOrderInput));
+    undo();
+    EXPECT_NE(ws.Button4Caption, std::string(kOrderInput)) << "the order shown stays";
+    EXPECT_EQ(ws.sousa, 0);
+    step([&] { Button16Click(ws); });  // circuit check
+    redo();
+    EXPECT_EQ(ws.marker, Marker::Button16);
+    EXPECT_EQ(saved(), after);
+    undo();
+    EXPECT_EQ(saved(), before);
+}
+
+// A few hundred changes of every kind, with views in between; undoing them all gives the
+// bytes of the project before, redoing them all the bytes after.
+class RandomChanges : public HistoryTest {
+protected:
+    void run(unsigned seed, int changes) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        auto row = [&] { return pick(1, std::max(1, ws.st2_count)); };
+        for (int i = 0; i < changes; ++i) {
+            const int kind = pick(0, 99);
+            if (kind < 18) {
+                newEntry(pick(1, ws.st1_count), std::to_string(pick(1, 40)), std::to_string(pick(1, 9)));
+            } else if (kind < 36) {
+                editEntry(row(), std::to_string(pick(1, 20)));
+            } else if (kind < 46) {
+                showTakeoff();
+                ws.uy[2] = row();
+                step([&] { N7Click(ws); });
+            } else if (kind < 56) {
+                showTakeoff();
+                if (!moveItemsEnabled(ws)) continue;
+                ws.uy[2] = row();
+                if (kind % 2)
+                    step([&] { N8Click(ws); });
+                else
+                    step([&] { N9Click(ws); });
+            } else if (kind < 60) {
+                showTakeoff();
+                if (!moveItemsEnabled(ws)) continue;
+                ws.uy[2] = row();
+                step([&] { NoNo1Click(ws); });
+                ws.uy[2] = row();
+                step([&] { insertOnRelease(ws); });
+            } else if (kind < 72) {
+                showTakeoff();
+                void (*views[])(Workspace&) = {Button4Click, Button22Click, Button12Click, Button16Click,
+                                               Button7Click};
+                const int v = pick(0, 4);
+                step([&] { views[v](ws); });
+            } else if (kind < 76) {
+                const int r = row();
+                ws.form4->panel = ws.StringGrid2.cell(pk::panel_name, r);
+                ws.st401 = std::to_string(pick(1, 3));
+                ws.st402 = "T-" + ws.st401;
+                step([&] { Button10Click(ws); });
+            } else if (kind < 82) {
+                const int r = row();
+                auto& f = *ws.form4;
+                f.Label41 = ws.StringGrid2.cell(pk::panel_name, r);
+                f.Label39 = ws.StringGrid2.cell(pk::circuit_no, r);
+                f.Edit7 = pick(0, 2) ? "名" + std::to_string(pick(1, 5)) : "";
+                step([&] { f.Button22Click(); });
+                step([&] { Button27Click(ws); });
+            } else if (kind < 90) {
+                registerFixture(pick(1, ws.st1_count + 1), std::to_string(pick(10, 90)));
+            } else if (kind < 96) {
+                showRegistry();
+                ws.uy[1] = pick(27, std::max(27, ws.st1_count));
+                void (*edits[])(Workspace&) = {N8Click, N9Click, N7Click};
+                step([&] { edits[pick(0, 2)](ws); });
+            } else if (kind < 99) {
+                showTakeoff();  // closing the registry refreshes the registry numbers
+            } else if (pick(0, 3) == 0) {
+                showTakeoff();
+                step([&] { N26Click(ws); });
+            }
+        }
+        showTakeoff();
+    }
+
+    void check(unsigned seed, int changes) {
+        const std::string original = saved();
+        run(seed, changes);
+        const std::string changed = saved();
+        ASSERT_NE(changed, original);
+        int undone = 0;
+        while (ws.history.canUndo()) {
+            undo();
+            ++undone;
+        }
+        EXPECT_GT(undone, changes / 3);
+        EXPECT_FALSE(ws.modified);
+        EXPECT_EQ(saved(), original);
+        while (ws.history.canRedo()) redo();
+        EXPECT_TRUE(ws.modified);
+        EXPECT_EQ(saved(), changed);
+    }
+};
+
+TEST_F(RandomChanges, FromTheSample) {
+    openSample();
+    check(1, 300);
+}
+
+TEST_F(RandomChanges, FromGeneratedProjects) {
+    for (unsigned seed : {2u, 3u}) {
+        SCOPED_TRACE(seed);
+        openGenerated(600, seed);
+        check(seed, 250);
+    }
+}
+
+}  // namespace
