@@ -315,6 +315,14 @@ SheetLayout layoutOfSheet(int sheet) {
     return SheetLayout::Place;
 }
 
+SheetColumns sheetColumns(int sheet) {
+    const LayoutSpec& layout = layoutFor(layoutOfSheet(sheet));
+    SheetColumns out;
+    out.column4Counts = layout.column4Counts;
+    for (const ColumnSpec& c : layout.columns) out.tableColumns.push_back(c.tableCol);
+    return out;
+}
+
 // ---- Writing -------------------------------------------------------------------------------
 
 struct WorkbookWriter::Impl {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrel {
 class Table;
@@ -30,6 +31,14 @@ CellValue classifyCell(std::string_view text, bool dateColumn);
 enum class SheetLayout { Registry, Takeoff, Type, Panel, Place };
 // Layout of sheet 1..24.
 SheetLayout layoutOfSheet(int sheet);
+
+// The table columns that sheet 1..24 writes, in sheet column order (-1: a column with a width
+// only), and whether a row whose column 0 is empty is still written when column 4 is not.
+struct SheetColumns {
+    std::vector<int> tableColumns;
+    bool column4Counts = false;
+};
+SheetColumns sheetColumns(int sheet);
 
 // Writes a workbook with the 24 named sheets into one file, sheet by sheet in order. Sheets
 // must be filled in order 1..24; a sheet left unfilled stays empty. Throws FileError.
