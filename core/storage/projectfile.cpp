@@ -63,13 +63,15 @@ void forEachField(std::string_view line, Store&& store) {
     }
 }
 
-std::vector<CellId> commaTextToIds(std::string_view line, int columns) {
-    std::vector<CellId> ids(std::size_t(std::max(columns, 0)), StringPool::kEmpty);
+// Reads the fields of one comma-text line into `ids` (resized to `columns`; fields past it
+// are dropped, missing ones are "").
+void commaTextToIds(std::string_view line, int columns, std::vector<CellId>& ids) {
+    ids.assign(std::size_t(std::max(columns, 0)), StringPool::kEmpty);
+    StringPool& pool = StringPool::instance();
     std::size_t next = 0;
     forEachField(line, [&](std::string_view field) {
-        if (next < ids.size()) ids[next++] = intern(field);
+        if (next < ids.size()) ids[next++] = pool.intern(field);
     });
-    return ids;
 }
 
 bool needsQuotes(std::string_view text) {
@@ -260,18 +262,27 @@ void Button2Click(Workspace& ws) {
     parseLayout(l, bytes, ws.Filename);
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
+    // A take-off line holds a few texts of its own (entry numbers, names); room for them at once.
+    StringPool::instance().reserve(StringPool::instance().size() + l.lines.size());
+    std::vector<CellId> ids;
     Table& registry = ws.StringGrid1;
     ws.st1_count = l.R;
     registry.setRowCount(l.R + 6);
-    for (int r = 0; r <= l.R; ++r)
-        registry.setRowIds(r, commaTextToIds(l.lines[l.registryFirst + r], reg::COLUMNS));
+    registry.reserveRows(l.R + 1);
+    for (int r = 0; r <= l.R; ++r) {
+        commaTextToIds(l.lines[l.registryFirst + r], reg::COLUMNS, ids);
+        registry.setRowIds(r, ids.data(), int(ids.size()));
+    }
     registry.clearRowsFrom(l.R + 1);
 
     Table& pickup = ws.StringGrid2;
     ws.st2_count = l.P;
     pickup.setRowCount(l.P + 35);
-    for (int r = 0; r < l.pickupLines; ++r)
-        pickup.setRowIds(r, commaTextToIds(l.lines[l.pickupFirst + r], pk::COLUMNS));
+    pickup.reserveRows(l.pickupLines);
+    for (int r = 0; r < l.pickupLines; ++r) {
+        commaTextToIds(l.lines[l.pickupFirst + r], pk::COLUMNS, ids);
+        pickup.setRowIds(r, ids.data(), int(ids.size()));
+    }
     pickup.clearRowsFrom(l.pickupLines);
 
     ws.panelList = listItems(l, 0);
@@ -287,6 +298,8 @@ void Button2Click(Workspace& ws) {
     Button43Click(ws);
     // The follow-up steps only bring derived columns in line with what was read.
     ws.modified = false;
+    // The texts of the project before are no longer held by any table.
+    StringPool::instance().releaseUnused();
 }
 
 std::string projectFileBytes(const Workspace& ws, bool standard) {
