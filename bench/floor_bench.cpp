@@ -11,6 +11,7 @@
 #include <xlsxwriter.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,15 +47,18 @@ void BM_ReadFloor(benchmark::State& state) {
     std::size_t fields = 0, distinct = 0;
     for (auto _ : state) {
         const std::string bytes = readFileBytes(path);
-        std::string text(bytes.size() * 3 + 16, '\0');
+        // Room for the longest decoding (a one-byte kana becomes three bytes), not cleared:
+        // only the pages written are touched.
+        const std::size_t room = bytes.size() * 3 + 16;
+        const std::unique_ptr<char[]> buffer(new char[room]);
         iconv_t cd = iconv_open("UTF-8", "CP932");
         char* in = const_cast<char*>(bytes.data());
         std::size_t inLeft = bytes.size();
-        char* out = text.data();
-        std::size_t outLeft = text.size();
+        char* out = buffer.get();
+        std::size_t outLeft = room;
         iconv(cd, &in, &inLeft, &out, &outLeft);
         iconv_close(cd);
-        text.resize(text.size() - outLeft);
+        const std::string_view text(buffer.get(), room - outLeft);
 
         std::unordered_map<std::string_view, std::uint32_t> ids;
         std::vector<std::uint32_t> cells;

@@ -63,16 +63,41 @@ void forEachField(std::string_view line, Store&& store) {
     }
 }
 
-// Reads the fields of one comma-text line into `ids` (resized to `columns`; fields past it
-// are dropped, missing ones are "").
-void commaTextToIds(std::string_view line, int columns, std::vector<CellId>& ids) {
-    ids.assign(std::size_t(std::max(columns, 0)), StringPool::kEmpty);
-    StringPool& pool = StringPool::instance();
-    std::size_t next = 0;
-    forEachField(line, [&](std::string_view field) {
-        if (next < ids.size()) ids[next++] = pool.intern(field);
-    });
-}
+// Reads the fields of comma-text lines into ids, line by line. Neighbouring lines mostly
+// repeat a column's text (the same place, panel, fixture), so each column remembers its last
+// field and its id, and only a changed field is looked up in the pool. The remembered fields
+// point into the text being read, which must outlive the reader.
+class IdReader {
+public:
+    explicit IdReader(int columns)
+        : ids_(std::size_t(std::max(columns, 0))), lastField_(ids_.size()), lastId_(ids_.size(), StringPool::kNone) {}
+
+    // The ids of one line: fields past the columns are dropped, missing ones are "".
+    const std::vector<CellId>& read(std::string_view line) {
+        std::fill(ids_.begin(), ids_.end(), StringPool::kEmpty);
+        StringPool& pool = StringPool::instance();
+        std::size_t next = 0;
+        forEachField(line, [&](std::string_view field) {
+            if (next >= ids_.size()) return;
+            const bool inLine = field.data() >= line.data() && field.data() + field.size() <= line.data() + line.size();
+            if (lastId_[next] != StringPool::kNone && field == lastField_[next]) {
+                ids_[next] = lastId_[next];
+            } else {
+                ids_[next] = pool.intern(field);
+                // A quoted field is unescaped into a scratch that the next field reuses.
+                lastId_[next] = inLine ? ids_[next] : StringPool::kNone;
+                lastField_[next] = field;
+            }
+            ++next;
+        });
+        return ids_;
+    }
+
+private:
+    std::vector<CellId> ids_;
+    std::vector<std::string_view> lastField_;
+    std::vector<CellId> lastId_;
+};
 
 bool needsQuotes(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
@@ -264,13 +289,13 @@ void Button2Click(Workspace& ws) {
     // The file is complete: from here on nothing can fail before the follow-up steps.
     // A take-off line holds a few texts of its own (entry numbers, names); room for them at once.
     StringPool::instance().reserve(StringPool::instance().size() + l.lines.size());
-    std::vector<CellId> ids;
     Table& registry = ws.StringGrid1;
     ws.st1_count = l.R;
     registry.setRowCount(l.R + 6);
     registry.reserveRows(l.R + 1);
+    IdReader registryIds(reg::COLUMNS);
     for (int r = 0; r <= l.R; ++r) {
-        commaTextToIds(l.lines[l.registryFirst + r], reg::COLUMNS, ids);
+        const std::vector<CellId>& ids = registryIds.read(l.lines[l.registryFirst + r]);
         registry.setRowIds(r, ids.data(), int(ids.size()));
     }
     registry.clearRowsFrom(l.R + 1);
@@ -279,8 +304,9 @@ void Button2Click(Workspace& ws) {
     ws.st2_count = l.P;
     pickup.setRowCount(l.P + 35);
     pickup.reserveRows(l.pickupLines);
+    IdReader pickupIds(pk::COLUMNS);
     for (int r = 0; r < l.pickupLines; ++r) {
-        commaTextToIds(l.lines[l.pickupFirst + r], pk::COLUMNS, ids);
+        const std::vector<CellId>& ids = pickupIds.read(l.lines[l.pickupFirst + r]);
         pickup.setRowIds(r, ids.data(), int(ids.size()));
     }
     pickup.clearRowsFrom(l.pickupLines);
