@@ -3,9 +3,9 @@
 // - the read floor: the file read whole, one iconv call to UTF-8, the text split into lines
 //   and the lines at every comma; with ids, each field also looked up in (or added to) one
 //   hash map of the texts;
-// - the export floor: libxlsxwriter writing the cells the export writes, numbers as numbers
-//   and the rest as text, without formats or page setup, the cells read and classified
-//   beforehand.
+// - the export floor: libxlsxwriter writing the cells the export writes, numbers as numbers,
+//   the rest as text and the blank cells the export formats as blanks of one format; no
+//   other formats, row heights or page setup; the cells read and classified beforehand.
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 #include <xlsxwriter.h>
@@ -89,7 +89,7 @@ void BM_ReadFloor(benchmark::State& state) {
     state.counters["distinct"] = double(distinct);
 }
 BENCHMARK(BM_ReadFloor)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
     ->ArgNames({"entries", "ids"})
     ->Unit(benchmark::kMillisecond);
 
@@ -97,7 +97,7 @@ BENCHMARK(BM_ReadFloor)
 struct FloorCell {
     std::uint32_t row;
     std::uint16_t col;
-    bool number;
+    CellValue::Kind kind;
     double value;
     const char* text;
 };
@@ -147,9 +147,8 @@ void BM_ExportFloor(benchmark::State& state) {
                 if (cols.tableColumns[c] < 0) continue;
                 const std::string& text = t.cell(cols.tableColumns[c], y);
                 const CellValue v = classifyCell(text, false);
-                if (v.kind == CellValue::Blank) continue;
-                sheets[std::size_t(s - 1)].push_back(FloorCell{std::uint32_t(y), std::uint16_t(c),
-                                                               v.kind == CellValue::Number, v.number, text.c_str()});
+                sheets[std::size_t(s - 1)].push_back(
+                    FloorCell{std::uint32_t(y), std::uint16_t(c), v.kind, v.number, text.c_str()});
             }
         }
         cellCount += sheets[std::size_t(s - 1)].size();
@@ -159,11 +158,15 @@ void BM_ExportFloor(benchmark::State& state) {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
         lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+        lxw_format* blank = workbook_add_format(book);
+        format_set_align(blank, LXW_ALIGN_CENTER);
         for (int s = 0; s < kSheetCount; ++s) {
             lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSheetNames[std::size_t(s)]).c_str());
             for (const FloorCell& c : sheets[std::size_t(s)]) {
-                if (c.number)
+                if (c.kind == CellValue::Number)
                     worksheet_write_number(sheet, c.row, c.col, c.value, nullptr);
+                else if (c.kind == CellValue::Blank)
+                    worksheet_write_blank(sheet, c.row, c.col, blank);
                 else
                     worksheet_write_string(sheet, c.row, c.col, c.text, nullptr);
             }
