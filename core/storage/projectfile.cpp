@@ -288,7 +288,8 @@ void Button2Click(Workspace& ws) {
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
     // A take-off line holds a few texts of its own (entry numbers, names); room for them at once.
-    StringPool::instance().reserve(StringPool::instance().size() + l.lines.size());
+    const std::size_t textsBefore = StringPool::instance().size();
+    StringPool::instance().reserve(textsBefore + l.lines.size());
     Table& registry = ws.StringGrid1;
     ws.st1_count = l.R;
     registry.setRowCount(l.R + 6);
@@ -324,8 +325,9 @@ void Button2Click(Workspace& ws) {
     Button43Click(ws);
     // The follow-up steps only bring derived columns in line with what was read.
     ws.modified = false;
-    // The texts of the project before are no longer held by any table.
-    StringPool::instance().releaseUnused();
+    // The texts of the project before are no longer held by any table. Looking for them
+    // takes a pass over every table: worth it unless they are few beside the new project's.
+    if (textsBefore * 8 >= StringPool::instance().size()) StringPool::instance().releaseUnused();
 }
 
 std::string projectFileBytes(const Workspace& ws, bool standard) {
