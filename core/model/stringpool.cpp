@@ -92,10 +92,9 @@ CellId StringPool::find(std::string_view text) const {
     }
 }
 
-CellId StringPool::intern(std::string_view text) {
+CellId StringPool::intern(std::string_view text, std::uint32_t h) {
     if (text.empty()) return kEmpty;
     if (text.size() == 1 && text[0] == ' ') return kSpace;
-    const std::uint32_t h = hashOf(text);
     std::size_t mask = slots_.size() - 1;
     std::size_t i = h & mask;
     for (;; i = (i + 1) & mask) {

@@ -31,7 +31,12 @@ public:
 
     static StringPool& instance() { return current_ ? *current_ : processWide(); }
 
-    CellId intern(std::string_view text);
+    CellId intern(std::string_view text) { return intern(text, hashOf(text)); }
+    // The same with the text's hashOf already computed.
+    CellId intern(std::string_view text, std::uint32_t hash);
+    static std::uint32_t hashOf(std::string_view text);
+    // Starts fetching the lookup slot of a text with this hash, ahead of its intern.
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
     // The id of a text already in the pool, or kNone. Adds nothing.
     CellId find(std::string_view text) const;
     const std::string& text(CellId id) const { return texts_[id]; }
@@ -80,7 +85,6 @@ private:
     StringPool();
     static StringPool* current_;
     static StringPool& processWide();
-    static std::uint32_t hashOf(std::string_view text);
     void insertSlot(std::uint32_t hash, CellId id);
     void rehash(std::size_t slots);
 

@@ -70,33 +70,51 @@ void forEachField(std::string_view line, Store&& store) {
 class IdReader {
 public:
     explicit IdReader(int columns)
-        : ids_(std::size_t(std::max(columns, 0))), lastField_(ids_.size()), lastId_(ids_.size(), StringPool::kNone) {}
+        : ids_(std::size_t(std::max(columns, 0))),
+          lastField_(ids_.size()),
+          lastId_(ids_.size(), StringPool::kNone),
+          pending_(ids_.size()) {}
 
     // The ids of one line: fields past the columns are dropped, missing ones are "".
     const std::vector<CellId>& read(std::string_view line) {
         std::fill(ids_.begin(), ids_.end(), StringPool::kEmpty);
         StringPool& pool = StringPool::instance();
-        std::size_t next = 0;
+        // First the fields are split and the pool's slots for the changed ones fetched ahead,
+        // then looked up: the lookups of one line wait for memory together, not in turn.
+        std::size_t next = 0, waiting = 0;
         forEachField(line, [&](std::string_view field) {
             if (next >= ids_.size()) return;
             const bool inLine = field.data() >= line.data() && field.data() + field.size() <= line.data() + line.size();
             if (lastId_[next] != StringPool::kNone && field == lastField_[next]) {
                 ids_[next] = lastId_[next];
-            } else {
+            } else if (!inLine) {
+                // An unquoted copy in a scratch that the next field reuses: looked up now.
                 ids_[next] = pool.intern(field);
-                // A quoted field is unescaped into a scratch that the next field reuses.
-                lastId_[next] = inLine ? ids_[next] : StringPool::kNone;
+                lastId_[next] = StringPool::kNone;
+            } else {
+                const std::uint32_t hash = StringPool::hashOf(field);
+                pool.prefetch(hash);
+                pending_[waiting++] = {int(next), hash};
                 lastField_[next] = field;
             }
             ++next;
         });
+        for (std::size_t k = 0; k < waiting; ++k) {
+            const auto [col, hash] = pending_[k];
+            ids_[std::size_t(col)] = lastId_[std::size_t(col)] = pool.intern(lastField_[std::size_t(col)], hash);
+        }
         return ids_;
     }
 
 private:
+    struct Pending {
+        int col;
+        std::uint32_t hash;
+    };
     std::vector<CellId> ids_;
     std::vector<std::string_view> lastField_;
     std::vector<CellId> lastId_;
+    std::vector<Pending> pending_;
 };
 
 bool needsQuotes(std::string_view text) {
