@@ -691,6 +691,11 @@ bool TForm1::exportRows(int, int done, int total) {
 void TForm1::tablesChanged() { refresh(); }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+    // While the export runs (and takes input for its cancel button) the window stays.
+    if (ws_.Panel8Visible) {
+        e->ignore();
+        return;
+    }
     if (FormCloseQuery(ws_))
         e->accept();
     else

@@ -290,6 +290,8 @@ TEST_F(MainWindow, CancelButtonStopsTheExportUntilTheNextOne) {
     EXPECT_EQ(child<QProgressBar>("ProgressBar2")->value(), 4096);
     form->progress(0, 24);  // the next export starts afresh
     EXPECT_TRUE(form->exportRows(1, 0, 5000));
+    EXPECT_FALSE(form->close());  // not while the export runs
+    EXPECT_TRUE(form->isVisible());
     ws.Panel8Visible = false;
     form->progress(0, 24);
 }
