@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "model/columns.h"
 #include "storage/projectfile.h"
@@ -62,7 +63,8 @@ void BM_WriteProject100k(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteProject100k)->Unit(benchmark::kMillisecond);
 
-// The whole file reader: read, decode, parse, replace the tables and the follow-up steps.
+// The whole file reader: read, decode, parse, replace the tables and the follow-up steps,
+// into an empty string pool as a program just started has it.
 void BM_ReadProject100k(benchmark::State& state) {
     const std::string path = tempPath();
     {
@@ -70,15 +72,25 @@ void BM_ReadProject100k(benchmark::State& state) {
         fillLarge(ws);
         writeProject(ws, path);
     }
-    Workspace ws;
-    FormCreate(ws);
-    createForms(ws);
-    ws.Filename = path;
+    int stored = 0;
     for (auto _ : state) {
-        ws.Button4Caption = std::string(kOrderPlace);  // every read lands on the input order
-        Button2Click(ws);
+        state.PauseTiming();
+        {
+            StringPool::Fresh pool;
+            auto ws = std::make_unique<Workspace>();
+            FormCreate(*ws);
+            createForms(*ws);
+            ws->Filename = path;
+            ws->Button4Caption = std::string(kOrderPlace);  // the read lands on the input order
+            state.ResumeTiming();
+            Button2Click(*ws);
+            state.PauseTiming();
+            stored = ws->StringGrid2.storedRows();
+            ws.reset();
+        }
+        state.ResumeTiming();
     }
-    state.counters["stored_pickup_rows"] = ws.StringGrid2.storedRows();
+    state.counters["stored_pickup_rows"] = stored;
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadProject100k)->Unit(benchmark::kMillisecond);

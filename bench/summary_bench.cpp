@@ -52,6 +52,21 @@ double peakMegabytes() {
     return 0;
 }
 
+// The take-off as the read left it, and the view state that goes with it.
+struct AfterRead {
+    Table pickup{1, 1};
+    std::string caption;
+    int sousa = 0, tag = 0;
+    explicit AfterRead(const Workspace& ws)
+        : pickup(ws.StringGrid2), caption(ws.Button4Caption), sousa(ws.sousa), tag(ws.Button4Tag) {}
+    void restore(Workspace& ws) const {
+        ws.StringGrid2 = pickup;
+        ws.Button4Caption = caption;
+        ws.sousa = sousa;
+        ws.Button4Tag = tag;
+    }
+};
+
 Workspace& loaded(int n) {
     static std::map<int, std::unique_ptr<Workspace>> cache;
     auto& ws = cache[n];
@@ -59,28 +74,56 @@ Workspace& loaded(int n) {
     return *ws;
 }
 
+// The state of loaded(n) right after its read.
+const AfterRead& afterRead(int n) {
+    static std::map<int, std::unique_ptr<AfterRead>> cache;
+    auto& s = cache[n];
+    if (!s) {
+        static std::map<int, std::unique_ptr<Workspace>> fresh;
+        fresh[n] = loadProject(n);
+        s = std::make_unique<AfterRead>(*fresh[n]);
+        fresh[n].reset();
+    }
+    return *s;
+}
+
+// A cold read as a command-line run or a freshly started window does it: the string pool
+// starts empty (the project was generated in this process, so the process-wide pool holds
+// every text of it already), the file reader and its follow-up steps run.
 void BM_ReadProject(benchmark::State& state) {
     const int n = int(state.range(0));
     projectFile(n);
     for (auto _ : state) {
         state.PauseTiming();
-        auto ws = std::make_unique<Workspace>();
-        FormCreate(*ws);
-        createForms(*ws);
-        ws->Filename = projectFile(n);
-        state.ResumeTiming();
-        Button2Click(*ws);
-        state.PauseTiming();
-        ws.reset();
+        {
+            StringPool::Fresh pool;
+            auto ws = std::make_unique<Workspace>();
+            FormCreate(*ws);
+            createForms(*ws);
+            ws->Filename = projectFile(n);
+            state.ResumeTiming();
+            Button2Click(*ws);
+            state.PauseTiming();
+            ws.reset();
+        }
         state.ResumeTiming();
     }
     state.counters["file_MiB"] = fileMegabytes(n);
 }
 
+// Each run starts from the take-off in the order the read left it, as a user who opens a
+// project and then asks for the view; a view after the same view would find its order made.
 template <void (*View)(Workspace&)>
 void BM_View(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
-    for (auto _ : state) View(ws);
+    const AfterRead& start = afterRead(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        start.restore(ws);
+        state.ResumeTiming();
+        View(ws);
+    }
+    start.restore(ws);
     state.counters["pickup_rows"] = ws.st2_count;
 }
 

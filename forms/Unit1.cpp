@@ -283,6 +283,17 @@ void TForm1::buildProgressPanel() {
     ProgressBar1->setRange(0, 24);
     ProgressBar1->setValue(0);
     ProgressBar1->setGeometry(kTableLeft + 200, 136, 1112, 24);
+    ProgressBar2 = new QProgressBar(Panel8);
+    ProgressBar2->setObjectName("ProgressBar2");
+    ProgressBar2->setTextVisible(false);
+    ProgressBar2->setRange(0, 1);
+    ProgressBar2->setValue(0);
+    ProgressBar2->setGeometry(kTableLeft + 200, 166, 1112, 8);
+    // Stops the export at the next few thousand rows; the workbook is not saved.
+    ButtonCancelExport = new QPushButton(QString::fromUtf8("中止"), Panel8);
+    ButtonCancelExport->setObjectName("ButtonCancelExport");
+    ButtonCancelExport->setGeometry(kTableLeft + 200, 190, 100, 30);
+    connect(ButtonCancelExport, &QPushButton::clicked, this, [this] { exportCancelled_ = true; });
     Panel8->hide();
 }
 
@@ -409,6 +420,7 @@ void TForm1::layoutClient() {
     Button40->setGeometry(4, s.downTop, 43, s.downHeight);
     Panel8->setGeometry(0, 0, w, client_->height());
     ProgressBar1->setGeometry(kTableLeft + 200, 136, std::max(0, tw - 400), 24);
+    ProgressBar2->setGeometry(kTableLeft + 200, 166, std::max(0, tw - 400), 8);
     refreshControls();
 }
 
@@ -677,16 +689,35 @@ void TForm1::showForm4() {
 }
 
 void TForm1::progress(int done, int total) {
+    if (done == 0) exportCancelled_ = false;
+    // Keys during the export go to the cancel button, not to a table under the panel.
+    if (ws_.Panel8Visible && !ButtonCancelExport->hasFocus()) ButtonCancelExport->setFocus();
     ProgressBar1->setMaximum(total);
     ProgressBar1->setValue(done);
+    ProgressBar2->setValue(0);
     Panel8->setVisible(ws_.Panel8Visible);
     Panel8->raise();
+    // The panel covers the tables and buttons; the menus wait until the export is over.
+    menuBar()->setEnabled(!ws_.Panel8Visible);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool TForm1::exportRows(int, int done, int total) {
+    ProgressBar2->setMaximum(std::max(total, 1));
+    ProgressBar2->setValue(std::min(done, total));
+    // User input too: the cancel button is the only control the panel leaves open.
+    QCoreApplication::processEvents();
+    return !exportCancelled_;
 }
 
 void TForm1::tablesChanged() { refresh(); }
 
 void TForm1::closeEvent(QCloseEvent* e) {
+    // While the export runs (and takes input for its cancel button) the window stays.
+    if (ws_.Panel8Visible) {
+        e->ignore();
+        return;
+    }
     if (FormCloseQuery(ws_))
         e->accept();
     else

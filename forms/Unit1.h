@@ -49,6 +49,7 @@ public:
     void showForm2() override;
     void showForm4() override;
     void progress(int done, int total) override;
+    bool exportRows(int sheet, int done, int total) override;
     void tablesChanged() override;
 
 protected:
@@ -108,6 +109,9 @@ private:
     QFrame* Panel8 = nullptr;  // export progress
     QLabel* busy_ = nullptr;   // shown while a project is read
     QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar2 = nullptr;  // rows of the sheet being written
+    QPushButton* ButtonCancelExport = nullptr;
+    bool exportCancelled_ = false;
     GridView* grids_[6] = {};
     QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;
     QAction *N8 = nullptr, *NoNo1 = nullptr, *N9 = nullptr, *N13 = nullptr;

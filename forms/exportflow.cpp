@@ -44,6 +44,10 @@ void runExport(QWidget* parent, Workspace& ws) {
         vantrel::closeRegistryView(ws);
         built.emplace();
         vantrel::buildWorkbook(ws, *built);
+    } catch (const vantrel::ExportCancelled& e) {
+        ws.ui->tablesChanged();
+        QMessageBox::information(parent, kTitle, QString::fromUtf8(e.what()));
+        return;
     } catch (const std::exception& e) {
         ws.ui->tablesChanged();
         QMessageBox::critical(parent, kTitle,

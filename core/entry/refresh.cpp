@@ -36,20 +36,43 @@ void Button32Click(Workspace& ws) {
 
 void Button43Click(Workspace& ws) {
     Table& t = ws.StringGrid2;
-    const struct {
+    StringPool& pool = StringPool::instance();
+    // Each list as a map from the pool id of an item to its position (the last occurrence),
+    // and the position texts as ids, made once per list instead of a scan per row.
+    struct Refresh {
         int target, source;
-        const std::vector<std::string>& list;
-    } refresh[] = {{pk::place_no, pk::place, ws.placeList},
-                   {pk::tr_no, pk::tr_type, ws.trList},
-                   {pk::panel_no, pk::panel_name, ws.panelList}};
+        std::unordered_map<CellId, int> position;
+        std::vector<CellId> positionText;  // by position; kNone until needed
+    };
+    Refresh refresh[] = {{pk::place_no, pk::place, {}, {}},
+                         {pk::tr_no, pk::tr_type, {}, {}},
+                         {pk::panel_no, pk::panel_name, {}, {}}};
+    const std::vector<std::string>* lists[] = {&ws.placeList, &ws.trList, &ws.panelList};
+    for (int k = 0; k < 3; ++k) {
+        const auto& list = *lists[k];
+        refresh[k].position.reserve(list.size());
+        for (int i = 0; i < int(list.size()); ++i) {
+            const CellId id = pool.find(list[std::size_t(i)]);
+            if (id != StringPool::kNone) refresh[k].position[id] = i;
+        }
+        refresh[k].positionText.assign(list.size() + 1, StringPool::kNone);
+    }
     for (int r = 1; r <= ws.st2_count; ++r)
-        for (const auto& x : refresh)
-            if (auto pos = listPosition(x.list, t.cell(x.source, r))) {
-                const std::string text = std::to_string(*pos);
-                if (t.cell(x.target, r) == text) continue;
-                t.setCell(x.target, r, text);
-                ws.doc.markChanged("番号の更新");
+        for (auto& x : refresh) {
+            int pos;
+            if (t.emptyAt(x.source, r)) {
+                pos = int(x.positionText.size()) - 1;  // one past the last item
+            } else {
+                const auto it = x.position.find(t.id(x.source, r));
+                if (it == x.position.end()) continue;
+                pos = it->second;
             }
+            CellId& text = x.positionText[std::size_t(pos)];
+            if (text == StringPool::kNone) text = intern(std::to_string(pos));
+            if (t.id(x.target, r) == text) continue;
+            t.setId(x.target, r, text);
+            ws.doc.markChanged("番号の更新");
+        }
 }
 
 void Button10Click(Workspace& ws) {

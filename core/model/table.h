@@ -19,6 +19,9 @@ inline bool isEmptyCell(std::string_view text) { return text.empty() || text == 
 class Table {
 public:
     Table(int columns, int rows);
+    ~Table();
+    Table(const Table& other);
+    Table& operator=(const Table& other);
 
     int colCount() const { return cols_; }
     int rowCount() const { return rows_; }
@@ -42,6 +45,8 @@ public:
     void setRow(int r, const std::vector<std::string>& texts);  // missing cells become ""
     std::vector<CellId> rowIds(int r) const;
     void setRowIds(int r, const std::vector<CellId>& ids);
+    // Row r takes ids[0..count-1]; the other cells of the row become empty.
+    void setRowIds(int r, const CellId* ids, int count);
     void clearRow(int r);
     void clearRowsFrom(int r);  // empties row r and every row after it
     void swapRows(int a, int b);
@@ -54,6 +59,12 @@ public:
 
     // Rows that hold storage (the rest read as empty). For memory checks and quick scans.
     int storedRows() const { return int(cells_.size() / cols_); }
+    // Makes room for this many stored rows at once (nothing is stored by it).
+    void reserveRows(int rows);
+    // Every id the table stores, row by row.
+    const std::vector<CellId>& storedIds() const { return cells_; }
+    // Changes on every write to the cells; two equal versions of one table mean equal cells.
+    std::uint64_t version() const { return version_; }
 
     // How messages name the table ("拾出表").
     std::string_view name;
@@ -67,9 +78,13 @@ public:
 private:
     void ensureRow(int row);
 
+    void touch();
+
     int cols_;
     int rows_;
     std::vector<CellId> cells_;
+    std::uint64_t version_ = 0;
+    StringPool* pool_;  // the pool the ids belong to
 };
 
 }  // namespace vantrel

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "model/errors.h"
@@ -373,6 +374,14 @@ SheetLayout layoutOfSheet(int sheet) {
     return SheetLayout::Place;
 }
 
+SheetColumns sheetColumns(int sheet) {
+    const LayoutSpec& layout = layoutFor(layoutOfSheet(sheet));
+    SheetColumns out;
+    out.column4Counts = layout.column4Counts;
+    for (const ColumnSpec& c : layout.columns) out.tableColumns.push_back(c.tableCol);
+    return out;
+}
+
 // ---- Writing -------------------------------------------------------------------------------
 
 struct WorkbookWriter::Impl {
@@ -443,7 +452,8 @@ WorkbookWriter::~WorkbookWriter() {
     if (d->book) lxw_workbook_free(d->book);
 }
 
-void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows) {
+void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows,
+                               const std::function<bool(int done, int total)>& rowsDone) {
     lxw_worksheet* ws = d->sheets.at(sheet - 1);
     const LayoutSpec& layout = layoutFor(layoutOfSheet(sheet));
 
@@ -471,7 +481,9 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
         dataFormats.push_back(d->format(alignOf(col, false), col.marks & kThousands, col.marks & kShrink, 0));
     }
 
+    constexpr int kRowsPerReport = 4096;
     for (int y = 0; y < table.rowCount(); ++y) {
+        if (rowsDone && y % kRowsPerReport == 0 && !rowsDone(y, table.rowCount())) throw ExportCancelled();
         if (table.emptyAt(0, y) && !(layout.column4Counts && !table.emptyAt(4, y))) continue;
         const lxw_row_t row = lxw_row_t(y);
         d->check(worksheet_set_row(ws, row, kRowHeight, nullptr));
@@ -606,16 +618,85 @@ void recoverAfterFailure(Workspace& ws) {
     }
 }
 
+// Rows sheet `sheet` would have for `table`: up to the last row the sheet writes.
+int sheetRows(int sheet, const Table& table) {
+    const bool column4Counts = layoutFor(layoutOfSheet(sheet)).column4Counts;
+    for (int y = std::min(table.rowCount(), table.storedRows()) - 1; y >= 0; --y)
+        if (!table.emptyAt(0, y) || (column4Counts && !table.emptyAt(4, y))) return y + 1;
+    return 0;
+}
+
+[[noreturn]] void tooManyRows(int sheet, int rows, int rowLimit) {
+    auto grouped = [](long long n) {
+        std::string digits = std::to_string(n), out;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+        return out;
+    };
+    throw FileError("エクセル変換できません: シート「" + std::string(kSheetNames[std::size_t(sheet - 1)]) +
+                    "」が " + grouped(rows) + " 行になり、ワークシートの上限 " + grouped(rowLimit) +
+                    " 行を超えます。拾出表を分けてから変換してください。");
+}
+
+// Refuses, before anything is written, a take-off whose sheets would not fit. Every sheet
+// holds at most one line per entry, plus the lines each panel adds (totals, phases, spacing)
+// and a few more; only when that bound does not fit are the unfiltered summaries, the
+// largest of each kind, made and measured.
+void checkSheetRows(Workspace& ws, int rowLimit) {
+    if (sheetRows(1, ws.StringGrid1) > rowLimit) tooManyRows(1, sheetRows(1, ws.StringGrid1), rowLimit);
+    if (sheetRows(2, ws.StringGrid2) > rowLimit) tooManyRows(2, sheetRows(2, ws.StringGrid2), rowLimit);
+    const Table& t = ws.StringGrid2;
+    std::unordered_set<std::uint64_t> panels;
+    for (int r = 1; r <= ws.st2_count; ++r)
+        panels.insert(std::uint64_t(t.id(pk::tr_no, r)) << 32 | t.id(pk::panel_no, r));
+    const long long bound =
+        static_cast<long long>(std::max(ws.st2_count, 0)) + 8 * static_cast<long long>(panels.size() + 1) + 40;
+    if (bound <= rowLimit) return;
+    // Measured on a copy, so that the take-off keeps the order its sheet is written in.
+    Workspace w;
+    FormCreate(w);
+    createForms(w);
+    w.StringGrid1 = ws.StringGrid1;
+    w.StringGrid2 = ws.StringGrid2;
+    w.st1_count = ws.st1_count;
+    w.st2_count = ws.st2_count;
+    w.panelList = ws.panelList;
+    w.trList = ws.trList;
+    w.placeList = ws.placeList;
+    w.divisionList = ws.divisionList;
+    w.ComboBox1 = ws.ComboBox1;
+    w.ComboBox2 = ws.ComboBox2;
+    w.Panel8Visible = true;
+    setLoadTypeFilter(w, 0);
+    Button3Click(w);
+    if (sheetRows(3, w.StringGrid3) > rowLimit) tooManyRows(3, sheetRows(3, w.StringGrid3), rowLimit);
+    Button12Click(w);
+    if (sheetRows(10, w.StringGrid4) > rowLimit) tooManyRows(10, sheetRows(10, w.StringGrid4), rowLimit);
+    Button16Click(w);
+    if (sheetRows(17, w.StringGrid4) > rowLimit) tooManyRows(17, sheetRows(17, w.StringGrid4), rowLimit);
+    Button22Click(w);
+    if (sheetRows(18, w.StringGrid5) > rowLimit) tooManyRows(18, sheetRows(18, w.StringGrid5), rowLimit);
+}
+
 }  // namespace
 
-void buildWorkbook(Workspace& ws, BuiltWorkbook& into) {
+void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
     ws.ComboBox2.text = "全て";
     ws.Panel8Visible = true;
     ws.ui->progress(0, kSheetCount);
     try {
+        checkSheetRows(ws, rowLimit);
         WorkbookWriter book(into.path(), into.shownName());
         const auto fill = [&](int sheet, const Table& table) {
-            book.fillSheet(sheet, table, [&] { ws.ui->progress(sheet, kSheetCount); });
+            // A filtered summary is never longer than the unfiltered one checked above; this
+            // is the same refusal should one be.
+            const int rows = sheetRows(sheet, table);
+            if (rows > rowLimit) tooManyRows(sheet, rows, rowLimit);
+            book.fillSheet(
+                sheet, table, [&] { ws.ui->progress(sheet, kSheetCount); },
+                [&](int done, int total) { return ws.ui->exportRows(sheet, done, total); });
         };
         fill(1, ws.StringGrid1);
         fill(2, ws.StringGrid2);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@ class TemporaryWorkbookFile;
 class Workspace;
 
 inline constexpr int kSheetCount = 24;
+// The most rows a worksheet holds.
+inline constexpr int kSheetRowLimit = 1048576;
+
+// Thrown when the user stops the export.
+class ExportCancelled : public std::runtime_error {
+public:
+    ExportCancelled() : std::runtime_error("エクセル変換を中止しました。") {}
+};
 // The sheet names, in workbook order.
 extern const std::array<std::string_view, kSheetCount> kSheetNames;
 
@@ -33,6 +42,14 @@ enum class SheetLayout { Registry, Takeoff, Type, Panel, Place };
 // Layout of sheet 1..24.
 SheetLayout layoutOfSheet(int sheet);
 
+// The table columns that sheet 1..24 writes, in sheet column order (-1: a column with a width
+// only), and whether a row whose column 0 is empty is still written when column 4 is not.
+struct SheetColumns {
+    std::vector<int> tableColumns;
+    bool column4Counts = false;
+};
+SheetColumns sheetColumns(int sheet);
+
 // Writes a workbook with the 24 named sheets into one file, sheet by sheet in order. Sheets
 // must be filled in order 1..24; a sheet left unfilled stays empty. Throws FileError naming
 // the file as `shown` says ("エクセルファイル「…」"; the path by default).
@@ -44,8 +61,11 @@ public:
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
 
     // Page setup, column widths, then the rows of `table` that the sheet's layout writes.
-    // `beforeRows` runs between the widths and the rows (the progress step).
-    void fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows = {});
+    // `beforeRows` runs between the widths and the rows (the progress step); `rowsDone` is told
+    // every few thousand rows how many of the table's rows are done, and stops the sheet with
+    // ExportCancelled when it returns false.
+    void fillSheet(int sheet, const Table& table, const std::function<void()>& beforeRows = {},
+                   const std::function<bool(int done, int total)>& rowsDone = {});
     // Writes the file.
     void close();
     // The cells whose text was cut to fit ("盤回路(容量確認)!B12"): over the cell limit of
@@ -95,9 +115,11 @@ std::string cutCellsMessage(const std::vector<std::string>& cells);
 // The export command's work after its question: every summary run once per sheet as the
 // sheet table says, the 24 sheets written to `into`, then the pickup view shown with the
 // load-type filter on its first item. Progress goes to ws.ui->progress(sheet, 24) while
-// ws.Panel8Visible is set. Throws FileError or ConversionError; after a failure the panel is
-// hidden, the pickup view shown and `into` holds no usable file.
-void buildWorkbook(Workspace& ws, BuiltWorkbook& into);
+// ws.Panel8Visible is set, and within a sheet to ws.ui->exportRows. Throws FileError,
+// ConversionError or ExportCancelled; after a failure the panel is hidden, the pickup view
+// shown and `into` holds no usable file. A workbook with a sheet of more than `rowLimit` rows
+// cannot be written: FileError naming the sheet and its rows, before any sheet is written.
+void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit = kSheetRowLimit);
 
 // "エクセル変換" without a window: hides GroupBox1, asks, builds the workbook beside
 // `target` and renames it over the target, then tells through ws.ui->message which cells it

@@ -65,14 +65,59 @@ void forEachField(std::string_view line, Store&& store) {
     }
 }
 
-std::vector<CellId> commaTextToIds(std::string_view line, int columns) {
-    std::vector<CellId> ids(std::size_t(std::max(columns, 0)), StringPool::kEmpty);
-    std::size_t next = 0;
-    forEachField(line, [&](std::string_view field) {
-        if (next < ids.size()) ids[next++] = intern(field);
-    });
-    return ids;
-}
+// Reads the fields of comma-text lines into ids, line by line. Neighbouring lines mostly
+// repeat a column's text (the same place, panel, fixture), so each column remembers its last
+// field and its id, and only a changed field is looked up in the pool. The remembered fields
+// point into the text being read, which must outlive the reader.
+class IdReader {
+public:
+    explicit IdReader(int columns)
+        : ids_(std::size_t(std::max(columns, 0))),
+          lastField_(ids_.size()),
+          lastId_(ids_.size(), StringPool::kNone),
+          pending_(ids_.size()) {}
+
+    // The ids of one line: fields past the columns are dropped, missing ones are "".
+    const std::vector<CellId>& read(std::string_view line) {
+        std::fill(ids_.begin(), ids_.end(), StringPool::kEmpty);
+        StringPool& pool = StringPool::instance();
+        // First the fields are split and the pool's slots for the changed ones fetched ahead,
+        // then looked up: the lookups of one line wait for memory together, not in turn.
+        std::size_t next = 0, waiting = 0;
+        forEachField(line, [&](std::string_view field) {
+            if (next >= ids_.size()) return;
+            const bool inLine = field.data() >= line.data() && field.data() + field.size() <= line.data() + line.size();
+            if (lastId_[next] != StringPool::kNone && field == lastField_[next]) {
+                ids_[next] = lastId_[next];
+            } else if (!inLine) {
+                // An unquoted copy in a scratch that the next field reuses: looked up now.
+                ids_[next] = pool.intern(field);
+                lastId_[next] = StringPool::kNone;
+            } else {
+                const std::uint32_t hash = StringPool::hashOf(field);
+                pool.prefetch(hash);
+                pending_[waiting++] = {int(next), hash};
+                lastField_[next] = field;
+            }
+            ++next;
+        });
+        for (std::size_t k = 0; k < waiting; ++k) {
+            const auto [col, hash] = pending_[k];
+            ids_[std::size_t(col)] = lastId_[std::size_t(col)] = pool.intern(lastField_[std::size_t(col)], hash);
+        }
+        return ids_;
+    }
+
+private:
+    struct Pending {
+        int col;
+        std::uint32_t hash;
+    };
+    std::vector<CellId> ids_;
+    std::vector<std::string_view> lastField_;
+    std::vector<CellId> lastId_;
+    std::vector<Pending> pending_;
+};
 
 bool needsQuotes(std::string_view text) {
     return std::any_of(text.begin(), text.end(),
@@ -330,18 +375,29 @@ void Button2Click(Workspace& ws) {
     }  // the file's bytes are let go before the tables fill
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
+    // A take-off line holds a few texts of its own (entry numbers, names); room for them at once.
+    const std::size_t textsBefore = StringPool::instance().size();
+    StringPool::instance().reserve(textsBefore + l.lines.size());
     Table& registry = ws.StringGrid1;
     ws.st1_count = l.R;
     registry.setRowCount(l.R + 6);
-    for (int r = 0; r <= l.R; ++r)
-        registry.setRowIds(r, commaTextToIds(l.lines[l.registryFirst + r], reg::COLUMNS));
+    registry.reserveRows(l.R + 1);
+    IdReader registryIds(reg::COLUMNS);
+    for (int r = 0; r <= l.R; ++r) {
+        const std::vector<CellId>& ids = registryIds.read(l.lines[l.registryFirst + r]);
+        registry.setRowIds(r, ids.data(), int(ids.size()));
+    }
     registry.clearRowsFrom(l.R + 1);
 
     Table& pickup = ws.StringGrid2;
     ws.st2_count = l.P;
     pickup.setRowCount(l.P + 35);
-    for (int r = 0; r < l.pickupLines; ++r)
-        pickup.setRowIds(r, commaTextToIds(l.lines[l.pickupFirst + r], pk::COLUMNS));
+    pickup.reserveRows(l.pickupLines);
+    IdReader pickupIds(pk::COLUMNS);
+    for (int r = 0; r < l.pickupLines; ++r) {
+        const std::vector<CellId>& ids = pickupIds.read(l.lines[l.pickupFirst + r]);
+        pickup.setRowIds(r, ids.data(), int(ids.size()));
+    }
     pickup.clearRowsFrom(l.pickupLines);
 
     ws.panelList = listItems(l, 0);
@@ -357,6 +413,9 @@ void Button2Click(Workspace& ws) {
     Button43Click(ws);
     // The follow-up steps only bring derived columns in line with what was read.
     ws.doc.markOpened();
+    // The texts of the project before are no longer held by any table. Looking for them
+    // takes a pass over every table: worth it unless they are few beside the new project's.
+    if (textsBefore * 8 >= StringPool::instance().size()) StringPool::instance().releaseUnused();
 }
 
 namespace {

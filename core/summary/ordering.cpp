@@ -72,6 +72,31 @@ long long inputOrderKey(const Table& t, int r, int used) {
     return (beyond ? 2LL : 0LL) << 33 | (n + (1LL << 31));
 }
 
+// The last ordering of a table: ordering it again by the same key before anything in it
+// changed would leave every row where it is, so it is skipped.
+struct LastOrdering {
+    const Table* table = nullptr;
+    std::uint64_t version = 0;
+    int last = 0;
+    std::vector<int> cols;
+
+    bool unchanged(const Table& t, int lastRow, const int* c, std::size_t n) const {
+        return table == &t && version == t.version() && last == lastRow && cols.size() == n &&
+               std::equal(cols.begin(), cols.end(), c);
+    }
+    void remember(const Table& t, int lastRow, const int* c, std::size_t n) {
+        table = &t;
+        version = t.version();
+        last = lastRow;
+        cols.assign(c, c + n);
+    }
+};
+
+LastOrdering& lastOrdering() {
+    static LastOrdering last;
+    return last;
+}
+
 }  // namespace
 
 // Orders pickup rows 1..st2_count by the composite key of the view mode and pickup order;
@@ -83,8 +108,12 @@ void Button28Click(Workspace& ws) {
     // The place order puts c4 c5 in front; every other caption orders automatically.
     const std::array<int, 6> cols =
         ws.Button4Caption == kOrderPlace ? std::array<int, 6>{c[3], c[4], c[0], c[1], c[2], c[5]} : c;
+    LastOrdering& done = lastOrdering();
+    if (done.unchanged(t, ws.st2_count, cols.data(), cols.size())) return;
     t.permuteRows(1, orderRowsByKey(t, 1, ws.st2_count, cols));
-    for (int r = 1; r <= ws.st2_count; ++r) t.setId(pk::no, r, summary::numberId(r));
+    for (int r = 1; r <= ws.st2_count; ++r)
+        if (t.id(pk::no, r) != summary::numberId(r)) t.setId(pk::no, r, summary::numberId(r));
+    done.remember(t, ws.st2_count, cols.data(), cols.size());
 }
 
 // Puts the whole pickup grid (rows 1..RowCount-1) into input order by inputOrderKey, as

@@ -9,8 +9,25 @@
 
 namespace vantrel::summary {
 
+namespace {
+
+// Drops what a cache by CellId holds when the ids may have come to stand for other texts.
+template <class Cache>
+Cache& current(Cache& cache, std::uint64_t& epoch) {
+    const std::uint64_t now = StringPool::instance().epoch();
+    if (epoch != now) {
+        cache.clear();
+        epoch = now;
+    }
+    return cache;
+}
+
+}  // namespace
+
 double cellNumber(const Table& t, int col, int row) {
-    static std::vector<double> known;  // by CellId; NaN while not converted yet
+    static std::vector<double> cache;  // by CellId; NaN while not converted yet
+    static std::uint64_t epoch = 0;
+    std::vector<double>& known = current(cache, epoch);
     const CellId id = t.id(col, row);
     if (id >= known.size()) known.resize(std::max<std::size_t>(id + 1, known.size() * 2), std::nan(""));
     double& v = known[id];
@@ -19,13 +36,18 @@ double cellNumber(const Table& t, int col, int row) {
 }
 
 double vaNumber(const Table& t, int col, int row) {
-    static const CellId unknownVa = intern(kUnknownVa);
-    if (t.id(col, row) == unknownVa) return 0.0;  // an entry whose total VA could not be computed
+    static std::vector<CellId> cache;
+    static std::uint64_t epoch = 0;
+    std::vector<CellId>& unknownVa = current(cache, epoch);
+    if (unknownVa.empty()) unknownVa.push_back(intern(kUnknownVa));
+    if (t.id(col, row) == unknownVa[0]) return 0.0;  // an entry whose total VA could not be computed
     return cellNumber(t, col, row);
 }
 
 CellId numberId(int n) {
-    static std::vector<CellId> ids;
+    static std::vector<CellId> cache;
+    static std::uint64_t epoch = 0;
+    std::vector<CellId>& ids = current(cache, epoch);
     while (int(ids.size()) <= n) ids.push_back(intern(std::to_string(ids.size())));
     return ids[n];
 }

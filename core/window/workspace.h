@@ -40,6 +40,14 @@ public:
         (void)done;
         (void)total;
     }
+    // Within the export: `done` of `total` rows of sheet `sheet` written, told every few
+    // thousand rows. Returning false stops the export: the user cancelled it.
+    virtual bool exportRows(int sheet, int done, int total) {
+        (void)sheet;
+        (void)done;
+        (void)total;
+        return true;
+    }
     // Everything the tables changed: the windows refresh their views.
     virtual void tablesChanged() {}
 };

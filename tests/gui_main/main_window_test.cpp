@@ -281,6 +281,21 @@ TEST_F(MainWindow, ProgressPanelCoversTheWindowWhileShown) {
     EXPECT_FALSE(panel->isVisible());
 }
 
+TEST_F(MainWindow, CancelButtonStopsTheExportUntilTheNextOne) {
+    ws.Panel8Visible = true;
+    form->progress(0, 24);
+    EXPECT_TRUE(form->exportRows(1, 0, 5000));
+    child<QPushButton>("ButtonCancelExport")->click();
+    EXPECT_FALSE(form->exportRows(1, 4096, 5000));
+    EXPECT_EQ(child<QProgressBar>("ProgressBar2")->value(), 4096);
+    form->progress(0, 24);  // the next export starts afresh
+    EXPECT_TRUE(form->exportRows(1, 0, 5000));
+    EXPECT_FALSE(form->close());  // not while the export runs
+    EXPECT_TRUE(form->isVisible());
+    ws.Panel8Visible = false;
+    form->progress(0, 24);
+}
+
 TEST_F(MainWindow, ClosingAsksOnlyWithUnsavedChanges) {
     hooks.answer = false;
     ws.modified = true;

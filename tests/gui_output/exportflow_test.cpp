@@ -25,6 +25,8 @@ QApplication& app() {
 class CountingUi : public UiHooks {
 public:
     void progress(int done, int) override { last = done, ++steps; }
+    bool exportRows(int sheet, int, int) override { return sheet != cancelAtSheet; }
+    int cancelAtSheet = 0;
     void tablesChanged() override { ++refreshes; }
     int steps = 0, last = -1, refreshes = 0;
 };
@@ -117,6 +119,22 @@ TEST(ExportFlow, AFailedSummaryIsShownAndNothingIsSaved) {
     EXPECT_FALSE(ws.Panel8Visible);
     EXPECT_EQ(ws.marker, Marker::Button4);
     EXPECT_EQ(ws.ui, &ui);
+}
+
+TEST(ExportFlow, CancelSaysSoAndSavesNothing) {
+    app();
+    Workspace ws;
+    CountingUi ui;
+    ui.cancelAtSheet = 2;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    User user(QMessageBox::Yes, {});
+    runExport(nullptr, ws);
+    ASSERT_EQ(user.boxes.size(), 2u);
+    EXPECT_EQ(user.boxes[1], "エクセル変換を中止しました。");
+    EXPECT_FALSE(user.sawSaveDialog);
+    EXPECT_FALSE(ws.Panel8Visible);
+    EXPECT_EQ(ws.marker, Marker::Button4);
 }
 
 }  // namespace

@@ -32,6 +32,41 @@ TEST(Table, PermuteMovesWholeRows) {
     EXPECT_EQ(t.row(3), (std::vector<std::string>{"20", "21", "22"}));
 }
 
+// Every kind of reordering the steps ask for: none, a packing of kept rows, a permutation,
+// and a list that names rows beyond the range (or one twice).
+TEST(Table, PermuteMovesWholeRowsForEveryKindOfOrder) {
+    const std::vector<std::vector<int>> orders = {
+        {1, 2, 3, 4, 5}, {2, 4, 5}, {1, 3, 5}, {5, 4, 3, 2, 1}, {2, 3, 1, 5, 4}, {3, 1, 2},
+        {6, 7},          {7, 1},    {2, 2, 1}, {}};
+    for (const auto& order : orders) {
+        Table t(3, 10);
+        for (int r = 1; r <= 7; ++r)
+            for (int c = 0; c < 3; ++c) t.setCell(c, r, std::to_string(r * 10 + c));
+        const Table before = t;
+        t.permuteRows(1, order);
+        std::string label;
+        for (int s : order) label += std::to_string(s) + " ";
+        for (std::size_t k = 0; k < order.size(); ++k)
+            EXPECT_EQ(t.row(1 + int(k)), before.row(order[k])) << label << "row " << 1 + k;
+        for (int r = 1 + int(order.size()); r <= 9; ++r) EXPECT_EQ(t.row(r), before.row(r)) << label << "row " << r;
+    }
+}
+
+TEST(Table, RowsWrittenWholeStayUnstoredWhileEmpty) {
+    Table t(4, 20);
+    const CellId empty[] = {StringPool::kEmpty, StringPool::kEmpty};
+    t.setRowIds(5, empty, 2);
+    EXPECT_EQ(t.storedRows(), 0);
+    const CellId some[] = {intern("a"), StringPool::kEmpty, intern("c")};
+    t.setRowIds(3, some, 3);
+    EXPECT_EQ(t.storedRows(), 4);
+    EXPECT_EQ(t.row(3), (std::vector<std::string>{"a", "", "c", ""}));
+    t.setCell(3, 2, "x");
+    const CellId shorter[] = {intern("y")};
+    t.setRowIds(2, shorter, 1);  // the rest of the row is emptied
+    EXPECT_EQ(t.row(2), (std::vector<std::string>{"y", "", "", ""}));
+}
+
 TEST(Numbers, GeneralFloatForm) {
     const std::pair<double, const char*> cases[] = {
         {1250, "1250"},

@@ -71,6 +71,34 @@ TEST(Button28, PlaceOrderPutsPlaceAndSymbolFirst) {
     EXPECT_EQ(ws.StringGrid2.cell(pk::symbol, 1), "B");
 }
 
+// Ordering again by the same key is skipped only while the take-off is unchanged: an edit,
+// another table with the same content, or another key all order afresh.
+TEST(Button28, OrdersAgainAfterAnyChange) {
+    Workspace ws;
+    addEntry(ws, {{pk::tr_no, "2"}, {31, "a"}});
+    addEntry(ws, {{pk::tr_no, "1"}, {31, "b"}});
+    Button28Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
+    Button28Click(ws);  // unchanged: stays
+    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
+    ws.StringGrid2.setCell(pk::tr_no, 1, "3");  // b now after a
+    Button28Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "a");
+    ws.StringGrid2.swapRows(1, 2);
+    Button28Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "a");
+    ws.sousa = 4;  // another key: the registry number
+    ws.StringGrid2.setCell(pk::registry_no, 1, "1");
+    ws.StringGrid2.setCell(pk::registry_no, 2, "0");
+    Button28Click(ws);
+    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
+    Workspace other;  // the same cells in another workspace
+    addEntry(other, {{pk::tr_no, "2"}, {31, "a"}});
+    addEntry(other, {{pk::tr_no, "1"}, {31, "b"}});
+    Button28Click(other);
+    EXPECT_EQ(other.StringGrid2.cell(31, 1), "b");
+}
+
 TEST(Button28And15, DoNothingWithoutEntries) {
     Workspace ws;
     ws.StringGrid2.setCell(0, 0, "header");
