@@ -103,7 +103,7 @@ public:
     const std::vector<std::string>& cutCells() const { return cutCells_; }
 
 private:
-    friend void buildWorkbook(Workspace& ws, BuiltWorkbook& into);
+    friend void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit);
     std::unique_ptr<TemporaryWorkbookFile> file_;
     std::string target_;
     std::vector<std::string> cutCells_;

@@ -425,7 +425,7 @@ TEST(BuiltWorkbook, SavingRespectsTheTargetsModeAndLinks) {
     std::filesystem::create_symlink("real/book.xlsx", dir / "link.xlsx");
     const std::string real = dir / "real/book.xlsx";
     // The same folder (renamed into place) and another file system (copied beside the target).
-    for (const std::string from :
+    for (const std::string& from :
          {dir.path, std::string(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "")}) {
         std::ofstream(real) << "old";
         ::chmod(real.c_str(), 0444);

@@ -163,7 +163,9 @@ void expectSameAsReference(const std::string& bytes) {
     const auto text = decodeCp932(bytes, failAt);
     const auto expected = iconvReference(bytes, refFailAt);
     ASSERT_EQ(text, expected) << ::testing::PrintToString(bytes);
-    if (!expected) ASSERT_EQ(failAt, refFailAt) << ::testing::PrintToString(bytes);
+    if (!expected) {
+        ASSERT_EQ(failAt, refFailAt) << ::testing::PrintToString(bytes);
+    }
 }
 
 }  // namespace
@@ -244,10 +246,12 @@ TEST(Encoding, Cp932WritesEveryCharacterBackAndDuplicatesWithOneCode) {
                 EXPECT_EQ(decodeCp932(*written, failAt), text);
                 EXPECT_TRUE(a == 0xED || a == 0xEE || a == 0x87 || a == 0xFA)
                     << ::testing::PrintToString(bytes);
-                if (a == 0xED || a == 0xEE)
+                if (a == 0xED || a == 0xEE) {
                     EXPECT_TRUE(static_cast<unsigned char>((*written)[0]) >= 0xFA || *written == "\x81\xCA");
-                if (const auto it = rewritten.find(bytes); it != rewritten.end())
+                }
+                if (const auto it = rewritten.find(bytes); it != rewritten.end()) {
                     EXPECT_EQ(*written, it->second);
+                }
             }
         }
     }
