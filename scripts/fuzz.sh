@@ -9,10 +9,12 @@
 # Targets: project (project file reader, views, clipboard, save and read-back) and registry
 # (standard registry file reader). Each run first replays fuzz/regressions/<target>/, then
 # fuzzes from the seeds (tests/data, examples, data) plus the corpus kept from earlier runs.
-# Crashes are written to build-fuzz/crashes/<target>/. Extra libFuzzer flags go after "--".
+# Crashes are written to build-fuzz/crashes/<target>/. Extra libFuzzer flags go after "--";
+# "-- -max_len=4096" runs several times faster than the sample project's 18 KB allow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+bash scripts/setup.sh
 
 seconds=60
 smoke=0
