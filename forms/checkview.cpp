@@ -42,8 +42,10 @@ constexpr int kTileWidth = 240, kTileHeight = 180, kTileGap = 6;
 // smallest compared load plus the largest spread the limit allows.
 class PanelChart : public QChartView {
 public:
-    explicit PanelChart(QWidget* parent) : QChartView(parent) {
-        chart_ = new QChart;
+    // The view gets its chart when it is made: a chart set later would leave the empty one
+    // the view made for itself behind, never deleted.
+    explicit PanelChart(QWidget* parent) : QChartView(new QChart, parent) {
+        chart_ = chart();
         chart_->legend()->hide();
         chart_->setAnimationOptions(QChart::NoAnimation);
         chart_->setMargins(QMargins(2, 2, 2, 2));
@@ -80,7 +82,6 @@ public:
             s->attachAxis(axisX_);
             s->attachAxis(axisY_);
         }
-        setChart(chart_);
         setRenderHint(QPainter::Antialiasing);
         setFixedSize(kTileWidth, kTileHeight);
     }

@@ -1,0 +1,28 @@
+// Opens the input as a project file, as "開く" does. When it opens: every view, both
+// clipboard texts, then the save bytes, which must read back to the same cells.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "harness.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+using namespace vantrel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string& path = fuzz::inputFile(data, size);
+    Workspace ws;
+    FormCreate(ws);
+    createForms(ws);
+    if (!openProject(ws, path)) return 0;
+    fuzz::checkReadBack(ws, false);
+    const std::size_t seed =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::exerciseViews(ws, seed);
+    // The window saves even when putting the take-off back into input order stopped.
+    fuzz::command([&] { prepareSave(ws); });
+    fuzz::checkReadBack(ws, false);
+    return 0;
+}
