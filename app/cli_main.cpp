@@ -1,9 +1,10 @@
 // vantrel-cli: the headless front end over the same core as the window.
+#include <unistd.h>
+
 #include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "cli/cli.h"
 

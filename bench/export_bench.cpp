@@ -2,7 +2,6 @@
 // measured on the same projects in summary_bench.cpp. Run one size alone
 // (--benchmark_filter=BM_Export/100000) for a peak-memory figure of that size only.
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <filesystem>

@@ -74,7 +74,8 @@ void BM_ReadFloor(benchmark::State& state) {
             std::size_t f = 0;
             for (;;) {
                 const std::size_t comma = line.find(',', f);
-                const std::string_view field = line.substr(f, comma == std::string_view::npos ? comma : comma - f);
+                const std::string_view field =
+                    line.substr(f, comma == std::string_view::npos ? comma : comma - f);
                 ++fields;
                 if (withIds) cells.push_back(ids.try_emplace(field, std::uint32_t(ids.size())).first->second);
                 if (comma == std::string_view::npos) break;
@@ -110,8 +111,9 @@ void BM_ExportFloor(benchmark::State& state) {
     // The tables the export writes, sheet by sheet, as it makes them; then their cells.
     std::vector<Table> tables;
     const auto setFilter = [&](int k) {
-        ws.ComboBox1.text = k < int(ws.ComboBox1.items.size()) ? ws.ComboBox1.items[std::size_t(k)]
-                                                                : std::string(kLoadTypeFilterItems[std::size_t(k)]);
+        ws.ComboBox1.text = k < int(ws.ComboBox1.items.size())
+                                ? ws.ComboBox1.items[std::size_t(k)]
+                                : std::string(kLoadTypeFilterItems[std::size_t(k)]);
     };
     ws.ComboBox2.text = "全て";
     ws.Panel8Visible = true;
@@ -161,7 +163,8 @@ void BM_ExportFloor(benchmark::State& state) {
         lxw_format* blank = workbook_add_format(book);
         format_set_align(blank, LXW_ALIGN_CENTER);
         for (int s = 0; s < kSheetCount; ++s) {
-            lxw_worksheet* sheet = workbook_add_worksheet(book, std::string(kSheetNames[std::size_t(s)]).c_str());
+            lxw_worksheet* sheet =
+                workbook_add_worksheet(book, std::string(kSheetNames[std::size_t(s)]).c_str());
             for (const FloorCell& c : sheets[std::size_t(s)]) {
                 if (c.kind == CellValue::Number)
                     worksheet_write_number(sheet, c.row, c.col, c.value, nullptr);

@@ -57,7 +57,8 @@ void copyBoth(Workspace& ws, int table) {
 
 // A cell as it reads back: a line break is written as a space and an empty cell reads as " ".
 std::string asWritten(std::string text, bool cell) {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     if (cell && text.empty()) text = " ";
     return text;
 }
@@ -73,8 +74,8 @@ void compareRows(const Table& t, const std::vector<std::vector<std::string>>& ro
             const std::string want = asWritten(t.cell(c, r), true);
             const std::string got = c < int(row.size()) ? asWritten(row[std::size_t(c)], true) : " ";
             if (want != got)
-                mismatch(std::string(name) + " row " + std::to_string(r) + " column " +
-                         std::to_string(c) + ": \"" + want + "\" came back as \"" + got + "\"");
+                mismatch(std::string(name) + " row " + std::to_string(r) + " column " + std::to_string(c) +
+                         ": \"" + want + "\" came back as \"" + got + "\"");
         }
     }
 }
@@ -136,8 +137,7 @@ void exerciseViews(Workspace& ws, std::size_t seed) {
     summaries();
 
     // Once more through a load-type and a division filter picked by the input.
-    if (!ws.ComboBox1.items.empty())
-        ws.ComboBox1.text = ws.ComboBox1.items[seed % ws.ComboBox1.items.size()];
+    if (!ws.ComboBox1.items.empty()) ws.ComboBox1.text = ws.ComboBox1.items[seed % ws.ComboBox1.items.size()];
     if (!ws.ComboBox2.items.empty())
         ws.ComboBox2.text = ws.ComboBox2.items[(seed / 7) % ws.ComboBox2.items.size()];
     summaries();

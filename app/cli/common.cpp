@@ -37,11 +37,16 @@ int tableOfView(const std::string& view) {
 void showView(Workspace& ws, const Args& a, const std::string& view) {
     if (a.loadTypeGiven) ws.ComboBox1.text = a.loadType;
     if (a.divisionGiven) ws.ComboBox2.text = a.division;
-    if (view == "registry") Button1Click(ws);
-    else if (view == "type") Button7Click(ws);
-    else if (view == "place") Button22Click(ws);
-    else if (view == "panel") Button12Click(ws);
-    else if (view == "circuit") Button16Click(ws);
+    if (view == "registry")
+        Button1Click(ws);
+    else if (view == "type")
+        Button7Click(ws);
+    else if (view == "place")
+        Button22Click(ws);
+    else if (view == "panel")
+        Button12Click(ws);
+    else if (view == "circuit")
+        Button16Click(ws);
 }
 
 void printTable(const Table& t, int count) {

@@ -9,14 +9,17 @@ class Table;
 
 // Registry table (StringGrid1), 12 columns.
 namespace reg {
+// clang-format off
 enum Column : int {
     reg_no = 0, symbol, fixture_name, model_no, maker, list_price, capacity_w, power_factor,
     compression_rate, compressed_price, load_type, filler, COLUMNS
 };
-}
+// clang-format on
+}  // namespace reg
 
 // Pickup table (StringGrid2), 41 columns. 28 and 32..39 are spare.
 namespace pk {
+// clang-format off
 enum Column : int {
     no = 0, division, place, circuit_no, circuit_type, load_type, voltage, panel_name, symbol,
     fixture_name, model_no, maker, quantity, unit_price, capacity_w, power_factor,
@@ -24,7 +27,8 @@ enum Column : int {
     place_no, order_date, delivery_date, registry_no, remote_name, spare28, circuit_name, mark,
     remarks, entry_no = 40, COLUMNS = 41
 };
-}
+// clang-format on
+}  // namespace pk
 
 constexpr int kSummaryColumns = 26;
 

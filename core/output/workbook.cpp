@@ -651,8 +651,8 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     std::unordered_set<std::uint64_t> panels;
     for (int r = 1; r <= ws.st2_count; ++r)
         panels.insert(std::uint64_t(t.id(pk::tr_no, r)) << 32 | t.id(pk::panel_no, r));
-    const long long bound =
-        static_cast<long long>(std::max(ws.st2_count, 0)) + 8 * static_cast<long long>(panels.size() + 1) + 40;
+    const long long bound = static_cast<long long>(std::max(ws.st2_count, 0)) +
+                            8 * static_cast<long long>(panels.size() + 1) + 40;
     if (bound <= rowLimit) return;
     // Measured on a copy, so that the take-off keeps the order its sheet is written in.
     Workspace w;

@@ -86,7 +86,8 @@ public:
         std::size_t next = 0, waiting = 0;
         forEachField(line, [&](std::string_view field) {
             if (next >= ids_.size()) return;
-            const bool inLine = field.data() >= line.data() && field.data() + field.size() <= line.data() + line.size();
+            const bool inLine =
+                field.data() >= line.data() && field.data() + field.size() <= line.data() + line.size();
             if (lastId_[next] != StringPool::kNone && field == lastField_[next]) {
                 ids_[next] = lastId_[next];
             } else if (!inLine) {
@@ -103,7 +104,8 @@ public:
         });
         for (std::size_t k = 0; k < waiting; ++k) {
             const auto [col, hash] = pending_[k];
-            ids_[std::size_t(col)] = lastId_[std::size_t(col)] = pool.intern(lastField_[std::size_t(col)], hash);
+            ids_[std::size_t(col)] = lastId_[std::size_t(col)] =
+                pool.intern(lastField_[std::size_t(col)], hash);
         }
         return ids_;
     }

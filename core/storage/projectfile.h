@@ -9,10 +9,10 @@ class Workspace;
 
 // Everything a project file holds, parsed whole before anything is replaced.
 struct ProjectData {
-    int registryRowCount = 0;                         // first line; checked, not used
-    std::vector<std::vector<std::string>> registry;   // rows 0..R
-    int pickupCount = 0;                              // P
-    std::vector<std::vector<std::string>> pickup;     // rows 0..P (row 0 only when P is 0)
+    int registryRowCount = 0;                        // first line; checked, not used
+    std::vector<std::vector<std::string>> registry;  // rows 0..R
+    int pickupCount = 0;                             // P
+    std::vector<std::vector<std::string>> pickup;    // rows 0..P (row 0 only when P is 0)
     std::vector<std::string> panelList, trList, placeList, divisionList;
 };
 

@@ -16,7 +16,8 @@ TEST(StringPool, InternsOnceAndFindsWithoutAdding) {
     EXPECT_EQ(pool.intern(" "), StringPool::kSpace);
     EXPECT_EQ(pool.find("盤"), StringPool::kNone);
     std::vector<CellId> ids;
-    for (int i = 0; i < 5000; ++i) ids.push_back(pool.intern("text " + std::to_string(i)));  // grows the table
+    for (int i = 0; i < 5000; ++i)
+        ids.push_back(pool.intern("text " + std::to_string(i)));  // grows the table
     for (int i = 0; i < 5000; ++i) {
         EXPECT_EQ(pool.intern("text " + std::to_string(i)), ids[std::size_t(i)]);
         EXPECT_EQ(pool.find("text " + std::to_string(i)), ids[std::size_t(i)]);

@@ -35,9 +35,9 @@ TEST(Table, PermuteMovesWholeRows) {
 // Every kind of reordering the steps ask for: none, a packing of kept rows, a permutation,
 // and a list that names rows beyond the range (or one twice).
 TEST(Table, PermuteMovesWholeRowsForEveryKindOfOrder) {
-    const std::vector<std::vector<int>> orders = {
-        {1, 2, 3, 4, 5}, {2, 4, 5}, {1, 3, 5}, {5, 4, 3, 2, 1}, {2, 3, 1, 5, 4}, {3, 1, 2},
-        {6, 7},          {7, 1},    {2, 2, 1}, {}};
+    const std::vector<std::vector<int>> orders = {{1, 2, 3, 4, 5}, {2, 4, 5}, {1, 3, 5}, {5, 4, 3, 2, 1},
+                                                  {2, 3, 1, 5, 4}, {3, 1, 2}, {6, 7},    {7, 1},
+                                                  {2, 2, 1},       {}};
     for (const auto& order : orders) {
         Table t(3, 10);
         for (int r = 1; r <= 7; ++r)
@@ -48,7 +48,8 @@ TEST(Table, PermuteMovesWholeRowsForEveryKindOfOrder) {
         for (int s : order) label += std::to_string(s) + " ";
         for (std::size_t k = 0; k < order.size(); ++k)
             EXPECT_EQ(t.row(1 + int(k)), before.row(order[k])) << label << "row " << 1 + k;
-        for (int r = 1 + int(order.size()); r <= 9; ++r) EXPECT_EQ(t.row(r), before.row(r)) << label << "row " << r;
+        for (int r = 1 + int(order.size()); r <= 9; ++r)
+            EXPECT_EQ(t.row(r), before.row(r)) << label << "row " << r;
     }
 }
 

@@ -65,7 +65,7 @@ TEST(Export, RefusesASheetOverTheRowLimitBeforeWritingAnything) {
         int limit;
         const char* sheet;  // the sheet named in the message
     } cases[] = {
-        {entries, "拾出表"},          // the header row and every entry: one row too many
+        {entries, "拾出表"},            // the header row and every entry: one row too many
         {entries + 1, "盤負荷リスト"},  // the take-off fits; the panel totals do not
     };
     for (const Case& c : cases) {

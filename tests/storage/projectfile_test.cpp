@@ -1,13 +1,14 @@
 // The project file reader and the two writers.
-#include <gtest/gtest.h>
+#include "storage/projectfile.h"
 
-#include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "model/errors.h"
 #include "storage/encoding.h"
-#include "storage/projectfile.h"
 #include "storage_support.h"
 
 using namespace vantrel;
@@ -31,9 +32,11 @@ void fillTiny(Workspace& ws) {
     reg.setRowCount(8);
     pick.setRowCount(36);
     writeHeaders(reg, pick);
-    reg.setRow(1, {"1", "A1", "LED 40形", "X-1", "ヤマブキ照明", "1000", "40", "90", "60", "600", "照明", ""});
+    reg.setRow(1,
+               {"1", "A1", "LED 40形", "X-1", "ヤマブキ照明", "1000", "40", "90", "60", "600", "照明", ""});
     reg.setRow(2, {"2", "B1", "コンセント, 2口", "器具\"特\"", "", "820", "150", "100", "60", "492",
                    "ｺﾝｾﾝﾄ(FCU,OA以外)", ""});
+    // clang-format off
     pick.setRow(1, pickupRow({{0, "1"},           {1, "1F"},          {2, "事務室"},     {3, "101"},
                               {4, "R-S相"},       {5, "照明"},        {6, "100"},        {7, "L-1"},
                               {8, "A1"},          {9, "LED 40形"},    {10, "X-1"},       {11, "ヤマブキ照明"},
@@ -42,6 +45,7 @@ void fillTiny(Workspace& ws) {
                               {20, "Tr-1 (1φ3W)"}, {21, "0"},          {22, "0"},         {23, "0"},
                               {24, "2026/04/06"}, {26, "1"},          {29, "事務室 照明"}, {31, "備考 あり"},
                               {40, "1"}}));
+    // clang-format on
     ws.st1_count = 2;
     ws.st2_count = 1;
     ws.panelList = {"L-1", "盤, 予備"};
@@ -121,9 +125,21 @@ TEST(ProjectReader, SaveAndReopenGiveTheSameRowsCountersAndLists) {
     TempDir dir;
     StartedWorkspace a;
     fillTiny(a.ws);
-    a.ws.StringGrid2.setRow(2, pickupRow({{0, "2"}, {1, "2F"}, {2, "事務室"}, {3, "201"}, {4, "S-T相"},
-                                          {7, "盤, 予備"}, {8, "B1"}, {12, "2"}, {20, "Tr-1 (1φ3W)"},
-                                          {21, "0"}, {22, "1"}, {23, "0"}, {26, "2"}, {27, " "}, {40, "2"}}));
+    a.ws.StringGrid2.setRow(2, pickupRow({{0, "2"},
+                                          {1, "2F"},
+                                          {2, "事務室"},
+                                          {3, "201"},
+                                          {4, "S-T相"},
+                                          {7, "盤, 予備"},
+                                          {8, "B1"},
+                                          {12, "2"},
+                                          {20, "Tr-1 (1φ3W)"},
+                                          {21, "0"},
+                                          {22, "1"},
+                                          {23, "0"},
+                                          {26, "2"},
+                                          {27, " "},
+                                          {40, "2"}}));
     a.ws.st2_count = 2;
     a.ws.divisionList = {"1F", "2F"};
     writeProject(a.ws, (dir / "p.kdt").string());
@@ -175,7 +191,8 @@ TEST(ProjectReader, HeaderWriterKeepsWhatTheFileHeldBeyondItsColumns) {
     const std::string header = "ﾘﾓｺﾝ名称,,回路名称,*,備　考,,,,,,,,,";
     const std::size_t at = bytes.find(encodeCp932(header).value());
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(at, encodeCp932(header)->size(), encodeCp932("ﾘﾓｺﾝ名称,予備,回路名称,*,X,a,b,c,d,e,f,g,h,番号").value());
+    bytes.replace(at, encodeCp932(header)->size(),
+                  encodeCp932("ﾘﾓｺﾝ名称,予備,回路名称,*,X,a,b,c,d,e,f,g,h,番号").value());
     bytes.replace(bytes.find("No.,"), 4, "Nr,");  // a header the writer owns
     writeBytes(dir / "h.kdt", bytes);
     StartedWorkspace s;
@@ -221,7 +238,8 @@ TEST(ProjectReader, DamagedFileChangesNothingAndNamesTheLine) {
         {"file ends before the division list", firstLines(16), "の 17 行目", "終わって"},
         {"undecodable bytes", withLine(7, "\x85\x40"), "の 7 行目", "読めない"},
         // Control bytes from the file are shown escaped: a NUL does not end the message.
-        {"NUL in a quoted text", withLine(1, std::string("\"a\0b\" 1", 7)), "の 1 行目", "「\"a\\x00b\" 1」でした"},
+        {"NUL in a quoted text", withLine(1, std::string("\"a\0b\" 1", 7)), "の 1 行目",
+         "「\"a\\x00b\" 1」でした"},
         {"escape sequence", withLine(2, "\x1b[2J9"), "の 2 行目", "「\\x1b[2J9」でした"},
     };
     TempDir dir;
@@ -261,11 +279,17 @@ TEST(ProjectReader, ALargeFileIsRefusedAtItsFirstBadLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"code page 932", lines + "\x85\x40\r\n", "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
-        {"UTF-8", "\xEF\xBB\xBF" + lines + "\xFF\r\n", "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
-        {"UTF-16", utf16le(lines) + std::string("\x00\xDC", 2), "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
-        {"second line", "7\r\n" + lines + "\x85\x40", "の 2 行目: 整数(器具登録の行数)が必要ですが「garbage line 0」でした"},
-        {"one long line", std::string(200000, 'x') + "\r\n\x85\x40", "の 1 行目: 整数(器具登録表の全行数)が必要ですが「xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…」でした"},
+        {"code page 932", lines + "\x85\x40\r\n",
+         "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
+        {"UTF-8", "\xEF\xBB\xBF" + lines + "\xFF\r\n",
+         "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
+        {"UTF-16", utf16le(lines) + std::string("\x00\xDC", 2),
+         "の 1 行目: 整数(器具登録表の全行数)が必要ですが「garbage line 0」でした"},
+        {"second line", "7\r\n" + lines + "\x85\x40",
+         "の 2 行目: 整数(器具登録の行数)が必要ですが「garbage line 0」でした"},
+        {"one long line", std::string(200000, 'x') + "\r\n\x85\x40",
+         "の 1 行目: "
+         "整数(器具登録表の全行数)が必要ですが「xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…」でした"},
     };
     TempDir dir;
     StartedWorkspace s;
@@ -275,7 +299,8 @@ TEST(ProjectReader, ALargeFileIsRefusedAtItsFirstBadLine) {
             load(s.ws, dir / "big.kdt");
             ADD_FAILURE() << "read: " << c.what;
         } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), "ファイル「" + (dir / "big.kdt").string() + "」" + c.says) << c.what;
+            EXPECT_EQ(std::string(e.what()), "ファイル「" + (dir / "big.kdt").string() + "」" + c.says)
+                << c.what;
         }
     }
 }
@@ -288,7 +313,8 @@ TEST(ProjectReader, MissingFileIsReportedAndChangesNothing) {
         load(s.ws, "/nonexistent-folder/none.kdt");
         ADD_FAILURE();
     } catch (const FileError& e) {
-        EXPECT_NE(std::string(e.what()).find("ファイル「/nonexistent-folder/none.kdt」を開けません: "), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("ファイル「/nonexistent-folder/none.kdt」を開けません: "),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_TRUE(Snapshot(s.ws) == before);
@@ -419,7 +445,11 @@ TEST(ProjectWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
 
 TEST(SaveDialog, AppendsKdtUnlessTheNameEndsInIt) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a", "a.kdt"}, {"a.kdt", "a.kdt"}, {"a.KDT", "a.KDT.kdt"}, {"akdt", "akdt"}, {"dir.kdt/a", "dir.kdt/a.kdt"},
+        {"a", "a.kdt"},
+        {"a.kdt", "a.kdt"},
+        {"a.KDT", "a.KDT.kdt"},
+        {"akdt", "akdt"},
+        {"dir.kdt/a", "dir.kdt/a.kdt"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(withKdtExtension(in), out) << in;
 }

@@ -28,7 +28,8 @@ TEST(ProjectReader, OpeningAProjectReleasesTheTextsOfTheOneBefore) {
     const Opened alone = openAll({tiny});
     const Opened sampleAlone = openAll({sample});
     ASSERT_GT(sampleAlone.texts, alone.texts);
-    for (const auto& order : {std::vector<std::string>{sample, tiny}, {sample, sample, tiny}, {tiny, sample, tiny}}) {
+    for (const auto& order :
+         {std::vector<std::string>{sample, tiny}, {sample, sample, tiny}, {tiny, sample, tiny}}) {
         const Opened after = openAll(order);
         EXPECT_EQ(after.texts, alone.texts) << order.size();
         EXPECT_EQ(after.pickup, alone.pickup);
