@@ -14,26 +14,8 @@ void showViewAgain(Workspace& ws) {
     if (ws.StringGrid1.visible) return;
     ws.symbolList.clear();
     for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
-    switch (ws.sousa) {
-        case 0:
-            ws.Button4Tag = 1;
-            Button4Click(ws);
-            break;
-        case 1:
-            Button22Click(ws);
-            break;
-        case 2:
-            Button12Click(ws);
-            break;
-        case 3:
-            Button16Click(ws);
-            break;
-        case 4:
-            Button7Click(ws);
-            break;
-        default:
-            break;
-    }
+    if (ws.sousa == 0) ws.Button4Tag = 1;
+    showView(ws);
 }
 
 // Rows that the change took away may have been selected.

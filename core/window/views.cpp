@@ -110,6 +110,10 @@ void Button1Click(Workspace& ws) {
     Button38Click(ws);
     // Every view is shown again, the load-type summary and the circuit check too: the
     // take-off is never left on top in the order a summary put it in.
+    showView(ws);
+}
+
+void showView(Workspace& ws) {
     switch (ws.sousa) {
         case 0:
             Button4Click(ws);

@@ -19,6 +19,9 @@ bool FormActivate(Workspace& ws, const std::string& executablePath, const std::s
 void Button1Click(Workspace& ws);
 // Shows the pickup view and moves the pickup order one step on; right after the load-type or
 // place summary it keeps the order and only puts the rows back into it.
+// Runs the command of the view `sousa` names (0 take-off, 1 place summary, 2 panel load
+// list, 3 circuit check, 4 load-type summary), as its button does.
+void showView(Workspace& ws);
 void Button4Click(Workspace& ws);
 // Shows the load-type summary.
 void Button7Click(Workspace& ws);
