@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "entry/refresh.h"
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/numbers.h"
 #include "storage/encoding.h"
 #include "storage/filewrite.h"
-#include "window/views.h"
 #include "window/workspace.h"
 
 namespace vantrel {
@@ -369,7 +367,7 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
     return d;
 }
 
-void Button2Click(Workspace& ws) {
+void readProjectFile(Workspace& ws) {
     Layout l;
     {
         const std::string bytes = readFileBytes(ws.Filename);
@@ -409,15 +407,6 @@ void Button2Click(Workspace& ws) {
     ws.doc.markOpened();
 
     writeHeaders(ws.StringGrid1, ws.StringGrid2);
-    ws.Button1Caption = "閉じる";
-    Button1Click(ws);
-    Button32Click(ws);
-    Button43Click(ws);
-    // The follow-up steps only bring derived columns in line with what was read.
-    ws.doc.markOpened();
-    // The texts of the project before are no longer held by any table. Looking for them
-    // takes a pass over every table: worth it unless they are few beside the new project's.
-    if (textsBefore * 8 >= StringPool::instance().size()) StringPool::instance().releaseUnused();
 }
 
 namespace {

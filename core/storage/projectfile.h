@@ -29,10 +29,10 @@ std::vector<std::string> commaTextToRow(std::string_view line, int columns);
 // expected there; nothing is changed by a failed parse.
 ProjectData parseProject(std::string_view bytes, const std::string& fileName);
 
-// The file reader (Button2, "読込"): reads ws.Filename whole, replaces the registry, the
-// take-off and the lists only when the file parsed completely, then runs the follow-up
-// steps. Throws FileError (nothing replaced) or what a follow-up step throws.
-void Button2Click(Workspace& ws);
+// Reads ws.Filename whole and replaces the registry, the take-off and the lists only when
+// the file parsed completely, with the header rows written. Throws FileError (nothing
+// replaced). The file reader of the main window (Button2Click) runs the follow-up steps.
+void readProjectFile(Workspace& ws);
 
 // The project writer and the standard-file writer. Write to a temporary file beside the
 // target and rename it over the target; on failure the old file stays and FileError is

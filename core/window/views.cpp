@@ -6,6 +6,7 @@
 #include "entry/refresh.h"
 #include "entry/rowedit.h"
 #include "model/errors.h"
+#include "model/stringpool.h"
 #include "registry/form2model.h"
 #include "registry/refresh.h"
 #include "storage/projectfile.h"
@@ -111,6 +112,21 @@ void Button1Click(Workspace& ws) {
     // Every view is shown again, the load-type summary and the circuit check too: the
     // take-off is never left on top in the order a summary put it in.
     showView(ws);
+}
+
+void Button2Click(Workspace& ws) {
+    StringPool& pool = StringPool::instance();
+    const std::size_t textsBefore = pool.size();
+    readProjectFile(ws);
+    ws.Button1Caption = "閉じる";
+    Button1Click(ws);
+    Button32Click(ws);
+    Button43Click(ws);
+    // The follow-up steps only bring derived columns in line with what was read.
+    ws.doc.markOpened();
+    // The texts of the project before are no longer held by any table. Looking for them
+    // takes a pass over every table: worth it unless they are few beside the new project's.
+    if (textsBefore * 8 >= pool.size()) pool.releaseUnused();
 }
 
 void showView(Workspace& ws) {

@@ -19,6 +19,11 @@ bool FormActivate(Workspace& ws, const std::string& executablePath, const std::s
 void Button1Click(Workspace& ws);
 // Shows the pickup view and moves the pickup order one step on; right after the load-type or
 // place summary it keeps the order and only puts the rows back into it.
+// The file reader (Button2, "読込"): reads ws.Filename (readProjectFile), then runs the
+// follow-up steps (registry view closed, pick lists and numbers refreshed) and lets go of the
+// texts of the project before. Throws FileError (nothing replaced) or what a follow-up step
+// throws.
+void Button2Click(Workspace& ws);
 // Runs the command of the view `sousa` names (0 take-off, 1 place summary, 2 panel load
 // list, 3 circuit check, 4 load-type summary), as its button does.
 void showView(Workspace& ws);

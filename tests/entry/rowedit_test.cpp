@@ -7,6 +7,7 @@
 #include "entry_fixture.h"
 #include "model/numbers.h"
 #include "storage/projectfile.h"
+#include "window/views.h"
 
 namespace vantrel::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include "storage/encoding.h"
 #include "storage/projectfile.h"
 #include "storage_support.h"
+#include "window/views.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;

@@ -10,6 +10,7 @@
 #include "model/errors.h"
 #include "storage/encoding.h"
 #include "storage_support.h"
+#include "window/views.h"
 
 using namespace vantrel;
 using namespace vantrel::testing;

@@ -2,6 +2,7 @@
 #include "model/stringpool.h"
 #include "storage/projectfile.h"
 #include "storage/storage_support.h"
+#include "window/views.h"
 
 namespace vantrel::testing {
 namespace {
