@@ -9,6 +9,7 @@
 #include "generator.h"
 #include "output/workbook.h"
 #include "storage/projectfile.h"
+#include "window/export.h"
 #include "window/views.h"
 #include "window/workspace.h"
 

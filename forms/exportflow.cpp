@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "output/workbook.h"
+#include "window/export.h"
 #include "window/views.h"
 #include "window/workspace.h"
 

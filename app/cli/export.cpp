@@ -1,3 +1,5 @@
+#include "window/export.h"
+
 #include <iostream>
 
 #include "cli/cli.h"

@@ -86,6 +86,9 @@ public:
     // removing the ones an earlier killed run left there. `target`, when known, is the name
     // messages give the workbook.
     explicit BuiltWorkbook(const std::string& dir = {}, const std::string& target = {});
+    // A workbook to be saved as `target`, made in the target's folder; a target that cannot
+    // be replaced (write-protected, also behind a link) is refused first with FileError.
+    static BuiltWorkbook besideTarget(const std::string& target);
     ~BuiltWorkbook();
     BuiltWorkbook(BuiltWorkbook&& other) noexcept;
     BuiltWorkbook(const BuiltWorkbook&) = delete;
@@ -109,21 +112,10 @@ private:
     std::vector<std::string> cutCells_;
 };
 
+// Rows sheet `sheet` would have for `table`: up to the last row the sheet writes.
+int sheetRows(int sheet, const Table& table);
+
 // The message that tells which cells were cut, or "" when none was.
 std::string cutCellsMessage(const std::vector<std::string>& cells);
-
-// The export command's work after its question: every summary run once per sheet as the
-// sheet table says, the 24 sheets written to `into`, then the pickup view shown with the
-// load-type filter on its first item. Progress goes to ws.ui->progress(sheet, 24) while
-// ws.Panel8Visible is set, and within a sheet to ws.ui->exportRows. Throws FileError,
-// ConversionError or ExportCancelled; after a failure the panel is hidden, the pickup view
-// shown and `into` holds no usable file. A workbook with a sheet of more than `rowLimit` rows
-// cannot be written: FileError naming the sheet and its rows, before any sheet is written.
-void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit = kSheetRowLimit);
-
-// "エクセル変換" without a window: hides GroupBox1, asks, builds the workbook beside
-// `target` and renames it over the target, then tells through ws.ui->message which cells it
-// had to cut. Returns false when the answer was No.
-bool Button9Click(Workspace& ws, const std::string& target);
 
 }  // namespace vantrel

@@ -9,6 +9,7 @@
 #include "model/errors.h"
 #include "output/workbook.h"
 #include "output/workbook_dump.h"
+#include "window/export.h"
 
 namespace vantrel {
 namespace {

@@ -16,6 +16,7 @@
 #include "model/table.h"
 #include "output/workbook_dump.h"
 #include "storage/projectfile.h"
+#include "window/export.h"
 
 namespace vantrel {
 namespace {

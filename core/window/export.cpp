@@ -1,0 +1,154 @@
+#include "window/export.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "model/errors.h"
+#include "model/table.h"
+#include "summary/steps.h"
+#include "window/views.h"
+#include "window/workspace.h"
+
+namespace vantrel {
+
+// ---- The export command --------------------------------------------------------------------
+
+namespace {
+
+// Selects item k of the load-type filter by its index, without running the filter's command.
+void setLoadTypeFilter(Workspace& ws, int k) {
+    ws.ComboBox1.text =
+        k < int(ws.ComboBox1.items.size()) ? ws.ComboBox1.items[k] : std::string(kLoadTypeFilterItems[k]);
+}
+
+// After a failed export: hide the panel and show the pickup view without reordering it.
+void recoverAfterFailure(Workspace& ws) {
+    ws.Panel8Visible = false;
+    ws.ui->progress(0, kSheetCount);
+    try {
+        setLoadTypeFilter(ws, 0);
+        ws.Button4Tag = 1;
+        Button4Click(ws);
+    } catch (...) {
+        // The pickup view is shown before anything in Button4Click can fail.
+    }
+}
+
+[[noreturn]] void tooManyRows(int sheet, int rows, int rowLimit) {
+    auto grouped = [](long long n) {
+        std::string digits = std::to_string(n), out;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+            out += digits[i];
+        }
+        return out;
+    };
+    throw FileError("エクセル変換できません: シート「" + std::string(kSheetNames[std::size_t(sheet - 1)]) +
+                    "」が " + grouped(rows) + " 行になり、ワークシートの上限 " + grouped(rowLimit) +
+                    " 行を超えます。拾出表を分けてから変換してください。");
+}
+
+// Refuses, before anything is written, a take-off whose sheets would not fit. Every sheet
+// holds at most one line per entry, plus the lines each panel adds (totals, phases, spacing)
+// and a few more; only when that bound does not fit are the unfiltered summaries, the
+// largest of each kind, made and measured.
+void checkSheetRows(Workspace& ws, int rowLimit) {
+    if (sheetRows(1, ws.StringGrid1) > rowLimit) tooManyRows(1, sheetRows(1, ws.StringGrid1), rowLimit);
+    if (sheetRows(2, ws.StringGrid2) > rowLimit) tooManyRows(2, sheetRows(2, ws.StringGrid2), rowLimit);
+    const Table& t = ws.StringGrid2;
+    std::unordered_set<std::uint64_t> panels;
+    for (int r = 1; r <= ws.st2_count; ++r)
+        panels.insert(std::uint64_t(t.id(pk::tr_no, r)) << 32 | t.id(pk::panel_no, r));
+    const long long bound = static_cast<long long>(std::max(ws.st2_count, 0)) +
+                            8 * static_cast<long long>(panels.size() + 1) + 40;
+    if (bound <= rowLimit) return;
+    // Measured on a copy, so that the take-off keeps the order its sheet is written in.
+    Workspace w;
+    FormCreate(w);
+    createForms(w);
+    w.StringGrid1 = ws.StringGrid1;
+    w.StringGrid2 = ws.StringGrid2;
+    w.st1_count = ws.st1_count;
+    w.st2_count = ws.st2_count;
+    w.panelList = ws.panelList;
+    w.trList = ws.trList;
+    w.placeList = ws.placeList;
+    w.divisionList = ws.divisionList;
+    w.ComboBox1 = ws.ComboBox1;
+    w.ComboBox2 = ws.ComboBox2;
+    w.Panel8Visible = true;
+    setLoadTypeFilter(w, 0);
+    Button3Click(w);
+    if (sheetRows(3, w.StringGrid3) > rowLimit) tooManyRows(3, sheetRows(3, w.StringGrid3), rowLimit);
+    Button12Click(w);
+    if (sheetRows(10, w.StringGrid4) > rowLimit) tooManyRows(10, sheetRows(10, w.StringGrid4), rowLimit);
+    Button16Click(w);
+    if (sheetRows(17, w.StringGrid4) > rowLimit) tooManyRows(17, sheetRows(17, w.StringGrid4), rowLimit);
+    Button22Click(w);
+    if (sheetRows(18, w.StringGrid5) > rowLimit) tooManyRows(18, sheetRows(18, w.StringGrid5), rowLimit);
+}
+
+}  // namespace
+
+void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
+    ws.ComboBox2.text = "全て";
+    ws.Panel8Visible = true;
+    ws.ui->progress(0, kSheetCount);
+    try {
+        checkSheetRows(ws, rowLimit);
+        WorkbookWriter book(into.path(), into.shownName());
+        const auto fill = [&](int sheet, const Table& table) {
+            // A filtered summary is never longer than the unfiltered one checked above; this
+            // is the same refusal should one be.
+            const int rows = sheetRows(sheet, table);
+            if (rows > rowLimit) tooManyRows(sheet, rows, rowLimit);
+            book.fillSheet(
+                sheet, table, [&] { ws.ui->progress(sheet, kSheetCount); },
+                [&](int done, int total) { return ws.ui->exportRows(sheet, done, total); });
+        };
+        fill(1, ws.StringGrid1);
+        fill(2, ws.StringGrid2);
+        for (int k = 0; k < 7; ++k) {
+            setLoadTypeFilter(ws, k);
+            Button3Click(ws);
+            fill(k + 3, ws.StringGrid3);
+        }
+        for (int n = 10; n <= 17; ++n) {
+            if (n <= 16) {
+                setLoadTypeFilter(ws, n - 10);
+                Button12Click(ws);
+            } else {
+                Button16Click(ws);
+            }
+            fill(n, ws.StringGrid4);
+        }
+        for (int k = 0; k < 7; ++k) {
+            setLoadTypeFilter(ws, k);
+            Button22Click(ws);
+            fill(k + 18, ws.StringGrid5);
+        }
+        book.close();
+        into.cutCells_ = book.cutCells();
+    } catch (...) {
+        ::truncate(into.path().c_str(), 0);
+        recoverAfterFailure(ws);
+        throw;
+    }
+    ws.Panel8Visible = false;
+    ws.ui->progress(0, kSheetCount);
+    setLoadTypeFilter(ws, 0);
+    Button4Click(ws);
+}
+
+bool Button9Click(Workspace& ws, const std::string& target) {
+    ws.GroupBox1Visible = false;
+    if (!ws.ui->confirm("エクセル変換しますか？")) return false;
+    // A target that cannot be replaced is refused before the long build, with nothing changed.
+    BuiltWorkbook built = BuiltWorkbook::besideTarget(target);
+    buildWorkbook(ws, built);
+    built.saveAs(target);
+    if (const std::string cut = cutCellsMessage(built.cutCells()); !cut.empty()) ws.ui->message(cut);
+    return true;
+}
+
+}  // namespace vantrel
