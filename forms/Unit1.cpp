@@ -27,7 +27,6 @@
 
 #include "checkview.h"
 #include "entry/rowedit.h"
-#include "entry/summaryclicks.h"
 #include "exportflow.h"
 #include "gridmodels.h"
 #include "gridview.h"
@@ -35,6 +34,7 @@
 #include "registry/refresh.h"
 #include "window/edithistory.h"
 #include "window/navigation.h"
+#include "window/summaryclicks.h"
 #include "window/views.h"
 
 using namespace vantrel;

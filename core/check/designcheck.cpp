@@ -12,8 +12,6 @@
 #include "model/numbers.h"
 #include "summary/circuitcheck.h"
 #include "summary/collation.h"
-#include "window/navigation.h"
-#include "window/views.h"
 #include "window/workspace.h"
 
 namespace vantrel::check {
@@ -653,31 +651,6 @@ std::string warningText(const CheckResult& result, const std::vector<int>& indic
     for (int i : indices)
         if (i >= 0 && i < int(result.warnings.size())) appendWarning(out, result.warnings[i], lineEnd);
     return out;
-}
-
-void showWarningEntry(Workspace& ws, const Warning& warning) {
-    Table& t = ws.StringGrid2;
-    if (warning.row < 1 || warning.row > ws.st2_count) return;
-    // The entry as it stands now; showing the pickup view may order the take-off anew, which
-    // moves whole rows and renumbers column 0.
-    const std::vector<CellId> entry = t.rowIds(warning.row);
-    auto holdsEntry = [&](int r) {
-        for (int c = 1; c < t.colCount(); ++c)
-            if (t.id(c, r) != entry[std::size_t(c)]) return false;
-        return true;
-    };
-    if (ws.Button1Caption == "閉じる") Button1Click(ws);
-    if (ws.marker != Marker::Button4) Button4Click(ws);
-    int row = warning.row;
-    if (!holdsEntry(row)) {
-        for (int r = 1; r <= ws.st2_count; ++r)
-            if (holdsEntry(r)) {
-                row = r;
-                break;
-            }
-    }
-    showRow(ws, 2, row);
-    ws.ux[2] = 1;
 }
 
 }  // namespace vantrel::check

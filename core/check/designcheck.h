@@ -74,9 +74,4 @@ std::string checkText(const CheckResult& result, std::string_view lineEnd);
 // The header and the given warnings only (indices into result.warnings).
 std::string warningText(const CheckResult& result, const std::vector<int>& indices, std::string_view lineEnd);
 
-// Shows the take-off with the warning's entry selected and scrolled into view, as the
-// summary double clicks do: the registry view is closed and the pickup view shown when
-// another view is on screen. The entry is found again if showing the pickup view moved it.
-void showWarningEntry(Workspace& ws, const Warning& warning);
-
 }  // namespace vantrel::check

@@ -13,6 +13,7 @@
 #include "model/numbers.h"
 #include "summary/fixtures.h"
 #include "summary/random_tables.h"
+#include "window/summaryclicks.h"
 #include "window/views.h"
 
 namespace vantrel::check {

@@ -1,4 +1,4 @@
-#include "entry/summaryclicks.h"
+#include "window/summaryclicks.h"
 
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "model/errors.h"
 #include "model/numbers.h"
 #include "registry/refresh.h"
+#include "window/navigation.h"
 #include "window/views.h"
 #include "window/workspace.h"
 
@@ -127,5 +128,34 @@ void StringGrid4DblClick(Workspace& ws) {
     }
     ws.ui->tablesChanged();
 }
+
+namespace check {
+
+void showWarningEntry(Workspace& ws, const Warning& warning) {
+    Table& t = ws.StringGrid2;
+    if (warning.row < 1 || warning.row > ws.st2_count) return;
+    // The entry as it stands now; showing the pickup view may order the take-off anew, which
+    // moves whole rows and renumbers column 0.
+    const std::vector<CellId> entry = t.rowIds(warning.row);
+    auto holdsEntry = [&](int r) {
+        for (int c = 1; c < t.colCount(); ++c)
+            if (t.id(c, r) != entry[std::size_t(c)]) return false;
+        return true;
+    };
+    if (ws.Button1Caption == "閉じる") Button1Click(ws);
+    if (ws.marker != Marker::Button4) Button4Click(ws);
+    int row = warning.row;
+    if (!holdsEntry(row)) {
+        for (int r = 1; r <= ws.st2_count; ++r)
+            if (holdsEntry(r)) {
+                row = r;
+                break;
+            }
+    }
+    showRow(ws, 2, row);
+    ws.ux[2] = 1;
+}
+
+}  // namespace check
 
 }  // namespace vantrel

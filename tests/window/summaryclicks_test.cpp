@@ -1,7 +1,7 @@
 // Double clicks on the summaries that lead back to the load input form.
-#include "entry/summaryclicks.h"
+#include "window/summaryclicks.h"
 
-#include "entry_fixture.h"
+#include "entry/entry_fixture.h"
 #include "window/views.h"
 
 namespace vantrel::testing {

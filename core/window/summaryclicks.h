@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/designcheck.h"
+
 namespace vantrel {
 class Workspace;
 
@@ -10,4 +12,14 @@ void StringGrid5DblClick(Workspace& ws);
 // the clicked line (errors swallowed); in the panel circuit check, on the circuit-name
 // column, opens the load input form in circuit-name mode.
 void StringGrid4DblClick(Workspace& ws);
+
+namespace check {
+
+// Shows the take-off with the warning's entry selected and scrolled into view, as the
+// summary double clicks do: the registry view is closed and the pickup view shown when
+// another view is on screen. The entry is found again if showing the pickup view moved it.
+void showWarningEntry(Workspace& ws, const Warning& warning);
+
+}  // namespace check
+
 }  // namespace vantrel
