@@ -144,7 +144,7 @@ void N7Click(Workspace& ws) {
     if (!ws.ui->confirm(shown + "行目を削除しますか？")) return;
     if (sel < 1 || sel > count) return;
     // Rows past the stored ones are empty already; moving them up changes nothing.
-    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    const int last = t.lastStoredRow();
     for (int y = sel; y <= last; ++y) {
         t.setRowIds(y, t.rowIds(y + 1));
         t.clearRow(y + 1);

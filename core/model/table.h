@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ public:
 
     // Rows that hold storage (the rest read as empty). For memory checks and quick scans.
     int storedRows() const { return int(cells_.size() / cols_); }
+    // The last row that is both within the row count and stored: rows after it read empty.
+    int lastStoredRow() const { return std::min(rowCount(), storedRows()) - 1; }
     // Makes room for this many stored rows at once (nothing is stored by it).
     void reserveRows(int rows);
     // Every id the table stores, row by row.

@@ -603,7 +603,7 @@ std::string cutCellsMessage(const std::vector<std::string>& cells) {
 // Rows sheet `sheet` would have for `table`: up to the last row the sheet writes.
 int sheetRows(int sheet, const Table& table) {
     const bool column4Counts = layoutFor(layoutOfSheet(sheet)).column4Counts;
-    for (int y = std::min(table.rowCount(), table.storedRows()) - 1; y >= 0; --y)
+    for (int y = table.lastStoredRow(); y >= 0; --y)
         if (!table.emptyAt(0, y) || (column4Counts && !table.emptyAt(4, y))) return y + 1;
     return 0;
 }

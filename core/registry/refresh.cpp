@@ -79,8 +79,7 @@ void Button5Click(Workspace& ws) {
     const std::string& previous = ws.form2->Label16;
     const CellId s = intern(previous);
     // An empty previous symbol would match every spare row: only entries are carried then.
-    const int last = isEmptyCell(previous) ? std::min(ws.st2_count, t.rowCount() - 1)
-                                           : std::min(t.rowCount(), t.storedRows()) - 1;
+    const int last = isEmptyCell(previous) ? std::min(ws.st2_count, t.rowCount() - 1) : t.lastStoredRow();
 
     // Every affected entry is worked out before the first is written.
     struct Update {

@@ -150,11 +150,11 @@ std::string_view breakerMessage(double amperes) {
 // Current and breaker message of every circuit line of the panel table.
 void Button26Click(Workspace& ws) {
     Table& t = ws.StringGrid4;
-    const CellId check = intern(kCheck), grand = intern("総  合  計 ");
+    const CellId check = intern(kCheck), grand = intern(summary::kGrandTotalLabel);
     const CellId single[] = {intern("R-S相"), intern("S-T相"), intern("R-T相")};
     const CellId threePhase = intern("UVW相");
     int remembered = 0;
-    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
         const CellId v = t.id(5, r);
         if (v != StringPool::kEmpty && v != check) {

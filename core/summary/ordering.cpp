@@ -124,7 +124,7 @@ void Button15Click(Workspace& ws) {
     Table& t = ws.StringGrid2;
     // Rows beyond the stored ones are all empty and have the greatest key: they keep their
     // places at the end.
-    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    const int last = t.lastStoredRow();
     if (last < 1) return;
     std::vector<long long> values(last);
     for (int r = 1; r <= last; ++r) values[r - 1] = inputOrderKey(t, r, ws.st2_count);

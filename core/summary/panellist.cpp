@@ -9,17 +9,6 @@
 
 namespace vantrel {
 
-namespace {
-
-constexpr std::string_view kPanelTotal = "合　　　計 ";
-constexpr std::string_view kGrandTotal = "総  合  計 ";
-
-// Rows up to which a scan of t can find text: the row count, or less when the rows after
-// the stored ones are all empty.
-int lastStoredRow(const Table& t) { return std::min(t.rowCount() - 1, t.storedRows() - 1); }
-
-}  // namespace
-
 void setPanelWorkLayout(Workspace& ws) {
     Table& t = ws.StringGrid3;
     // No. fits six digits and TR_No. a transformer such as "Tr-1 (1φ3W 100kVA)".
@@ -82,8 +71,8 @@ void Button21Click(Workspace& ws) {
     t.colWidths = w.colWidths;
     t.colWidths[16] = ws.restWidth(t);
     const int last = w.rowCount() - 1;
-    const int stored = lastStoredRow(w);
-    const CellId label = intern(kPanelTotal);
+    const int stored = w.lastStoredRow();
+    const CellId label = intern(summary::kTotalLabel);
     int target = 0, needed = 0;
     for (int r = 1; r <= last; ++r) {
         if (r > stored + 1) {
@@ -108,7 +97,7 @@ void Button17Click(Workspace& ws) {
     // Ordinal text id -> name id, per list: a panel's lines all carry the same ordinals.
     std::unordered_map<CellId, CellId> names[2];
     const std::vector<std::string>* lists[2] = {&ws.trList, &ws.panelList};
-    const int last = lastStoredRow(t);
+    const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
         for (int k = 0; k < 2; ++k) {
             const int col = 1 + k;
@@ -133,11 +122,11 @@ void Button19Click(Workspace& ws) {
     static constexpr std::string_view phases[] = {"R-S相", "S-T相", "R-T相", "UVW相"};
     CellId phaseIds[4];
     for (int k = 0; k < 4; ++k) phaseIds[k] = intern(phases[k]);
-    const CellId label = intern(kPanelTotal);
+    const CellId label = intern(summary::kTotalLabel);
     double sum = 0, phaseSum[4] = {}, grand = 0;
     long long lines = 0;
     int grandRow = 0;
-    const int last = lastStoredRow(t);
+    const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
         if (!t.emptyAt(0, r) && !t.emptyAt(13, r)) {
             const double v = summary::vaNumber(t, 13, r);
@@ -167,7 +156,7 @@ void Button19Click(Workspace& ws) {
     if (hasData) {
         // Without any panel total line the remembered row is the header row; the header
         // texts written below cover what is written there.
-        t.setCell(4, grandRow, kGrandTotal);
+        t.setCell(4, grandRow, summary::kGrandTotalLabel);
         t.setCell(13, grandRow, formatGeneral(grand));
         ws.st4_count = grandRow;
     } else {
@@ -194,7 +183,7 @@ void Button19Click(Workspace& ws) {
 void Button11Click(Workspace& ws) {
     Table& t = ws.StringGrid4;
     const int last = t.rowCount() - 1;
-    const int stored = lastStoredRow(t);
+    const int stored = t.lastStoredRow();
     const CellId phaseMsg = intern("※相を確認してください。"),
                  voltageMsg = intern("※電圧を確認してください。");
     bool phase = false, voltage = false;

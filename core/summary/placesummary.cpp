@@ -70,7 +70,7 @@ void Button23Click(Workspace& ws) {
 // name not empty) to the first such line, in row order, and empties it.
 void Button24Click(Workspace& ws) {
     Table& t = ws.StringGrid5;
-    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    const int last = t.lastStoredRow();
     const auto chains =
         summary::chainRows(t, last, std::array<int, 4>{1, 2, 3, 14}, [&](int r) { return !t.emptyAt(3, r); });
     summary::mergeChains(t, chains, {6, 8, 10, 11}, 8);
@@ -79,7 +79,7 @@ void Button24Click(Workspace& ws) {
 // Drops the lines without a place, orders the rest by place ordinal and shows the table.
 void Button25Click(Workspace& ws) {
     Table& t = ws.StringGrid5;
-    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    const int last = t.lastStoredRow();
     const int n = summary::packRows(t, 1, last);
     summary::exchangeSortRows(t, 24, n);
     ws.st5_count = n;

@@ -15,6 +15,11 @@ class Workspace;
 
 namespace summary {
 
+// The total lines the summaries write in column 4: a panel's or the load-type summary's
+// total, and the grand total of the panel load list, which the circuit check finds again.
+inline constexpr std::string_view kTotalLabel = "合　　　計 ";
+inline constexpr std::string_view kGrandTotalLabel = "総  合  計 ";
+
 // The value of a number text by its id, remembered across calls: a take-off repeats the
 // same few quantities, prices and capacities, and an id always stands for the same text.
 // Converts with cellFloat (ConversionError naming the cell) the first time.

@@ -14,8 +14,6 @@ using summary::numberOr0;
 
 namespace {
 
-constexpr std::string_view kTotalLabel = "合　　　計 ";
-
 // Fixture lines: symbol, fixture name and division equal and the first two not empty.
 // Every later line of such a group is added to the group's first line and emptied, in row
 // order, as the pairwise merge of each line with every later line does.
@@ -88,13 +86,13 @@ void Button20Click(Workspace& ws) {
     while (!t.emptyAt(0, blank)) ++blank;
     const int total = blank + 1;
     double va = 0, amount = 0, compressed = 0;
-    const int last = std::min(t.rowCount() - 1, t.storedRows() - 1);
+    const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
         va += summary::vaOr0(t, 7, r);
         amount += numberOr0(t, 10, r);
         compressed += numberOr0(t, 11, r);
     }
-    if (hasData) t.setCell(4, total, kTotalLabel);
+    if (hasData) t.setCell(4, total, summary::kTotalLabel);
     t.setCell(7, total, formatGeneral(va));
     t.setCell(10, total, formatGeneral(amount));
     t.setCell(11, total, formatGeneral(compressed));
