@@ -480,24 +480,7 @@ void TForm1::refreshControls() {
     }
     // The pickup table lies over the registry, the summaries over the pickup table; the
     // marked view's table comes to the top.
-    int top = 2;
-    switch (ws_.marker) {
-        case Marker::Button1:
-            top = 1;
-            break;
-        case Marker::Button7:
-            top = 3;
-            break;
-        case Marker::Button22:
-            top = 5;
-            break;
-        case Marker::Button12:
-        case Marker::Button16:
-            top = 4;
-            break;
-        default:
-            break;
-    }
+    const int top = tableOf(ws_.marker);
     for (int n = 1; n <= 5; ++n)
         if (n != top) grids_[n]->raise();
     grids_[top]->raise();

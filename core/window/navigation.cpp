@@ -10,17 +10,8 @@ namespace {
 
 // The summary table behind the marked view; 0 in the registry and pickup views.
 int markedSummary(const Workspace& ws) {
-    switch (ws.marker) {
-        case Marker::Button7:
-            return 3;
-        case Marker::Button22:
-            return 5;
-        case Marker::Button12:
-        case Marker::Button16:
-            return 4;
-        default:
-            return 0;
-    }
+    const int table = tableOf(ws.marker);
+    return table >= 3 ? table : 0;
 }
 
 }  // namespace

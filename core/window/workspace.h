@@ -55,6 +55,24 @@ public:
 // The button that the yellow marker Panel3 stands behind: which view is on screen.
 enum class Marker { Button1, Button4, Button7, Button22, Button12, Button16 };
 
+// The table the marked view shows: 1 registry, 2 take-off, 3 load-type summary, 4 panel load
+// list and circuit check, 5 place summary.
+constexpr int tableOf(Marker marker) {
+    switch (marker) {
+        case Marker::Button1:
+            return 1;
+        case Marker::Button7:
+            return 3;
+        case Marker::Button22:
+            return 5;
+        case Marker::Button12:
+        case Marker::Button16:
+            return 4;
+        default:
+            return 2;
+    }
+}
+
 // A combo box of the top bar: its text, its items and whether it can be used.
 struct Combo {
     std::string text;
