@@ -247,9 +247,10 @@ void TForm4::buildRightSide() {
     auto* GroupBox2 = new QGroupBox(this);
     GroupBox2->setGeometry(x0, 2, kWidth - x0 - 4, 104);
     auto* loadGroup = new QButtonGroup(this);
-    const char* loadLabels[7] = {"照明", "ｺﾝｾﾝﾄ", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明", "その他", "動力"};
     for (int i = 0; i < 7; ++i) {
-        auto* r = loadTypeRadios[i] = new QRadioButton(loadLabels[i], GroupBox2);
+        const std::string_view label = vantrel::kLoadTypeRadioLabels[std::size_t(i)];
+        auto* r = loadTypeRadios[i] =
+            new QRadioButton(QString::fromUtf8(label.data(), qsizetype(label.size())), GroupBox2);
         r->setGeometry(8 + (i / 4) * 120, 4 + (i % 4) * 24, 115, 22);
         loadGroup->addButton(r, i);
         connect(r, &QRadioButton::toggled, this, [this, i](bool on) {

@@ -43,6 +43,10 @@ extern const std::array<int, 41> kPickupWidths;
 extern const std::array<std::string_view, 7> kRegistryLoadTypes;
 extern const std::array<std::string_view, 7> kLoadTypeFilterItems;  // "全表示" first
 extern const std::array<std::string_view, 4> kCircuitTypes;
+// The load-type radio buttons of the registration and load input forms, in the order of
+// kRegistryLoadTypes ("ｺﾝｾﾝﾄ" stands for "ｺﾝｾﾝﾄ(FCU,OA以外)").
+inline constexpr std::array<std::string_view, 7> kLoadTypeRadioLabels = {
+    "照明", "ｺﾝｾﾝﾄ", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明", "その他", "動力"};
 extern const std::array<std::string_view, 3> kVoltages;
 
 // Texts of the pickup order caption of Button4.

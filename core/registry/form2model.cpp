@@ -24,13 +24,13 @@ const std::array<std::string_view, 46> kKana = {
     "ち", "つ", "て", "と", "な", "に", "ぬ", "ね", "の", "は", "ひ", "ふ", "へ", "ほ", "ま", "み",
     "む", "め", "も", "や", "ゆ", "よ", "ら", "り", "る", "れ", "ろ", "わ", "を", "ん"};
 
-const std::array<LoadTypeRadio, 7> kLoadTypeRadios = {{{5, "照明"},
-                                                       {6, "ｺﾝｾﾝﾄ"},
-                                                       {7, "FCUｺﾝｾﾝﾄ"},
-                                                       {8, "OA負荷"},
-                                                       {9, "非常照明"},
-                                                       {10, "その他"},
-                                                       {1, "動力"}}};
+const std::array<LoadTypeRadio, 7> kLoadTypeRadios = {{{5, kLoadTypeRadioLabels[0]},
+                                                       {6, kLoadTypeRadioLabels[1]},
+                                                       {7, kLoadTypeRadioLabels[2]},
+                                                       {8, kLoadTypeRadioLabels[3]},
+                                                       {9, kLoadTypeRadioLabels[4]},
+                                                       {10, kLoadTypeRadioLabels[5]},
+                                                       {1, kLoadTypeRadioLabels[6]}}};
 
 const std::array<Preset, 6> kPresets = {{{8, Field::Edit7, "50"},
                                          {9, Field::Edit7, "100"},
