@@ -47,8 +47,8 @@ const std::string& projectFile(int entries) {
     static std::map<int, std::string> files;
     auto it = files.find(entries);
     if (it != files.end()) return it->second;
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("vantrel_window_bench_" + std::to_string(entries) + ".kdt");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vantrel_window_bench_" + std::to_string(entries) + ".kdt");
     {
         StringPool::Fresh pool;
         Workspace ws;
@@ -148,7 +148,8 @@ double cliRead(const std::string& path, int entries) {
     FormCreate(*ws);
     createForms(*ws);
     const auto start = Clock::now();
-    if (!FormActivate(*ws, kExecutable, path, kRegistry)) throw std::runtime_error("the project did not open");
+    if (!FormActivate(*ws, kExecutable, path, kRegistry))
+        throw std::runtime_error("the project did not open");
     const double t = since(start);
     if (ws->st2_count != entries) throw std::runtime_error("wrong number of entries read");
     return t;
@@ -196,7 +197,8 @@ void BM_WindowOpen(benchmark::State& state) {
 // The iteration time is the mean of one switch; each button has its own counter.
 void BM_WindowViewSwitch(benchmark::State& state) {
     Session& s = opened(int(state.range(0)));
-    static const char* const buttons[] = {"Button7", "Button22", "Button12", "Button16", "Button4", "Button1"};
+    static const char* const buttons[] = {"Button7",  "Button22", "Button12",
+                                          "Button16", "Button4",  "Button1"};
     std::map<std::string, double> seconds;
     for (auto _ : state) {
         double total = 0;
@@ -209,7 +211,8 @@ void BM_WindowViewSwitch(benchmark::State& state) {
         seconds["Button1close"] += t;
         state.SetIterationTime((total + t) / 7);
     }
-    if (!grid(*s.form, "StringGrid2").isVisible()) state.SkipWithError("the take-off is not shown at the end");
+    if (!grid(*s.form, "StringGrid2").isVisible())
+        state.SkipWithError("the take-off is not shown at the end");
     for (const auto& [name, t] : seconds)
         state.counters[name + "_ms"] = benchmark::Counter(t * 1000, benchmark::Counter::kAvgIterations);
 }
@@ -248,7 +251,8 @@ void BM_WindowRegister(benchmark::State& state) {
         const int before = s.ws->st2_count;
         const double t = s.click("Button37");
         state.SetIterationTime(t);
-        if (s.ws->st2_count != before + 1) state.SkipWithError(("not registered: " + s.form->lastMessage).c_str());
+        if (s.ws->st2_count != before + 1)
+            state.SkipWithError(("not registered: " + s.form->lastMessage).c_str());
     }
     s.form->onForm4 = nullptr;
 }

@@ -207,7 +207,8 @@ void History::sync(Project& doc) {
     // A table written since the last sync is compared; one that was not equals the base. The
     // take-off's order also depends on its entry count.
     const bool registryWritten = doc.registry.version() != base_.versions[0];
-    const bool takeoffWritten = doc.takeoff.version() != base_.versions[1] || doc.takeoffCount != base_.counts[1];
+    const bool takeoffWritten =
+        doc.takeoff.version() != base_.versions[1] || doc.takeoffCount != base_.counts[1];
     if (registryWritten) s.registry = compare(base_.registry, doc.registry, registryOrder(doc.registry), 0);
     if (takeoffWritten) {
         takeoffOrder_ = takeoffOrder(doc.takeoff, doc.takeoffCount);

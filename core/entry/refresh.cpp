@@ -121,8 +121,8 @@ void Button27Click(Workspace& ws) {
         if (pair != lastPair) {
             auto [it, added] = groupOfPair.try_emplace(pair, 0);
             if (added) {
-                auto [key, newKey] = groupOfKey.try_emplace(t.cell(pk::panel_name, r) + t.cell(pk::circuit_no, r),
-                                                            int(size.size()));
+                auto [key, newKey] = groupOfKey.try_emplace(
+                    t.cell(pk::panel_name, r) + t.cell(pk::circuit_no, r), int(size.size()));
                 if (newKey) size.push_back(0);
                 it->second = key->second;
             }

@@ -58,7 +58,8 @@ TEST(CircuitNaming, MatchesTheReferenceOnRandomEntries) {
     const char* panels[] = {"L-1", "L-11", "", "P-2"};
     const char* circuits[] = {"1", "2", "12", "", "21"};
     const char* places[] = {"玄関", "廊下", "", " ", "倉庫", "ホール"};
-    const char* types[] = {"照明", "ｺﾝｾﾝﾄ(FCU,OA以外)", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明", "動力設備", "その他", ""};
+    const char* types[] = {"照明",     "ｺﾝｾﾝﾄ(FCU,OA以外)", "FCUｺﾝｾﾝﾄ", "OA負荷",
+                           "非常照明", "動力設備",          "その他",   ""};
     for (unsigned seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);

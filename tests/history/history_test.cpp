@@ -242,7 +242,7 @@ TEST_F(HistoryTest, ChangesAfterCommandsThatChangedNothing) {
     EXPECT_EQ(ws.history.undoName(), "c");
     EXPECT_EQ(saved(), changed);
     write(ws.StringGrid2, pk::quantity, 2, "77", "same text");  // written, but unchanged
-    step([&] { Button22Click(ws); });                             // reordered, unchanged
+    step([&] { Button22Click(ws); });                           // reordered, unchanged
     EXPECT_EQ(ws.history.undoName(), "c");
     undo();
     undo();
