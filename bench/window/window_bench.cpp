@@ -130,11 +130,13 @@ std::map<int, std::unique_ptr<Session>> sessions;
 Session& opened(int entries) {
     auto& s = sessions[entries];
     if (!s) {
-        // One project window at a time: the 1M one alone holds about a gigabyte.
+        // One project window at a time: each reads its texts from its own pool, and the 1M
+        // one alone holds about a gigabyte.
         sessions.clear();
+        const std::string& path = projectFile(entries);
         auto& fresh = sessions[entries];
         fresh = std::make_unique<Session>();
-        fresh->open(projectFile(entries));
+        fresh->open(path);
         return *fresh;
     }
     return *s;
@@ -170,6 +172,8 @@ double windowOpen(const std::string& path, int entries) {
 // (which goes first alternates, so neither always meets the heap the other left). The
 // iteration time is the window's; the counters give both and their ratio.
 void BM_WindowOpen(benchmark::State& state) {
+    // A window kept open would be painted with the texts of the pool of the one opening.
+    sessions.clear();
     const int n = int(state.range(0));
     const std::string& path = projectFile(n);
     double window = 0, cli = 0;
@@ -242,18 +246,24 @@ void fillAndRegister(Workspace& ws, const NewEntry* entry, int quantity) {
 // Registration of a new entry: "入力" on the take-off, the form filled and registered.
 void BM_WindowRegister(benchmark::State& state) {
     Session& s = opened(int(state.range(0)));
-    s.click("Button4");  // a view switch first, as a designer comes from one
+    // From the take-off in input order: coming from another order adds putting it back
+    // (the 拾出表 button's time in BM_WindowViewSwitch).
+    while (s.ws->Button4Caption != kOrderInput) s.click("Button4");
     const Table& t = s.ws->StringGrid2;
     const NewEntry entry{t.cell(pk::division, 1), t.cell(pk::place, 1), t.cell(pk::symbol, 1),
                          t.cell(pk::panel_name, 1), t.cell(pk::circuit_no, 1)};
     s.form->onForm4 = [&] { fillAndRegister(*s.ws, &entry, 1); };
+    double first = -1;
     for (auto _ : state) {
         const int before = s.ws->st2_count;
         const double t = s.click("Button37");
         state.SetIterationTime(t);
+        if (first < 0) first = t;
         if (s.ws->st2_count != before + 1)
             state.SkipWithError(("not registered: " + s.form->lastMessage).c_str());
     }
+    // The first new entry after the read also grows the take-off's storage and the history's copy.
+    state.counters["first_ms"] = first * 1000;
     s.form->onForm4 = nullptr;
 }
 

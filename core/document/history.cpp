@@ -165,6 +165,9 @@ void History::takeBase(const Project& doc) {
     base_.registry =
         copyRows(doc.registry, registryOrder(doc.registry), 0, std::size_t(lastFilledRow(doc.registry)) + 1);
     base_.takeoff = copyRows(doc.takeoff, takeoffOrder_, 0, takeoffOrder_.size());
+    // Room for the entries added next, as the take-off has: the first one then does not move
+    // the copy.
+    base_.takeoff.ids.reserve(base_.takeoff.ids.size() + 1024 * std::size_t(base_.takeoff.cols));
     base_.rowCounts[0] = doc.registry.rowCount();
     base_.rowCounts[1] = doc.takeoff.rowCount();
     base_.counts[0] = doc.registryCount;
