@@ -165,11 +165,20 @@ void History::takeBase(const Project& doc) {
     base_.registry =
         copyRows(doc.registry, registryOrder(doc.registry), 0, std::size_t(lastFilledRow(doc.registry)) + 1);
     base_.takeoff = copyRows(doc.takeoff, takeoffOrder_, 0, takeoffOrder_.size());
+    // Room for the entries added next, as the take-off has: the first one then does not move
+    // the copy.
+    base_.takeoff.ids.reserve(base_.takeoff.ids.size() + 1024 * std::size_t(base_.takeoff.cols));
     base_.rowCounts[0] = doc.registry.rowCount();
     base_.rowCounts[1] = doc.takeoff.rowCount();
     base_.counts[0] = doc.registryCount;
     base_.counts[1] = doc.takeoffCount;
     base_.lists = {doc.panelList, doc.trList, doc.placeList, doc.divisionList};
+    matched(doc);
+}
+
+void History::matched(const Project& doc) {
+    base_.versions[0] = doc.registry.version();
+    base_.versions[1] = doc.takeoff.version();
 }
 
 void History::clear(const Project& doc) {
@@ -198,10 +207,16 @@ void History::sync(Project& doc) {
     const std::string name = doc.takeChangeName();
     Step s;
     s.name = name;
-    const auto regOrder = registryOrder(doc.registry);
-    takeoffOrder_ = takeoffOrder(doc.takeoff, doc.takeoffCount);
-    s.registry = compare(base_.registry, doc.registry, regOrder, 0);
-    s.takeoff = compare(base_.takeoff, doc.takeoff, takeoffOrder_, 1);
+    // A table written since the last sync is compared; one that was not equals the base. The
+    // take-off's order also depends on its entry count.
+    const bool registryWritten = doc.registry.version() != base_.versions[0];
+    const bool takeoffWritten =
+        doc.takeoff.version() != base_.versions[1] || doc.takeoffCount != base_.counts[1];
+    if (registryWritten) s.registry = compare(base_.registry, doc.registry, registryOrder(doc.registry), 0);
+    if (takeoffWritten) {
+        takeoffOrder_ = takeoffOrder(doc.takeoff, doc.takeoffCount);
+        s.takeoff = compare(base_.takeoff, doc.takeoff, takeoffOrder_, 1);
+    }
     s.registry.rowCountBefore = base_.rowCounts[0];
     s.registry.rowCountAfter = doc.registry.rowCount();
     s.takeoff.rowCountBefore = base_.rowCounts[1];
@@ -233,9 +248,12 @@ void History::sync(Project& doc) {
         ++at_;
     }
     // The number a view writes in column 0 follows along without being a change.
-    const int cols = base_.takeoff.cols;
-    for (std::size_t k = 0; k < takeoffOrder_.size(); ++k)
-        base_.takeoff.ids[k * std::size_t(cols)] = doc.takeoff.id(0, takeoffOrder_[k]);
+    if (takeoffWritten) {
+        const int cols = base_.takeoff.cols;
+        for (std::size_t k = 0; k < takeoffOrder_.size(); ++k)
+            base_.takeoff.ids[k * std::size_t(cols)] = doc.takeoff.id(0, takeoffOrder_[k]);
+    }
+    matched(doc);
     if (doc.savedCount() != saved_) {
         saved_ = doc.savedCount();
         savedNamed_ = namedBefore(at_);
@@ -307,6 +325,7 @@ void History::undo(Project& doc) {
         apply(doc, s, false);
     }
     inInputOrder();
+    matched(doc);
     followSaved(doc);
 }
 
@@ -319,6 +338,7 @@ void History::redo(Project& doc) {
     apply(doc, steps_[at_++], true);
     while (at_ < steps_.size() && steps_[at_].name.empty()) apply(doc, steps_[at_++], true);
     inInputOrder();
+    matched(doc);
     followSaved(doc);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ private:
         int rowCounts[2] = {};
         int counts[2] = {};
         Lists lists;
+        // The tables' versions when the base last matched them: a table still at its version
+        // is not compared again.
+        std::uint64_t versions[2] = {};
     };
 
     void takeBase(const Project& doc);
@@ -95,6 +99,8 @@ private:
     void followSaved(Project& doc) const;
     void toInputOrder(Project& doc);
     void inInputOrder();
+    // The base now matches the project's tables as they stand.
+    void matched(const Project& doc);
 
     std::vector<Step> steps_;
     std::size_t at_ = 0;  // steps_[0, at_) are done

@@ -89,50 +89,111 @@ void Button10Click(Workspace& ws) {
 void Button27Click(Workspace& ws) {
     Table& t = ws.StringGrid2;
     const int n = ws.st2_count;
-    auto marked = [&](int r) { return t.cell(pk::mark, r) == "*"; };
+    StringPool& pool = StringPool::instance();
+    // Texts compared and written by id: one id per text in the pool.
+    const CellId star = pool.find("*");
+    auto marked = [&](int r) { return star != StringPool::kNone && t.id(pk::mark, r) == star; };
     auto name = [&](int r) -> const std::string& { return t.cell(pk::circuit_name, r); };
+    auto setName = [&](int r, CellId id) { t.setId(pk::circuit_name, r, id); };
     std::vector<CellId> before(std::size_t(n) + 1);
     for (int r = 1; r <= n; ++r) before[std::size_t(r)] = t.id(pk::circuit_name, r);
 
-    for (int r = 1; r <= n; ++r)
-        if (!marked(r)) t.setCell(pk::circuit_name, r, "");
-    for (int r = 1; r <= n; ++r)
-        if (t.emptyAt(pk::circuit_name, r)) t.setId(pk::circuit_name, r, t.id(pk::place, r));
+    for (int r = 1; r <= n; ++r) {
+        if (!marked(r)) setName(r, StringPool::kEmpty);
+        if (t.emptyAt(pk::circuit_name, r)) setName(r, t.id(pk::place, r));
+    }
 
     // Only rows of the same key (panel name followed by circuit number, no separator) meet
-    // in the passes below, so each key's rows are handled on their own, in table order.
-    std::unordered_map<std::string, std::vector<int>> groups;
-    std::vector<const std::vector<int>*> order;
+    // in the passes below, so each key's rows are handled on their own, in table order, keys
+    // in the order they first appear. A (panel, circuit) pair of ids is turned into its key
+    // text once; different pairs with the same text ("L-1"+"12", "L-11"+"2") share a group.
+    std::unordered_map<std::uint64_t, int> groupOfPair;
+    std::unordered_map<std::string, int> groupOfKey;
+    groupOfPair.reserve(std::size_t(n) / 2);
+    groupOfKey.reserve(std::size_t(n) / 2);
+    std::vector<int> groupOf(std::size_t(n) + 1);
+    std::vector<int> size;
+    // The entries of a circuit mostly follow one another: the row before's pair is checked first.
+    std::uint64_t lastPair = ~std::uint64_t(0);
+    int lastGroup = 0;
     for (int r = 1; r <= n; ++r) {
-        auto [it, added] = groups.try_emplace(t.cell(pk::panel_name, r) + t.cell(pk::circuit_no, r));
-        it->second.push_back(r);
-        if (added) order.push_back(&it->second);
+        const std::uint64_t pair = std::uint64_t(t.id(pk::panel_name, r)) << 32 | t.id(pk::circuit_no, r);
+        if (pair != lastPair) {
+            auto [it, added] = groupOfPair.try_emplace(pair, 0);
+            if (added) {
+                auto [key, newKey] = groupOfKey.try_emplace(
+                    t.cell(pk::panel_name, r) + t.cell(pk::circuit_no, r), int(size.size()));
+                if (newKey) size.push_back(0);
+                it->second = key->second;
+            }
+            lastPair = pair;
+            lastGroup = it->second;
+        }
+        groupOf[std::size_t(r)] = lastGroup;
+        ++size[std::size_t(lastGroup)];
     }
-    for (const auto* rows : order) {
-        const auto& g = *rows;
+    // The rows of every group, one after another.
+    std::vector<int> start(size.size() + 1, 0);
+    for (std::size_t k = 0; k < size.size(); ++k) start[k + 1] = start[k] + size[k];
+    std::vector<int> rows(static_cast<std::size_t>(n));
+    {
+        std::vector<int> next(start.begin(), start.end() - 1);
+        for (int r = 1; r <= n; ++r) rows[std::size_t(next[std::size_t(groupOf[std::size_t(r)])]++)] = r;
+    }
+    // The suffix of the last load type seen, as load types repeat.
+    CellId lastType = StringPool::kNone;
+    const char* lastSuffix = "";
+    auto suffixOf = [&](int r) {
+        const CellId type = t.id(pk::load_type, r);
+        if (type != lastType) {
+            lastType = type;
+            lastSuffix = circuitNameSuffix(t.cell(pk::load_type, r));
+        }
+        return lastSuffix;
+    };
+    struct Named {
+        CellId name;
+        const char* suffix;
+        CellId id;
+    };
+    std::vector<Named> named;
+    for (std::size_t k = 0; k < size.size(); ++k) {
+        const int* g = rows.data() + start[k];
+        const std::size_t count = std::size_t(size[k]);
         // Same name later on the circuit: dropped.
-        for (std::size_t i = 0; i < g.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (marked(g[i])) continue;
             const CellId own = t.id(pk::circuit_name, g[i]);
-            for (std::size_t j = i + 1; j < g.size(); ++j)
-                if (t.id(pk::circuit_name, g[j]) == own) t.setCell(pk::circuit_name, g[j], "");
+            for (std::size_t j = i + 1; j < count; ++j)
+                if (t.id(pk::circuit_name, g[j]) == own) setName(g[j], StringPool::kEmpty);
         }
         // The remaining names are joined onto the first unmarked row.
-        for (std::size_t i = 0; i < g.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (marked(g[i])) continue;
-            std::string s = name(g[i]);
-            for (std::size_t j = i + 1; j < g.size(); ++j) {
-                if (!t.emptyAt(pk::circuit_name, g[j])) s += "・" + name(g[j]);
-                t.setCell(pk::circuit_name, g[j], "");
+            std::size_t j = i + 1;
+            while (j < count && t.emptyAt(pk::circuit_name, g[j])) ++j;
+            if (j < count) {
+                std::string s = name(g[i]);
+                for (; j < count; ++j)
+                    if (!t.emptyAt(pk::circuit_name, g[j])) s += "・" + name(g[j]);
+                t.setCell(pk::circuit_name, g[i], s);
             }
-            t.setCell(pk::circuit_name, g[i], s);
+            for (j = i + 1; j < count; ++j) setName(g[j], StringPool::kEmpty);
         }
-        // Every row takes the joined name, followed by its own load-type suffix.
-        for (std::size_t i = 0; i < g.size(); ++i) {
+        // Every row takes the joined name, followed by its own load-type suffix; the rows of a
+        // circuit share a name, so each name and suffix is put together once.
+        named.clear();
+        for (std::size_t i = 0; i < count; ++i) {
             if (marked(g[i])) continue;
-            const std::string s = name(g[i]);
-            for (std::size_t j = i + 1; j < g.size(); ++j) t.setCell(pk::circuit_name, g[j], s);
-            t.setCell(pk::circuit_name, g[i], s + circuitNameSuffix(t.cell(pk::load_type, g[i])));
+            const CellId joined = t.id(pk::circuit_name, g[i]);
+            for (std::size_t j = i + 1; j < count; ++j) setName(g[j], joined);
+            const char* suffix = suffixOf(g[i]);
+            if (!*suffix) continue;
+            auto done = std::find_if(named.begin(), named.end(),
+                                     [&](const Named& x) { return x.name == joined && x.suffix == suffix; });
+            if (done == named.end())
+                done = named.insert(named.end(), {joined, suffix, intern(name(g[i]) + suffix)});
+            setName(g[i], done->id);
         }
     }
     // Running the step over names it made before changes nothing and is no edit.

@@ -392,7 +392,8 @@ void readProjectFile(Workspace& ws) {
     Table& pickup = ws.StringGrid2;
     ws.st2_count = l.P;
     pickup.setRowCount(l.P + 35);
-    pickup.reserveRows(l.pickupLines);
+    // Room for the entries a designer adds next: the first one then does not move the table.
+    pickup.reserveRows(l.pickupLines + 1024);
     IdReader pickupIds(pk::COLUMNS);
     for (int r = 0; r < l.pickupLines; ++r) {
         const std::vector<CellId>& ids = pickupIds.read(l.lines[l.pickupFirst + r]);

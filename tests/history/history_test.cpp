@@ -217,6 +217,39 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
     }
 }
 
+// Commands that change nothing leave tables that are not compared again; a change after
+// them, in either table, after an undo, or hidden among views, is still one step.
+TEST_F(HistoryTest, ChangesAfterCommandsThatChangedNothing) {
+    openSample();
+    const std::string original = saved();
+    step([] {});
+    step([] {});
+    EXPECT_FALSE(ws.history.canUndo());
+    auto write = [&](Table& t, int col, int row, const std::string& text, const char* name) {
+        step([&] {
+            t.setCell(col, row, text);
+            ws.doc.markChanged(name);
+        });
+    };
+    write(ws.StringGrid1, reg::capacity_w, 3, "999", "a");
+    step([] {});
+    write(ws.StringGrid2, pk::quantity, 2, "77", "b");
+    EXPECT_EQ(ws.history.undoName(), "b");
+    const std::string changed = saved();
+    undo();
+    step([] {});
+    write(ws.StringGrid2, pk::quantity, 2, "77", "c");
+    EXPECT_EQ(ws.history.undoName(), "c");
+    EXPECT_EQ(saved(), changed);
+    write(ws.StringGrid2, pk::quantity, 2, "77", "same text");  // written, but unchanged
+    step([&] { Button22Click(ws); });                           // reordered, unchanged
+    EXPECT_EQ(ws.history.undoName(), "c");
+    undo();
+    undo();
+    EXPECT_TRUE(saved() == original);
+    EXPECT_FALSE(ws.history.canUndo());
+}
+
 TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
     openSample();
     EXPECT_FALSE(ws.modified);
