@@ -479,15 +479,27 @@ TEST(BuiltWorkbook, TheNextExportRemovesWhatAKilledOneLeft) {
     EXPECT_EQ(left, std::vector<std::string>{std::filesystem::path(next.path()).filename().string()});
 }
 
-TEST(Export, AConversionErrorStopsIt) {
+// A small project opened with a recording user, and an old file where the workbook goes.
+class SmallExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui.panel = &ws.Panel8Visible;
+        ws.setUi(&ui);
+        ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+        std::ofstream(target) << "old";
+    }
+    std::string targetText() const {
+        std::ifstream in(target);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+
     TempDir dir;
     Workspace ws;
     RecordingUi ui;
-    ui.panel = &ws.Panel8Visible;
-    ws.setUi(&ui);
-    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
     const std::string target = dir / "out.xlsx";
-    std::ofstream(target) << "old";
+};
+
+TEST_F(SmallExport, AConversionErrorStopsIt) {
     // A total VA that is not a number stops the panel load list.
     for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::total_va, r, "abc");
     try {
@@ -498,8 +510,7 @@ TEST(Export, AConversionErrorStopsIt) {
         EXPECT_EQ(std::string(e.what()),
                   "種別集計表 行 1, 列 7（合計容量(VA)）: 'abc' は有効な浮動小数点数ではありません");
     }
-    std::ifstream in(target);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    EXPECT_EQ(targetText(), "old");
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
     EXPECT_EQ(entries, 1);  // no temporary file left beside it
@@ -511,18 +522,11 @@ TEST(Export, AConversionErrorStopsIt) {
 
 // A text the workbook cannot hold whole (over the cell limit, or with a NUL) is cut there;
 // the export then names each cut cell, and the project keeps the whole text.
-TEST(Export, TellsWhichCellsItCut) {
-    TempDir dir;
-    Workspace ws;
-    RecordingUi ui;
-    ui.panel = &ws.Panel8Visible;
-    ws.setUi(&ui);
-    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+TEST_F(SmallExport, TellsWhichCellsItCut) {
     std::string longText;
     for (int i = 0; i < 40000; ++i) longText += "あ";
     ws.StringGrid2.setCell(pk::remarks, 1, longText);
     ws.StringGrid2.setCell(pk::fixture_name, 2, std::string("ab\0cd", 5));
-    const std::string target = dir / "out.xlsx";
     ASSERT_TRUE(Button9Click(ws, target));
 
     ASSERT_FALSE(ui.messages.empty());
@@ -554,35 +558,17 @@ TEST(Export, TellsWhichCellsItCut) {
     EXPECT_NE(listed.find("拾出表!A21 ほか 10 セル"), std::string::npos) << listed;
 }
 
-TEST(Export, AProtectedTargetIsRefusedBeforeTheBuild) {
-    TempDir dir;
-    Workspace ws;
-    RecordingUi ui;
-    ui.panel = &ws.Panel8Visible;
-    ws.setUi(&ui);
-    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
-    const std::string target = dir / "out.xlsx";
-    std::ofstream(target) << "old";
+TEST_F(SmallExport, AProtectedTargetIsRefusedBeforeTheBuild) {
     ::chmod(target.c_str(), 0444);
     ui.steps.clear();
     EXPECT_THROW(Button9Click(ws, target), FileError);
     EXPECT_TRUE(ui.steps.empty());  // no sheet was built
-    std::ifstream in(target);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    EXPECT_EQ(targetText(), "old");
 }
 
 // A disk that fills up while the workbook is written (here: a file size limit): the message
 // names the target, in Japanese only, and the old target stays.
-TEST(Export, AFullDiskNamesTheTarget) {
-    TempDir dir;
-    Workspace ws;
-    RecordingUi ui;
-    ui.panel = &ws.Panel8Visible;
-    ws.setUi(&ui);
-    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
-    const std::string target = dir / "out.xlsx";
-    std::ofstream(target) << "old";
-
+TEST_F(SmallExport, AFullDiskNamesTheTarget) {
     struct rlimit saved {};
     getrlimit(RLIMIT_FSIZE, &saved);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -602,8 +588,7 @@ TEST(Export, AFullDiskNamesTheTarget) {
 
     EXPECT_EQ(message, "エクセルファイル「" + target + "」を書き込めませんでした（ファイルが大きすぎます）");
     EXPECT_EQ(printed, "");
-    std::ifstream in(target);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old");
+    EXPECT_EQ(targetText(), "old");
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
     EXPECT_EQ(entries, 1);
