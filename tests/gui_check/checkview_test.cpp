@@ -14,6 +14,7 @@
 #include "Unit1.h"
 #include "gridview.h"
 #include "summary/fixtures.h"
+#include "support/window_fixture.h"
 #include "window/views.h"
 
 namespace {
@@ -33,14 +34,11 @@ struct QuietHooks : UiHooks {
     void tablesChanged() override { form->refresh(); }
 };
 
-class CheckDock : public ::testing::Test {
+class CheckDock : public vantrel::testing::MainWindowTest<QuietHooks> {
 protected:
     void SetUp() override {
         app();
-        form = std::make_unique<TForm1>(ws);
-        hooks.form = form.get();
-        ws.setUi(&hooks);
-        createForms(ws);
+        makeWindow();
         ws.trList = {"TR1"};
         ws.panelList = {"L-1", "L-2"};
         // Forty balanced entries on two panels, entered panel by panel in reverse, so that
@@ -75,9 +73,6 @@ protected:
         QApplication::processEvents();
     }
 
-    Workspace ws;
-    QuietHooks hooks;
-    std::unique_ptr<TForm1> form;
     QDockWidget* dock = nullptr;
     CheckView* view = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "Unit1.h"
 #include "model/columns.h"
+#include "support/window_fixture.h"
 #include "window/views.h"
 
 namespace {
@@ -28,14 +29,11 @@ struct YesHooks : vantrel::UiHooks {
     void tablesChanged() override { form->refresh(); }
 };
 
-class EditMenu : public ::testing::Test {
+class EditMenu : public vantrel::testing::MainWindowTest<YesHooks> {
 protected:
     void SetUp() override {
         app();
-        form = std::make_unique<TForm1>(ws);
-        hooks.form = form.get();
-        ws.setUi(&hooks);
-        vantrel::createForms(ws);
+        makeWindow();
         form->show();
         ASSERT_TRUE(vantrel::FormActivate(ws, std::string(VANTREL_SOURCE_DIR) + "/build/vantrel",
                                           std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
@@ -56,9 +54,6 @@ protected:
     }
     void keys(QKeyCombination k) { QTest::keyClick(form.get(), k.key(), k.keyboardModifiers()); }
 
-    vantrel::Workspace ws;
-    YesHooks hooks;
-    std::unique_ptr<TForm1> form;
     QAction *undo = nullptr, *redo = nullptr;
 };
 

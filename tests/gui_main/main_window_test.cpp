@@ -28,6 +28,7 @@
 #include "model/columns.h"
 #include "output/clipboard.h"
 #include "registry/form2model.h"
+#include "support/window_fixture.h"
 #include "window/views.h"
 
 namespace {
@@ -67,14 +68,11 @@ struct QuietHooks : vantrel::UiHooks {
     }
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public vantrel::testing::MainWindowTest<QuietHooks> {
 protected:
     void SetUp() override {
         app();
-        form = std::make_unique<TForm1>(ws);
-        hooks.form = form.get();
-        ws.setUi(&hooks);
-        vantrel::createForms(ws);
+        makeWindow();
         form->show();
     }
     void load(const std::string& project) {
@@ -96,10 +94,6 @@ protected:
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
     }
     void click(const char* name) { child<QPushButton>(name)->click(); }
-
-    vantrel::Workspace ws;
-    QuietHooks hooks;
-    std::unique_ptr<TForm1> form;
 };
 
 QStringList menuTexts(QMenu* menu) {
