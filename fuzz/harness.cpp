@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "model/columns.h"
@@ -111,7 +113,9 @@ const std::string& inputFile(const std::uint8_t* data, std::size_t size) {
     return path;
 }
 
-void exerciseViews(Workspace& ws, std::size_t seed) {
+void exerciseViews(Workspace& ws, const std::uint8_t* data, std::size_t size) {
+    const std::size_t seed =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
     command([&] { Button1Click(ws); });  // registry view
     copyBoth(ws, 1);
     command([&] { Button38Click(ws); });  // registry numbers into the take-off

@@ -28,8 +28,9 @@ const std::string& inputFile(const std::uint8_t* data, std::size_t size);
 
 // Clicks through every view (registry, pickup in each order, load-type, place, panel and
 // circuit summaries, with and without filters) and takes both clipboard texts of each.
-// A conversion message stops one command, as in the window; anything else escapes.
-void exerciseViews(Workspace& ws, std::size_t seed);
+// A conversion message stops one command, as in the window; anything else escapes. The
+// input's bytes choose the filter items (the same input, the same clicks).
+void exerciseViews(Workspace& ws, const std::uint8_t* data, std::size_t size);
 
 // The bytes the writer would put in the file, read back: the registry, the take-off and
 // the pick lists must come back cell for cell. Aborts with the first difference.

@@ -2,8 +2,6 @@
 // clipboard texts, then the save bytes, which must read back to the same cells.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string_view>
 
 #include "harness.h"
 #include "window/views.h"
@@ -18,9 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     createForms(ws);
     if (!openProject(ws, path)) return 0;
     fuzz::checkReadBack(ws, false);
-    const std::size_t seed =
-        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
-    fuzz::exerciseViews(ws, seed);
+    fuzz::exerciseViews(ws, data, size);
     // The window saves even when putting the take-off back into input order stopped.
     fuzz::command([&] { prepareSave(ws); });
     fuzz::checkReadBack(ws, false);

@@ -3,8 +3,6 @@
 // must read back to the same registry cells.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string_view>
 
 #include "harness.h"
 #include "window/views.h"
@@ -19,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     createForms(ws);
     if (!FormActivate(ws, "/nonexistent/vantrel", "", path)) return 0;
     fuzz::checkReadBack(ws, true);
-    const std::size_t seed =
-        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
-    fuzz::exerciseViews(ws, seed);
+    fuzz::exerciseViews(ws, data, size);
     fuzz::checkReadBack(ws, true);
     return 0;
 }
