@@ -17,7 +17,7 @@ constexpr int kEntries = 100000;
 Workspace& large() {
     static Workspace* ws = [] {
         auto* w = new Workspace;
-        w->form4 = std::make_unique<entry::Form4Model>(*w);
+        w->makeForm4();
         bench::generateProject(*w, kEntries);
         w->Button4Caption = std::string(kOrderInput);
         return w;

@@ -28,7 +28,7 @@ Workspace& large() {
     static RegisterOnShow ui;
     static Workspace* ws = [] {
         auto* w = new Workspace;
-        w->form2 = std::make_unique<registry::Form2Model>(*w);
+        w->makeForm2();
         bench::generateProject(*w, kEntries);
         ui.ws = w;
         w->setUi(&ui);

@@ -1,11 +1,9 @@
 #!/usr/bin/env python3
 """Checks the direction of the core's folders.
 
-The main window's commands (core/window) sit on top: no other core folder includes them;
-until the window's state is split from its commands, window/workspace.h is the one header
-of core/window that the folders below may include. Below the window, the folders must not
-include each other in a cycle (model <- document <- storage, registry, summary <- entry,
-output, check)."""
+The main window's commands (core/window) sit on top: no other core folder includes any of
+its headers. Below the window, the folders must not include each other in a cycle
+(model <- document <- state <- storage, registry, summary <- entry, output, check)."""
 import pathlib
 import re
 import sys
@@ -22,7 +20,7 @@ for f in sorted(core.rglob("*")):
         if not m or m.group(1) == folder:
             continue
         if m.group(1) == "window":
-            if folder != "window" and m.group(2) != "workspace.h":
+            if folder != "window":
                 faults.append(f"{f.relative_to(core)} includes window/{m.group(2)}")
             continue
         edges.setdefault(folder, set()).add(m.group(1))

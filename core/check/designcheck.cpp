@@ -10,9 +10,9 @@
 
 #include "model/columns.h"
 #include "model/numbers.h"
+#include "state/mainstate.h"
 #include "summary/circuitcheck.h"
 #include "summary/collation.h"
-#include "window/workspace.h"
 
 namespace vantrel::check {
 
@@ -164,7 +164,7 @@ struct FixedTexts {
 
 class Checker {
 public:
-    explicit Checker(const Workspace& ws) : ws_(ws), t_(ws.StringGrid2), n_(std::max(ws.st2_count, 0)) {
+    explicit Checker(const MainState& ws) : ws_(ws), t_(ws.StringGrid2), n_(std::max(ws.st2_count, 0)) {
         for (int k = 0; k < 4; ++k) phaseIds_[k] = intern(kPhaseTexts[k]);
     }
 
@@ -549,7 +549,7 @@ private:
         return result;
     }
 
-    const Workspace& ws_;
+    const MainState& ws_;
     const Table& t_;
     const int n_;
     CellId phaseIds_[4];
@@ -613,7 +613,7 @@ std::string_view kindText(Kind kind) {
     return "";
 }
 
-CheckResult runCheck(const Workspace& ws) { return Checker(ws).run(); }
+CheckResult runCheck(const MainState& ws) { return Checker(ws).run(); }
 
 std::string describe(const Warning& warning) {
     if (warning.kind != Kind::Breaker) return textOf(warning.text);

@@ -8,7 +8,7 @@
 #include "model/stringpool.h"
 
 namespace vantrel {
-class Workspace;
+class MainState;
 }
 
 namespace vantrel::check {
@@ -66,7 +66,7 @@ struct CheckResult {
 // Checks the whole take-off (all load types) from the pickup table as it stands. Reads only:
 // the take-off order, the tables and every state value stay as they are. Never throws on
 // cell contents; what the summaries cannot read becomes a warning.
-CheckResult runCheck(const Workspace& ws);
+CheckResult runCheck(const MainState& ws);
 
 // The balance table and the warning list as tab-separated text, each with a header line,
 // an empty line between them; every line ends with `lineEnd`.

@@ -11,7 +11,7 @@
 #include "model/errors.h"
 #include "model/numbers.h"
 #include "registry/refresh.h"
-#include "window/workspace.h"
+#include "state/mainstate.h"
 
 namespace vantrel::entry {
 
@@ -44,7 +44,7 @@ year_month_day addMonths(year_month_day d, int months) {
 
 }  // namespace
 
-Form4Model::Form4Model(Workspace& ws) : today(systemToday), ws_(ws) {
+Form4Model::Form4Model(MainState& ws) : today(systemToday), ws_(ws) {
     calendarDate = today();
     ws_.divisionList.clear();
     for (int floor = 1; floor <= 10; ++floor) ws_.divisionList.push_back(std::to_string(floor) + "階");

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace vantrel {
-class Workspace;
+class MainState;
 namespace entry {
 
 // Fields of the load input form. The field marker stands beside one of them, and the form
@@ -42,7 +42,7 @@ enum Target : int { TCircuit = 1, TQuantity = 2, TPlace = 3, TSymbol = 4, TPanel
 class Form4Model {
 public:
     // Created in window order at start-up; sets the pick lists the form starts with.
-    explicit Form4Model(Workspace& ws);
+    explicit Form4Model(MainState& ws);
 
     // Field texts.
     std::string division, place, symbol, panel, circuitNo, quantity, tr, orderDate, deliveryDate, remoteName,
@@ -147,7 +147,7 @@ private:
     std::string& fieldText(Field f);
     void openCalendar(int target);
 
-    Workspace& ws_;
+    MainState& ws_;
 };
 
 }  // namespace entry

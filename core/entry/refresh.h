@@ -5,17 +5,17 @@
 #include <vector>
 
 namespace vantrel {
-class Workspace;
+class MainState;
 
 // Refills the division filter items from the take-off.
-void Button32Click(Workspace& ws);
+void Button32Click(MainState& ws);
 // Recomputes tr_no, panel_no and place_no of the take-off from the pick lists.
-void Button43Click(Workspace& ws);
+void Button43Click(MainState& ws);
 // Names the circuits that have no typed circuit name.
-void Button27Click(Workspace& ws);
+void Button27Click(MainState& ws);
 // TR propagation: every entry on the load input form's panel gets the TR st402 and its
 // list position st401.
-void Button10Click(Workspace& ws);
+void Button10Click(MainState& ws);
 
 // The position of a text in a pick list, as the ordinal columns hold it: the last
 // occurrence counts, an empty text is one past the last item; nullopt when not listed.

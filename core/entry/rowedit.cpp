@@ -4,8 +4,8 @@
 #include "entry/refresh.h"
 #include "model/columns.h"
 #include "model/numbers.h"
+#include "state/mainstate.h"
 #include "summary/ordering.h"
-#include "window/workspace.h"
 
 namespace vantrel {
 
@@ -13,7 +13,7 @@ namespace {
 
 // The table the row commands act on: the registry when shown, else the take-off when
 // shown; 0 when neither is.
-int shownTable(const Workspace& ws) {
+int shownTable(const MainState& ws) {
     if (ws.StringGrid1.visible) return 1;
     if (ws.StringGrid2.visible) return 2;
     return 0;
@@ -21,12 +21,12 @@ int shownTable(const Workspace& ws) {
 
 // Row exchange: column 0 (and the take-off's entry number) stay with the position. `what`
 // names the change ("上への移動"), told by the row the move started from.
-void exchange(Workspace& ws, int n, int a, int b, int from, const char* what) {
+void exchange(MainState& ws, int n, int a, int b, int from, const char* what) {
     ws.grid(n).swapCells(a, b, 1, n == 1 ? reg::filler : 39);
     ws.doc.markChanged(ws.grid(n).cell(0, from) + "行目の" + what);
 }
 
-int& remembered(Workspace& ws, int n) { return n == 1 ? ws.olduy1 : ws.olduy2; }
+int& remembered(MainState& ws, int n) { return n == 1 ? ws.olduy1 : ws.olduy2; }
 
 bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
     // Column 0 is renumbered by the ordering; every other cell identifies the entry.
@@ -35,7 +35,7 @@ bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
 
 // Whether the used rows of the take-off stand in input order (by entry number, an empty one
 // last). Entry numbers that are not numbers leave the order as it is, as before.
-bool inInputOrder(const Workspace& ws) {
+bool inInputOrder(const MainState& ws) {
     const Table& t = ws.StringGrid2;
     long long previous = 0;
     for (int r = 1; r <= ws.st2_count; ++r) {
@@ -53,7 +53,7 @@ bool inInputOrder(const Workspace& ws) {
 
 }  // namespace
 
-void Button6Click(Workspace& ws) {
+void Button6Click(MainState& ws) {
     // The rows may stand in another order than the caption says (a summary left them): the
     // take-off then goes into input order all the same.
     if (ws.Button4Caption != kOrderInput || !inInputOrder(ws)) {
@@ -76,7 +76,7 @@ void Button6Click(Workspace& ws) {
     ws.ui->showForm4();
 }
 
-void StringGrid2DblClick(Workspace& ws) {
+void StringGrid2DblClick(MainState& ws) {
     Button6Click(ws);
     Button27Click(ws);
     Button32Click(ws);
@@ -84,26 +84,26 @@ void StringGrid2DblClick(Workspace& ws) {
     ws.ui->tablesChanged();
 }
 
-void N8Click(Workspace& ws) {
+void N8Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
     if (sel >= 2 && !ws.grid(n).emptyAt(0, sel)) exchange(ws, n, sel - 1, sel, sel, "上への移動");
 }
 
-void N9Click(Workspace& ws) {
+void N9Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
     if (sel >= 1 && !ws.grid(n).emptyAt(0, sel + 1)) exchange(ws, n, sel, sel + 1, sel, "下への移動");
 }
 
-void NoNo1Click(Workspace& ws) {
+void NoNo1Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n != 0) remembered(ws, n) = ws.uy[n];
 }
 
-void Button8Click(Workspace& ws) {
+void Button8Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const Table& t = ws.grid(n);
@@ -127,14 +127,14 @@ void Button8Click(Workspace& ws) {
     }
 }
 
-void insertOnRelease(Workspace& ws) {
+void insertOnRelease(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0 || remembered(ws, n) == 0) return;
     Button8Click(ws);
     remembered(ws, n) = 0;
 }
 
-void N7Click(Workspace& ws) {
+void N7Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     Table& t = ws.grid(n);
@@ -155,7 +155,7 @@ void N7Click(Workspace& ws) {
     ws.doc.markChanged(shown + "行目の削除");
 }
 
-void N26Click(Workspace& ws) {
+void N26Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 1) {
         if (!ws.ui->confirm("基本値(No.1～No.26)以外の登録データーを全削除しますか？")) return;
@@ -176,7 +176,7 @@ namespace {
 
 // The selection follows the moved row: always in the registry, in the take-off when shown.
 // Up goes to any row above the first; down stays within the used rows.
-void followSelection(Workspace& ws, int step) {
+void followSelection(MainState& ws, int step) {
     auto follow = [&](int n) {
         const int row = ws.uy[n] + step;
         if (row < 1 || (step > 0 && row > ws.count(n))) return;
@@ -190,17 +190,17 @@ void followSelection(Workspace& ws, int step) {
 
 }  // namespace
 
-void Button30Click(Workspace& ws) {
+void Button30Click(MainState& ws) {
     N8Click(ws);
     followSelection(ws, -1);
 }
 
-void Button31Click(Workspace& ws) {
+void Button31Click(MainState& ws) {
     N9Click(ws);
     followSelection(ws, 1);
 }
 
-bool moveItemsEnabled(const Workspace& ws) {
+bool moveItemsEnabled(const MainState& ws) {
     if (ws.StringGrid1.visible) return true;
     return ws.Button4Caption == kOrderInput;
 }

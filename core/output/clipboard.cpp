@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "window/workspace.h"
+#include "state/mainstate.h"
 
 namespace vantrel {
 
@@ -22,7 +22,7 @@ std::vector<int> range(int first, int last) {
     return cols;
 }
 
-std::string copyText(const Workspace& ws, const CopyRule& rule, bool all) {
+std::string copyText(const MainState& ws, const CopyRule& rule, bool all) {
     if (rule.table == 0) return {};
     const Table& t = ws.grid(rule.table);
     int first = std::min(ws.ny[rule.table], ws.uy[rule.table]);
@@ -43,7 +43,7 @@ std::string copyText(const Workspace& ws, const CopyRule& rule, bool all) {
 
 }  // namespace
 
-std::string N23Text(const Workspace& ws, bool all) {
+std::string N23Text(const MainState& ws, bool all) {
     CopyRule rule;
     if (ws.marker == Marker::Button1) {
         rule = {1, range(0, 10), false};
@@ -56,7 +56,7 @@ std::string N23Text(const Workspace& ws, bool all) {
     return copyText(ws, rule, all);
 }
 
-std::string N21Text(const Workspace& ws, bool all) {
+std::string N21Text(const MainState& ws, bool all) {
     CopyRule rule;
     if (ws.marker == Marker::Button7)
         rule = {3, range(0, 11), true};

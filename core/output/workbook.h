@@ -6,12 +6,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
 class Table;
 class TemporaryWorkbookFile;
-class Workspace;
 
 inline constexpr int kSheetCount = 24;
 // The most rows a worksheet holds.
@@ -104,9 +104,10 @@ public:
     void saveAs(const std::string& target);
     // The cells whose text the workbook holds cut (see WorkbookWriter::cutCells).
     const std::vector<std::string>& cutCells() const { return cutCells_; }
+    // The writer that filled the file is closed: the workbook keeps the cells it cut.
+    void setCutCells(std::vector<std::string> cells) { cutCells_ = std::move(cells); }
 
 private:
-    friend void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit);
     std::unique_ptr<TemporaryWorkbookFile> file_;
     std::string target_;
     std::vector<std::string> cutCells_;

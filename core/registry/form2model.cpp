@@ -4,7 +4,7 @@
 
 #include "model/columns.h"
 #include "model/numbers.h"
-#include "window/workspace.h"
+#include "state/mainstate.h"
 
 namespace vantrel::registry {
 

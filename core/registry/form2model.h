@@ -7,7 +7,7 @@
 #include "registry/keypad.h"
 
 namespace vantrel {
-class Workspace;
+class MainState;
 namespace registry {
 
 // The eight entry fields of the registration form, in the order the Enter key visits them.
@@ -46,7 +46,7 @@ extern const std::array<Preset, 6> kPresets;
 // registration clears them). The window shows this state and forwards its events here.
 class Form2Model {
 public:
-    explicit Form2Model(Workspace& ws) : ws_(ws) {}
+    explicit Form2Model(MainState& ws) : ws_(ws) {}
 
     const std::string& text(Field f) const { return texts_[int(f)]; }
     // The user typed, pasted or picked: the field takes the text as it is.
@@ -94,7 +94,7 @@ public:
 private:
     std::string& field(Field f) { return texts_[int(f)]; }
 
-    Workspace& ws_;
+    MainState& ws_;
     std::array<std::string, kFieldCount> texts_;
 };
 

@@ -11,7 +11,7 @@
 #include "model/columns.h"
 #include "model/numbers.h"
 #include "registry/form2model.h"
-#include "window/workspace.h"
+#include "state/mainstate.h"
 
 namespace vantrel {
 
@@ -52,7 +52,7 @@ std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Ta
 
 }  // namespace
 
-void Button38Click(Workspace& ws) {
+void Button38Click(MainState& ws) {
     const Table& reg = ws.StringGrid1;
     Table& t = ws.StringGrid2;
     // The last registry row with a symbol wins.
@@ -71,7 +71,7 @@ void Button38Click(Workspace& ws) {
     }
 }
 
-void Button5Click(Workspace& ws) {
+void Button5Click(MainState& ws) {
     if (ws.kousin <= 0) return;
     const int k = ws.kousin;
     const Table& reg = ws.StringGrid1;
@@ -108,7 +108,7 @@ void Button5Click(Workspace& ws) {
                        std::string(kUnknownVa) + "」にしました。");
 }
 
-void Button41Click(Workspace& ws) {
+void Button41Click(MainState& ws) {
     const int row = ws.uy[1];
     if (row <= 0) return;
     registry::Form2Model& form = *ws.form2;
@@ -126,7 +126,7 @@ void Button41Click(Workspace& ws) {
     ws.ui->showForm2();
 }
 
-void StringGrid1DblClick(Workspace& ws) {
+void StringGrid1DblClick(MainState& ws) {
     Button41Click(ws);
     ws.ui->tablesChanged();
 }

@@ -3,14 +3,14 @@
 #include "model/columns.h"
 
 namespace vantrel {
-class Workspace;
+class MainState;
 
 // Refreshes the registry numbers of the take-off from the registry.
-void Button38Click(Workspace& ws);
+void Button38Click(MainState& ws);
 // Opens the fixture registration form for registry row uy1 (used or spare).
-void Button41Click(Workspace& ws);
+void Button41Click(MainState& ws);
 // Double click on the registry table: opens the clicked fixture.
-void StringGrid1DblClick(Workspace& ws);
+void StringGrid1DblClick(MainState& ws);
 // Carries registry row kousin into every take-off entry that had the form's previous symbol.
-void Button5Click(Workspace& ws);
+void Button5Click(MainState& ws);
 }  // namespace vantrel

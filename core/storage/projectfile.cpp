@@ -6,9 +6,9 @@
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/numbers.h"
+#include "state/mainstate.h"
 #include "storage/encoding.h"
 #include "storage/filewrite.h"
-#include "window/workspace.h"
 
 namespace vantrel {
 
@@ -367,7 +367,7 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
     return d;
 }
 
-void readProjectFile(Workspace& ws) {
+void readProjectFile(MainState& ws) {
     Layout l;
     {
         const std::string bytes = readFileBytes(ws.Filename);
@@ -415,7 +415,7 @@ namespace {
 // Whether code page 932 holds every text of the file and gives it back as it was. Each
 // distinct text is checked once, in batches; numbers, commas, quotes and line ends are ASCII
 // and always fit.
-bool fitsCp932(const Workspace& ws, int R, int P) {
+bool fitsCp932(const MainState& ws, int R, int P) {
     std::vector<bool> seen(StringPool::instance().size());
     std::string batch;
     auto batchFits = [&] {
@@ -447,7 +447,7 @@ bool fitsCp932(const Workspace& ws, int R, int P) {
 
 // Hands the bytes of a project file to `sink` in pieces of about a mebibyte, so that a large
 // project is never held whole a second time.
-void streamProject(const Workspace& ws, bool standard, const std::function<void(std::string_view)>& sink) {
+void streamProject(const MainState& ws, bool standard, const std::function<void(std::string_view)>& sink) {
     const Table& registry = ws.StringGrid1;
     const Table& pickup = ws.StringGrid2;
     const int R = std::max(ws.st1_count, 0);
@@ -490,19 +490,19 @@ void streamProject(const Workspace& ws, bool standard, const std::function<void(
 
 }  // namespace
 
-std::string projectFileBytes(const Workspace& ws, bool standard) {
+std::string projectFileBytes(const MainState& ws, bool standard) {
     std::string out;
     streamProject(ws, standard, [&](std::string_view piece) { out.append(piece); });
     return out;
 }
 
-void writeProject(const Workspace& ws, const std::string& path) {
+void writeProject(const MainState& ws, const std::string& path) {
     AtomicFile file(path);
     streamProject(ws, false, [&](std::string_view piece) { file.write(piece); });
     file.commit();
 }
 
-void writeStandard(const Workspace& ws, const std::string& path) {
+void writeStandard(const MainState& ws, const std::string& path) {
     AtomicFile file(path);
     streamProject(ws, true, [&](std::string_view piece) { file.write(piece); });
     file.commit();

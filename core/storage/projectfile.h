@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace vantrel {
-class Workspace;
+class MainState;
 
 // Everything a project file holds, parsed whole before anything is replaced.
 struct ProjectData {
@@ -32,15 +32,15 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName);
 // Reads ws.Filename whole and replaces the registry, the take-off and the lists only when
 // the file parsed completely, with the header rows written. Throws FileError (nothing
 // replaced). The file reader of the main window (Button2Click) runs the follow-up steps.
-void readProjectFile(Workspace& ws);
+void readProjectFile(MainState& ws);
 
 // The project writer and the standard-file writer. Write to a temporary file beside the
 // target and rename it over the target; on failure the old file stays and FileError is
 // thrown. Code page 932 with CR LF, or UTF-8 with a byte-order mark when some text cannot
 // be held by code page 932.
-void writeProject(const Workspace& ws, const std::string& path);
-void writeStandard(const Workspace& ws, const std::string& path);
+void writeProject(const MainState& ws, const std::string& path);
+void writeStandard(const MainState& ws, const std::string& path);
 // The bytes the writers put in the file.
-std::string projectFileBytes(const Workspace& ws, bool standard);
+std::string projectFileBytes(const MainState& ws, bool standard);
 
 }  // namespace vantrel

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "state/mainstate.h"
 #include "summary/exchangesort.h"
-#include "window/workspace.h"
 
 namespace vantrel::summary {
 

@@ -11,7 +11,7 @@
 #include "model/table.h"
 
 namespace vantrel {
-class Workspace;
+class MainState;
 
 namespace summary {
 

@@ -128,7 +128,7 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
             fill(k + 18, ws.StringGrid5);
         }
         book.close();
-        into.cutCells_ = book.cutCells();
+        into.setCutCells(book.cutCells());
     } catch (...) {
         ::truncate(into.path().c_str(), 0);
         recoverAfterFailure(ws);

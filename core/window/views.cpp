@@ -73,8 +73,8 @@ void FormCreate(Workspace& ws) {
 }
 
 void createForms(Workspace& ws) {
-    ws.form2 = std::make_unique<registry::Form2Model>(ws);
-    ws.form4 = std::make_unique<entry::Form4Model>(ws);
+    ws.makeForm2();
+    ws.makeForm4();
 }
 
 bool FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,

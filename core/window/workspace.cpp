@@ -1,70 +1,24 @@
 #include "window/workspace.h"
 
-#include <algorithm>
-#include <numeric>
-
 #include "entry/form4model.h"
 #include "registry/form2model.h"
 
 namespace vantrel {
 
-Workspace::Workspace() : ui(&defaultUi_) {
-    ComboBox1.text = "負荷種別";
-    for (auto item : kLoadTypeFilterItems) ComboBox1.items.emplace_back(item);
-    ComboBox2.text = "区分";
-    ComboBox2.items = {"全て"};
-    StringGrid2.visible = true;
-    StringGrid1.name = "器具登録表";
-    StringGrid2.name = "拾出表";
-    StringGrid3.name = "種別集計表";
-    StringGrid4.name = "盤負荷表";
-    StringGrid5.name = "場所別集計表";
-}
+Workspace::Workspace() = default;
 
 Workspace::~Workspace() = default;
 
-void Workspace::setUi(UiHooks* hooks) { ui = hooks ? hooks : &defaultUi_; }
-
-Table& Workspace::grid(int n) {
-    switch (n) {
-        case 1:
-            return StringGrid1;
-        case 2:
-            return StringGrid2;
-        case 3:
-            return StringGrid3;
-        case 4:
-            return StringGrid4;
-        default:
-            return StringGrid5;
-    }
+registry::Form2Model& Workspace::makeForm2() {
+    ownedForm2_ = std::make_unique<registry::Form2Model>(*this);
+    form2 = ownedForm2_.get();
+    return *form2;
 }
 
-int Workspace::restWidth(const Table& t) const {
-    const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
-    // The panel table's column 16 holds the remarks and the breaker and phase warnings: it
-    // keeps room for them on a narrow window, and the table scrolls.
-    const int minimum = &t == &StringGrid4 ? kRemarksMinWidth : 0;
-    return std::max(minimum, tableWidth - used - 40);
-}
-
-const Table& Workspace::grid(int n) const { return const_cast<Workspace*>(this)->grid(n); }
-
-int Workspace::count(int n) const { return const_cast<Workspace*>(this)->count(n); }
-
-int& Workspace::count(int n) {
-    switch (n) {
-        case 1:
-            return st1_count;
-        case 2:
-            return st2_count;
-        case 3:
-            return st3_count;
-        case 4:
-            return st4_count;
-        default:
-            return st5_count;
-    }
+entry::Form4Model& Workspace::makeForm4() {
+    ownedForm4_ = std::make_unique<entry::Form4Model>(*this);
+    form4 = ownedForm4_.get();
+    return *form4;
 }
 
 }  // namespace vantrel

@@ -219,7 +219,7 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
     writeProject(ws, path.string());
 
     Workspace back;
-    back.form4 = std::make_unique<entry::Form4Model>(back);
+    back.makeForm4();
     back.Filename = path.string();
     Button2Click(back);
     std::filesystem::remove(path);

@@ -39,7 +39,7 @@ protected:
 
     Form4Window() {
         ws.setUi(&ui);
-        ws.form4 = std::make_unique<entry::Form4Model>(ws);
+        ws.makeForm4();
         ws.StringGrid1.setRow(1,
                               {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
         ws.StringGrid1.setRow(

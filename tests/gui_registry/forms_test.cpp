@@ -36,7 +36,7 @@ struct Forms {
     std::unique_ptr<TForm3> form3;
     Forms() {
         app();
-        ws.form2 = std::make_unique<registry::Form2Model>(ws);
+        ws.makeForm2();
         form2 = std::make_unique<TForm2>(ws);
         form3 = std::make_unique<TForm3>(ws);
         form2->setKeypad(form3.get());

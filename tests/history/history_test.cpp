@@ -375,7 +375,7 @@ protected:
             } else if (kind < 96) {
                 showRegistry();
                 ws.uy[1] = pick(27, std::max(27, ws.st1_count));
-                void (*edits[])(Workspace&) = {N8Click, N9Click, N7Click};
+                void (*edits[])(MainState&) = {N8Click, N9Click, N7Click};
                 step([&] { edits[pick(0, 2)](ws); });
             } else if (kind < 99) {
                 showTakeoff();  // closing the registry refreshes the registry numbers

@@ -22,7 +22,7 @@ struct RegistryWorkspace {
 
     RegistryWorkspace() {
         ws.setUi(&ui);
-        ws.form2 = std::make_unique<registry::Form2Model>(ws);
+        ws.makeForm2();
     }
     registry::Form2Model& form() { return *ws.form2; }
 
