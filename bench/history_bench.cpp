@@ -39,8 +39,8 @@ struct Session {
         createForms(ws);
         bench::generateProject(ws, kEntries);
         ws.Button4Caption = std::string(kOrderInput);
-        ws.StringGrid1.visible = false;
-        ws.StringGrid2.visible = true;
+        ws.look(1).visible = false;
+        ws.look(2).visible = true;
         ws.history.clear(ws.doc);
         ui.onForm4 = [this] {
             auto& f = *ws.form4;
@@ -114,7 +114,7 @@ BENCHMARK(BM_UndoRedoEditCommand)->Unit(benchmark::kMillisecond);
 // Deleting the first entry (every row below moves up) and taking it back.
 void BM_UndoRedoDeleteFirst(benchmark::State& state) {
     Session& s = edited();
-    s.ws.StringGrid2.visible = true;
+    s.ws.look(2).visible = true;
     s.ws.uy[2] = 1;
     const std::size_t before = s.ws.history.stepBytes();
     recordStep(s.ws, [&] { N7Click(s.ws); });
@@ -130,7 +130,7 @@ BENCHMARK(BM_UndoRedoDeleteFirst)->Unit(benchmark::kMillisecond);
 // Deleting everything: the table is kept once.
 void BM_UndoRedoDeleteAll(benchmark::State& state) {
     Session& s = edited();
-    s.ws.StringGrid2.visible = true;
+    s.ws.look(2).visible = true;
     // The benchmark may run this more than once; the table is deleted the first time.
     static const double stepMiB = [&s] {
         const std::size_t before = s.ws.history.stepBytes();

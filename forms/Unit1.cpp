@@ -428,7 +428,7 @@ void TForm1::applyWidths(int n) {
     const Table& t = ws_.grid(n);
     QHeaderView* header = grids_[n]->horizontalHeader();
     for (int c = 0; c < t.colCount(); ++c) {
-        const int width = t.colWidths[c];
+        const int width = ws_.look(n).colWidths[c];
         grids_[n]->setColumnHidden(c, width <= 0);
         if (width > 0 && header->sectionSize(c) != width) header->resizeSection(c, width);
     }
@@ -474,7 +474,7 @@ void TForm1::refreshControls() {
     Panel2->setVisible(ws_.Panel2Visible);
     Panel8->setVisible(ws_.Panel8Visible);
     for (int n = 1; n <= 5; ++n) {
-        grids_[n]->setVisible(ws_.grid(n).visible);
+        grids_[n]->setVisible(ws_.look(n).visible);
         applyWidths(n);
         grids_[n]->applyHeaderColors();
     }
@@ -498,8 +498,8 @@ void TForm1::refreshTables(bool resetModels) {
     refreshing_ = true;
     for (int n = 1; n <= 5; ++n) {
         GridView* v = grids_[n];
-        const Table& t = ws_.grid(n);
-        const int current = t.currentRow, topRow = t.topRow;
+        const TableLook& look = ws_.look(n);
+        const int current = look.currentRow, topRow = look.topRow;
         if (resetModels) {
             v->gridModel()->reset();
             v->doItemsLayout();
@@ -515,9 +515,8 @@ void TForm1::refreshTables(bool resetModels) {
 void TForm1::syncFromViews() {
     for (int n = 1; n <= 5; ++n) {
         if (!grids_[n]->isVisible()) continue;
-        Table& t = ws_.grid(n);
         // The current row reaches the workspace as it changes (gridCellSelected).
-        t.topRow = grids_[n]->topTableRow();
+        ws_.look(n).topRow = grids_[n]->topTableRow();
     }
 }
 

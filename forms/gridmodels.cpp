@@ -62,7 +62,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 QColor GridModel::headerBackground() const { return QApplication::palette().color(QPalette::Button); }
 
-QColor GridModel::headerText() const { return rgb(ws_.grid(table_).textColor); }
+QColor GridModel::headerText() const { return rgb(ws_.look(table_).textColor); }
 
 void GridModel::reset() {
     beginResetModel();

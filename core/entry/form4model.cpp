@@ -307,7 +307,7 @@ bool Form4Model::Button14Click() {
     t.setCell(pk::delivery_date, N, deliveryDate);
     t.setCell(pk::remote_name, N, remoteName);
     t.setCell(pk::remarks, N, remarks);
-    t.currentRow = N;
+    ws_.look(t).currentRow = N;
 
     growList(ws_.divisionList, division);
     t.setCell(pk::division, N, division);

@@ -14,8 +14,8 @@ namespace {
 // The table the row commands act on: the registry when shown, else the take-off when
 // shown; 0 when neither is.
 int shownTable(const MainState& ws) {
-    if (ws.StringGrid1.visible) return 1;
-    if (ws.StringGrid2.visible) return 2;
+    if (ws.look(1).visible) return 1;
+    if (ws.look(2).visible) return 2;
     return 0;
 }
 
@@ -70,7 +70,7 @@ void Button6Click(MainState& ws) {
                     uy2 = r;
                     break;
                 }
-        t.currentRow = uy2;
+        ws.look(t).currentRow = uy2;
     }
     if (!ws.form4->prepareOpen()) return;
     ws.ui->showForm4();
@@ -181,11 +181,11 @@ void followSelection(MainState& ws, int step) {
         const int row = ws.uy[n] + step;
         if (row < 1 || (step > 0 && row > ws.count(n))) return;
         ws.uy[n] = row;
-        ws.grid(n).currentRow = row;
+        ws.look(n).currentRow = row;
         ws.porow[n] = row;
     };
     follow(1);
-    if (ws.StringGrid2.visible) follow(2);
+    if (ws.look(2).visible) follow(2);
 }
 
 }  // namespace
@@ -201,7 +201,7 @@ void Button31Click(MainState& ws) {
 }
 
 bool moveItemsEnabled(const MainState& ws) {
-    if (ws.StringGrid1.visible) return true;
+    if (ws.look(1).visible) return true;
     return ws.Button4Caption == kOrderInput;
 }
 

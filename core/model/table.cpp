@@ -12,8 +12,7 @@ std::uint64_t lastVersion = 0;
 
 void Table::touch() { version_ = ++lastVersion; }
 
-Table::Table(int columns, int rows)
-    : colWidths(columns, 64), cols_(columns), rows_(rows), pool_(&StringPool::instance()) {
+Table::Table(int columns, int rows) : cols_(columns), rows_(rows), pool_(&StringPool::instance()) {
     touch();
     pool_->attach(this);
 }
@@ -21,26 +20,13 @@ Table::Table(int columns, int rows)
 Table::~Table() { pool_->detach(this); }
 
 Table::Table(const Table& other)
-    : colWidths(other.colWidths),
-      topRow(other.topRow),
-      currentRow(other.currentRow),
-      visible(other.visible),
-      textColor(other.textColor),
-      cols_(other.cols_),
-      rows_(other.rows_),
-      cells_(other.cells_),
-      pool_(other.pool_) {
+    : cols_(other.cols_), rows_(other.rows_), cells_(other.cells_), pool_(other.pool_) {
     touch();
     pool_->attach(this);
 }
 
 Table& Table::operator=(const Table& other) {
     if (this == &other) return *this;
-    colWidths = other.colWidths;
-    topRow = other.topRow;
-    currentRow = other.currentRow;
-    visible = other.visible;
-    textColor = other.textColor;
     cols_ = other.cols_;
     rows_ = other.rows_;
     cells_ = other.cells_;

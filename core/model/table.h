@@ -71,12 +71,6 @@ public:
 
     // How messages name the table ("拾出表").
     std::string_view name;
-    // Presentation state that the steps set and the windows show.
-    std::vector<int> colWidths;  // pixels; 0 hides the column
-    int topRow = 1;              // first visible data row
-    int currentRow = 1;          // row of the cursor
-    bool visible = false;
-    unsigned textColor = 0x000000;  // 0xRRGGBB
 
 private:
     void ensureRow(int row);

@@ -10,7 +10,8 @@ MainState::MainState() : ui(&defaultUi_) {
     for (auto item : kLoadTypeFilterItems) ComboBox1.items.emplace_back(item);
     ComboBox2.text = "区分";
     ComboBox2.items = {"全て"};
-    StringGrid2.visible = true;
+    for (int n = 1; n <= 5; ++n) look(n).colWidths.assign(grid(n).colCount(), 64);
+    look(2).visible = true;
     StringGrid1.name = "器具登録表";
     StringGrid2.name = "拾出表";
     StringGrid3.name = "種別集計表";
@@ -36,11 +37,17 @@ Table& MainState::grid(int n) {
 }
 
 int MainState::restWidth(const Table& t) const {
-    const int used = std::accumulate(t.colWidths.begin(), t.colWidths.begin() + 15, 0);
+    const int used = std::accumulate(look(t).colWidths.begin(), look(t).colWidths.begin() + 15, 0);
     // The panel table's column 16 holds the remarks and the breaker and phase warnings: it
     // keeps room for them on a narrow window, and the table scrolls.
     const int minimum = &t == &StringGrid4 ? kRemarksMinWidth : 0;
     return std::max(minimum, tableWidth - used - 40);
+}
+
+int MainState::numberOf(const Table& t) const {
+    for (int n = 1; n < 5; ++n)
+        if (&t == &grid(n)) return n;
+    return 5;
 }
 
 const Table& MainState::grid(int n) const { return const_cast<MainState*>(this)->grid(n); }

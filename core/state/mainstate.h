@@ -120,6 +120,14 @@ public:
     static constexpr int kRemarksMinWidth = 300;
     int restWidth(const Table& t) const;
 
+    // How table 1..5, or the table given, is shown.
+    TableLook& look(int n) { return view.tables[n]; }
+    const TableLook& look(int n) const { return view.tables[n]; }
+    TableLook& look(const Table& t) { return view.tables[numberOf(t)]; }
+    const TableLook& look(const Table& t) const { return view.tables[numberOf(t)]; }
+    // The number 1..5 of one of the five tables.
+    int numberOf(const Table& t) const;
+
     // Table by number 1..5.
     Table& grid(int n);
     const Table& grid(int n) const;

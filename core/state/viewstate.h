@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,17 @@ struct Combo {
     bool enabled = false;
 };
 
+// How one table is shown: its column widths, the first visible row, the row of the cursor,
+// whether it is on screen and the colour of its header texts. The steps set it with the
+// cells; the windows draw it.
+struct TableLook {
+    std::vector<int> colWidths;  // pixels; 0 hides the column
+    int topRow = 1;              // first visible data row
+    int currentRow = 1;          // row of the cursor
+    bool visible = false;
+    unsigned textColor = 0x000000;  // 0xRRGGBB
+};
+
 // What the main window shows and how: the view mode, the captions and flags of the top bar,
 // the filters and the size of the table area. The windows draw it; the commands set it.
 struct ViewState {
@@ -50,6 +62,8 @@ struct ViewState {
     bool Panel2Visible = false;                // registry bar
     bool Panel8Visible = false;                // export progress panel
     int tableWidth = 1512, tableHeight = 641;  // size of the table area, set by resizing
+    // How each table is shown, index 1..5 as the tables are numbered; index 0 unused.
+    std::array<TableLook, 6> tables;
 };
 
 }  // namespace vantrel

@@ -12,9 +12,9 @@ namespace vantrel {
 void setPanelWorkLayout(MainState& ws) {
     Table& t = ws.StringGrid3;
     // No. fits six digits and TR_No. a transformer such as "Tr-1 (1φ3W 100kVA)".
-    summary::setWidths(t, {56,  140, 100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
-                           100, 110, 0,   -1, 0,  0,  0,  0,   0,   0,   0,  0,  0});
-    t.colWidths[16] = ws.restWidth(t);
+    summary::setWidths(ws.look(t), {56,  140, 100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
+                                    100, 110, 0,   -1, 0,  0,  0,  0,   0,   0,   0,  0,  0});
+    ws.look(t).colWidths[16] = ws.restWidth(t);
 }
 
 // One work row per take-off entry of the chosen load type, in pickup order.
@@ -68,8 +68,8 @@ void Button21Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     t.clearRowsFrom(0);
     t.copyRowFrom(0, w, 0);
-    t.colWidths = w.colWidths;
-    t.colWidths[16] = ws.restWidth(t);
+    ws.look(t).colWidths = ws.look(w).colWidths;
+    ws.look(t).colWidths[16] = ws.restWidth(t);
     const int last = w.rowCount() - 1;
     const int stored = w.lastStoredRow();
     const CellId label = intern(summary::kTotalLabel);

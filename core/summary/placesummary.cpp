@@ -19,15 +19,15 @@ void Button23Click(MainState& ws) {
     Table& t = ws.StringGrid5;
     const Table& pick = ws.StringGrid2;
     t.setRowCount(pick.rowCount());
-    ws.StringGrid3.visible = false;
-    ws.StringGrid4.visible = false;
-    ws.StringGrid5.visible = false;
+    ws.look(3).visible = false;
+    ws.look(4).visible = false;
+    ws.look(5).visible = false;
     t.clearRowsFrom(0);
     const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
     const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
-    summary::setWidths(t, {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0,
-                           0,  80, 0,   -1,  0,   0,  0,  0,  0,   0,   0,   0,   0});
-    t.colWidths[16] = ws.restWidth(t);
+    summary::setWidths(ws.look(t), {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0,
+                                    0,  80, 0,   -1,  0,   0,  0,  0,  0,   0,   0,   0,   0});
+    ws.look(t).colWidths[16] = ws.restWidth(t);
     summary::setHeaders(t, {{0, "No."},
                             {1, "場所"},
                             {2, "記号"},
@@ -84,7 +84,7 @@ void Button25Click(MainState& ws) {
     summary::exchangeSortRows(t, 24, n);
     ws.st5_count = n;
     t.setRowCount(n + 6);
-    t.visible = true;
+    ws.look(t).visible = true;
 }
 
 }  // namespace vantrel

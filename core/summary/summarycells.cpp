@@ -111,7 +111,7 @@ std::string readFilter(std::string& boxText, std::string_view placeholder, std::
     return boxText;
 }
 
-void setWidths(Table& t, const std::vector<int>& widths) {
+void setWidths(TableLook& t, const std::vector<int>& widths) {
     for (std::size_t c = 0; c < widths.size() && c < t.colWidths.size(); ++c)
         if (widths[c] >= 0) t.colWidths[c] = widths[c];
 }

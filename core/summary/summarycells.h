@@ -9,6 +9,7 @@
 
 #include "model/numbers.h"
 #include "model/table.h"
+#include "state/viewstate.h"
 
 namespace vantrel {
 class MainState;
@@ -87,7 +88,7 @@ bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2);
 std::string readFilter(std::string& boxText, std::string_view placeholder, std::string_view all);
 
 // Sets a summary table's widths: `widths` for columns 0.. (-1 keeps a column's width).
-void setWidths(Table& t, const std::vector<int>& widths);
+void setWidths(TableLook& t, const std::vector<int>& widths);
 
 // Writes row 0 of t: headers[c] into column c for every column listed.
 void setHeaders(Table& t, const std::vector<std::pair<int, std::string_view>>& headers);

@@ -29,14 +29,14 @@ void mergeFixtureLines(Table& t, int last) {
 void Button3Click(MainState& ws) {
     Table& t = ws.StringGrid3;
     const Table& pick = ws.StringGrid2;
-    ws.StringGrid3.visible = false;
-    ws.StringGrid4.visible = false;
-    ws.StringGrid5.visible = false;
+    ws.look(3).visible = false;
+    ws.look(4).visible = false;
+    ws.look(5).visible = false;
     t.clearRowsFrom(0);
     t.setRowCount(pick.rowCount());
-    summary::setWidths(t, {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0, -1, 0});
-    t.colWidths[25] = 0;
-    t.colWidths[16] = ws.restWidth(t);
+    summary::setWidths(ws.look(t), {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0, -1, 0});
+    ws.look(t).colWidths[25] = 0;
+    ws.look(t).colWidths[16] = ws.restWidth(t);
     summary::setHeaders(t, {{0, "No."},
                             {1, "記号"},
                             {2, "器具名称"},
@@ -75,7 +75,7 @@ void Button3Click(MainState& ws) {
     const int n = summary::packRows(t, 1, j - 1);
     summary::exchangeSortRows(t, 8, n);
     Button20Click(ws);
-    t.visible = true;
+    ws.look(t).visible = true;
 }
 
 // Totals line of the type summary table, one empty row below the first row without a number.

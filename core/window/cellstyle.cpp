@@ -98,11 +98,11 @@ CellStyle cellStyle(const Workspace& ws, int table, int col) {
         case 1:
             return registryStyle(col);
         case 2:
-            return pickupStyle(col, ws.StringGrid2.textColor);
+            return pickupStyle(col, ws.look(2).textColor);
         case 3:
-            return summaryStyle(ws.marker, col, ws.StringGrid3.textColor);
+            return summaryStyle(ws.marker, col, ws.look(3).textColor);
         case 4:
-            return summaryStyle(ws.marker, col, ws.StringGrid4.textColor);
+            return summaryStyle(ws.marker, col, ws.look(4).textColor);
         default:
             return placeStyle(col);
     }

@@ -11,7 +11,7 @@ namespace {
 // button was clicked, without changing its order. The registry shows its rows as they are;
 // closing it shows the view again.
 void showViewAgain(Workspace& ws) {
-    if (ws.StringGrid1.visible) return;
+    if (ws.look(1).visible) return;
     ws.symbolList.clear();
     for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
     if (ws.sousa == 0) ws.Button4Tag = 1;
@@ -24,7 +24,7 @@ void keepSelectionInside(Workspace& ws) {
         const int last = ws.count(n);
         if (ws.uy[n] > last + 1) ws.uy[n] = 0;
         if (ws.porow[n] > last) ws.porow[n] = 0;
-        if (ws.grid(n).currentRow > last + 1) ws.grid(n).currentRow = last > 0 ? last : 0;
+        if (ws.look(n).currentRow > last + 1) ws.look(n).currentRow = last > 0 ? last : 0;
         if (ws.olduy1 > ws.st1_count) ws.olduy1 = 0;
         if (ws.olduy2 > ws.st2_count) ws.olduy2 = 0;
     }

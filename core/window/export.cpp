@@ -68,6 +68,8 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     createForms(w);
     w.StringGrid1 = ws.StringGrid1;
     w.StringGrid2 = ws.StringGrid2;
+    w.look(1) = ws.look(1);
+    w.look(2) = ws.look(2);
     w.st1_count = ws.st1_count;
     w.st2_count = ws.st2_count;
     w.panelList = ws.panelList;

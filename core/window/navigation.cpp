@@ -18,7 +18,7 @@ int markedSummary(const Workspace& ws) {
 
 void showRow(Workspace& ws, int table, int row) {
     row = std::max(1, row);
-    Table& t = ws.grid(table);
+    TableLook& t = ws.look(table);
     ws.uy[table] = row;
     t.currentRow = row;
     t.topRow = row;
@@ -26,7 +26,7 @@ void showRow(Workspace& ws, int table, int row) {
 }
 
 void keepRowInSight(Workspace& ws, int table, int row) {
-    Table& t = ws.grid(table);
+    TableLook& t = ws.look(table);
     // Rows of 30 pixels below the header row, leaving room for a horizontal scroll bar.
     const int visible = std::max(1, (ws.tableHeight - 30 - 20) / 30);
     if (row < t.topRow)
@@ -37,26 +37,26 @@ void keepRowInSight(Workspace& ws, int table, int row) {
 
 void Button39Click(Workspace& ws) {
     for (int n = 1; n <= 5; ++n)
-        if (ws.grid(n).visible) showRow(ws, n, ws.uy[n] - 5);
+        if (ws.look(n).visible) showRow(ws, n, ws.uy[n] - 5);
 }
 
 void Button40Click(Workspace& ws) {
     for (int n = 1; n <= 5; ++n)
-        if (ws.grid(n).visible) showRow(ws, n, std::min(ws.uy[n] + 5, ws.grid(n).rowCount() - 20));
+        if (ws.look(n).visible) showRow(ws, n, std::min(ws.uy[n] + 5, ws.grid(n).rowCount() - 20));
 }
 
 void op1Click(Workspace& ws) {
     for (int n = 1; n <= 2; ++n)
-        if (ws.grid(n).visible) showRow(ws, n, 1);
+        if (ws.look(n).visible) showRow(ws, n, 1);
 }
 
 void op2Click(Workspace& ws) {
-    if (const int n = markedSummary(ws)) ws.grid(n).topRow = 1;
+    if (const int n = markedSummary(ws)) ws.look(n).topRow = 1;
 }
 
 void N16Click(Workspace& ws) {
     for (int n = 1; n <= 2; ++n)
-        if (ws.grid(n).visible) showRow(ws, n, ws.count(n));
+        if (ws.look(n).visible) showRow(ws, n, ws.count(n));
 }
 
 void N18Click(Workspace& ws) {
@@ -64,7 +64,7 @@ void N18Click(Workspace& ws) {
     if (n == 0) return;
     // The load-type summary keeps its totals lines in sight.
     const int target = n == 3 ? ws.st3_count - 2 : ws.count(n);
-    ws.grid(n).topRow = std::max(1, target);
+    ws.look(n).topRow = std::max(1, target);
 }
 
 int startClientWidth(int screenWidth, int frameWidth) {

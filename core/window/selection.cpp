@@ -22,13 +22,13 @@ constexpr Width kPanelPressed[] = {{7, 800}, {8, 800}, {14, 250}, {16, 800}};
 constexpr Width kPanelReleased[] = {{7, 165}, {8, 140}, {14, 110}};
 
 template <std::size_t N>
-void widenPressed(Table& t, const Width (&list)[N], int col) {
+void widenPressed(TableLook& t, const Width (&list)[N], int col) {
     for (const auto& w : list)
         if (w.col == col) t.colWidths[w.col] = w.width;
 }
 
 template <std::size_t N>
-void setWidths(Table& t, const Width (&list)[N]) {
+void setWidths(TableLook& t, const Width (&list)[N]) {
     for (const auto& w : list) t.colWidths[w.col] = w.width;
 }
 
@@ -44,13 +44,13 @@ void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int ro
     ws.ny[table] = row;
     switch (table) {
         case 2:
-            widenPressed(ws.StringGrid2, kPickupPressed, col);
+            widenPressed(ws.look(2), kPickupPressed, col);
             break;
         case 3:
-            if (ws.marker == Marker::Button7) widenPressed(ws.StringGrid3, kTypePressed, col);
+            if (ws.marker == Marker::Button7) widenPressed(ws.look(3), kTypePressed, col);
             break;
         case 4:
-            widenPressed(ws.StringGrid4, kPanelPressed, col);
+            widenPressed(ws.look(4), kPanelPressed, col);
             break;
         default:
             break;
@@ -60,15 +60,15 @@ void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int ro
 void restorePressedWidths(Workspace& ws, int table) {
     switch (table) {
         case 2:
-            setWidths(ws.StringGrid2, kPickupReleased);
+            setWidths(ws.look(2), kPickupReleased);
             break;
         case 3:
-            setWidths(ws.StringGrid3, kTypeReleased);
-            ws.StringGrid3.colWidths[16] = summaryRestWidth(ws, 3);
+            setWidths(ws.look(3), kTypeReleased);
+            ws.look(3).colWidths[16] = summaryRestWidth(ws, 3);
             break;
         case 4:
-            setWidths(ws.StringGrid4, kPanelReleased);
-            ws.StringGrid4.colWidths[16] = summaryRestWidth(ws, 4);
+            setWidths(ws.look(4), kPanelReleased);
+            ws.look(4).colWidths[16] = summaryRestWidth(ws, 4);
             break;
         default:
             break;
@@ -95,7 +95,7 @@ MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col,
 
 void gridCellSelected(Workspace& ws, int table, int row) {
     ws.porow[table] = row;
-    ws.grid(table).currentRow = row;
+    ws.look(table).currentRow = row;
     // The row shown selected is the row the commands act on, however it was chosen.
     if (row >= 1) ws.uy[table] = row;
 }

@@ -27,8 +27,8 @@ void showPickupEntry(Workspace& ws, int mode, long long entry) {
     for (int r = 1; r <= ws.st2_count && row == 0; ++r)
         if (parseInt(ws.StringGrid2.cell(pk::entry_no, r)) == entry) row = r;
     if (row == 0) throw ConversionError("No." + std::to_string(entry) + " の負荷がありません。");
-    ws.StringGrid2.topRow = row;
-    ws.StringGrid2.currentRow = row;
+    ws.look(2).topRow = row;
+    ws.look(2).currentRow = row;
     ws.uy[2] = row;
     ws.ux[2] = 1;
 }
@@ -46,13 +46,13 @@ void openFixtures(Workspace& ws, const std::string& symbol) {
     Button1Click(ws);
     for (int v = 1; v <= ws.st1_count; ++v) {
         if (ws.StringGrid1.cell(reg::symbol, v) != symbol) continue;
-        ws.StringGrid1.topRow = v;
-        ws.StringGrid1.currentRow = v;
+        ws.look(1).topRow = v;
+        ws.look(1).currentRow = v;
         ws.uy[1] = v;
         Button41Click(ws);
         Button5Click(ws);
     }
-    if (ws.StringGrid1.visible) Button1Click(ws);
+    if (ws.look(1).visible) Button1Click(ws);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void StringGrid5DblClick(Workspace& ws) {
             Button22Click(ws);
         } else {
             openFixtures(ws, ws.StringGrid5.cell(2, row));
-            ws.StringGrid5.topRow = row;
+            ws.look(5).topRow = row;
         }
     } catch (...) {
         // Navigation from a summary line never reports an error.
@@ -86,13 +86,13 @@ void StringGrid4DblClick(Workspace& ws) {
         if (ws.StringGrid4.emptyAt(0, row)) return;
         const int oldUx2 = ws.ux[2];
         ws.ux[2] = pk::circuit_name;
-        const int top = ws.StringGrid4.topRow;
+        const int top = ws.look(4).topRow;
         ws.form4->openedRow = 0;
         ws.ui->showForm4();
         ws.ux[2] = oldUx2;
         Button27Click(ws);
         Button16Click(ws);
-        ws.StringGrid4.topRow = top;
+        ws.look(4).topRow = top;
         ws.ui->tablesChanged();
         return;
     }
@@ -121,7 +121,7 @@ void StringGrid4DblClick(Workspace& ws) {
             Button12Click(ws);
         } else {
             openFixtures(ws, ws.StringGrid4.cell(6, row));
-            ws.StringGrid4.topRow = row;
+            ws.look(4).topRow = row;
         }
     } catch (...) {
         // Navigation from a summary line never reports an error.

@@ -20,17 +20,17 @@ namespace vantrel {
 namespace {
 
 void hideSummaryTables(Workspace& ws) {
-    ws.StringGrid3.visible = false;
-    ws.StringGrid4.visible = false;
-    ws.StringGrid5.visible = false;
+    ws.look(3).visible = false;
+    ws.look(4).visible = false;
+    ws.look(5).visible = false;
 }
 
-int sumWidths(const Table& t, int first, int last) {
+int sumWidths(const TableLook& t, int first, int last) {
     return std::accumulate(t.colWidths.begin() + first, t.colWidths.begin() + last + 1, 0);
 }
 
 // Column 16 of the type summary and panel tables takes what the table width leaves.
-void setSummaryRestWidth(Workspace& ws, Table& t) { t.colWidths[16] = ws.restWidth(t); }
+void setSummaryRestWidth(Workspace& ws, Table& t) { ws.look(t).colWidths[16] = ws.restWidth(t); }
 
 // The summary views order the take-off by the automatic key; the caption comes back after.
 void saveOrderCaption(Workspace& ws) {
@@ -65,11 +65,11 @@ void FormCreate(Workspace& ws) {
     for (int i = 1; i <= 5; ++i) {
         ws.uy[i] = 0;
         ws.porow[i] = 0;
-        ws.grid(i).currentRow = 0;
+        ws.look(i).currentRow = 0;
     }
-    std::copy(kRegistryWidths.begin(), kRegistryWidths.end(), ws.StringGrid1.colWidths.begin());
-    std::copy(kPickupWidths.begin(), kPickupWidths.end(), ws.StringGrid2.colWidths.begin());
-    for (int c = 15; c <= 25; ++c) ws.StringGrid3.colWidths[c] = 0;
+    std::copy(kRegistryWidths.begin(), kRegistryWidths.end(), ws.look(1).colWidths.begin());
+    std::copy(kPickupWidths.begin(), kPickupWidths.end(), ws.look(2).colWidths.begin());
+    for (int c = 15; c <= 25; ++c) ws.look(3).colWidths[c] = 0;
 }
 
 void createForms(Workspace& ws) {
@@ -94,16 +94,16 @@ void Button1Click(Workspace& ws) {
     hideSummaryTables(ws);
     ws.Button37Enabled = true;
     if (ws.Button1Caption == "器具登録") {
-        ws.StringGrid1.visible = true;
+        ws.look(1).visible = true;
         ws.Button1Caption = "閉じる";
         ws.marker = Marker::Button1;
         ws.Panel2Visible = true;
-        ws.StringGrid2.visible = false;
+        ws.look(2).visible = false;
         return;
     }
-    ws.StringGrid1.visible = false;
+    ws.look(1).visible = false;
     ws.Button1Caption = "器具登録";
-    ws.StringGrid2.visible = true;
+    ws.look(2).visible = true;
     ws.marker = Marker::Button4;
     ws.symbolList.clear();
     for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
@@ -153,7 +153,7 @@ void showView(Workspace& ws) {
 
 void Button4Click(Workspace& ws) {
     ws.GroupBox1Visible = true;
-    ws.StringGrid2.visible = true;
+    ws.look(2).visible = true;
     hideSummaryTables(ws);
     ws.ComboBox1.text = "負荷種別";
     ws.ComboBox2.text = "区分";
@@ -191,12 +191,12 @@ void Button7Click(Workspace& ws) {
     ws.ComboBox1.enabled = true;
     ws.ComboBox2.enabled = true;
     ws.GroupBox1Visible = false;
-    ws.StringGrid3.topRow = 1;
+    ws.look(3).topRow = 1;
     ws.marker = Marker::Button7;
-    ws.StringGrid3.textColor = 0x008000;
-    ws.StringGrid3.colWidths[13] = 0;
-    ws.StringGrid3.colWidths[14] = 0;
-    ws.StringGrid3.colWidths[16] = 0;
+    ws.look(3).textColor = 0x008000;
+    ws.look(3).colWidths[13] = 0;
+    ws.look(3).colWidths[14] = 0;
+    ws.look(3).colWidths[16] = 0;
     ws.sousa = 4;
     Button28Click(ws);
     Button3Click(ws);
@@ -210,10 +210,10 @@ void Button22Click(Workspace& ws) {
     ws.ComboBox1.enabled = true;
     ws.ComboBox2.enabled = true;
     ws.GroupBox1Visible = false;
-    ws.StringGrid5.topRow = 1;
+    ws.look(5).topRow = 1;
     ws.marker = Marker::Button22;
     ws.sousa = 1;
-    ws.StringGrid5.textColor = 0x800000;
+    ws.look(5).textColor = 0x800000;
     Button28Click(ws);
     Button23Click(ws);
     Button24Click(ws);
@@ -225,21 +225,21 @@ void Button22Click(Workspace& ws) {
 void Button12Click(Workspace& ws) {
     ws.StringGrid3.setRowCount(ws.StringGrid2.rowCount());
     ws.StringGrid4.setRowCount(ws.StringGrid2.rowCount());
-    ws.StringGrid3.visible = false;
+    ws.look(3).visible = false;
     ws.ComboBox2.text = "区分";
     saveOrderCaption(ws);
     ws.GroupBox1Visible = false;
-    ws.StringGrid4.topRow = 1;
+    ws.look(4).topRow = 1;
     if (ws.Button16Tag == 0) {
         ws.marker = Marker::Button12;
         ws.ComboBox1.enabled = true;
     }
     ws.ComboBox2.enabled = false;
     ws.sousa = 2;
-    ws.StringGrid4.textColor = 0x800080;
+    ws.look(4).textColor = 0x800080;
     setPanelWorkLayout(ws);
-    ws.StringGrid4.visible = true;
-    ws.StringGrid5.visible = false;
+    ws.look(4).visible = true;
+    ws.look(5).visible = false;
     Button28Click(ws);
     Button13Click(ws);
     Button21Click(ws);
@@ -254,7 +254,7 @@ void Button16Click(Workspace& ws) {
     ws.ComboBox1.text = ws.ComboBox1.items.front();
     ws.ComboBox1.enabled = false;
     ws.GroupBox1Visible = false;
-    ws.StringGrid4.topRow = 1;
+    ws.look(4).topRow = 1;
     {
         // The flag must not stay set when the panel load list stops on an error, or every
         // later panel load list would leave the marker behind.
@@ -266,7 +266,7 @@ void Button16Click(Workspace& ws) {
         Button12Click(ws);
     }
     setSummaryRestWidth(ws, ws.StringGrid3);
-    ws.StringGrid4.textColor = 0x0000FF;
+    ws.look(4).textColor = 0x0000FF;
     ws.marker = Marker::Button16;
     Button14Click(ws);
     Button29Click(ws);
@@ -287,10 +287,10 @@ void filterChosen(Workspace& ws) {
 }
 
 void Button37Click(Workspace& ws) {
-    if (ws.StringGrid1.visible) {
+    if (ws.look(1).visible) {
         ws.uy[1] = ws.st1_count + 1;
         Button41Click(ws);
-    } else if (ws.StringGrid2.visible) {
+    } else if (ws.look(2).visible) {
         const int entries = ws.st2_count;
         ws.uy[2] = ws.st2_count + 1;
         Button6Click(ws);
@@ -307,7 +307,7 @@ void Button37Click(Workspace& ws) {
 void CheckBox1Click(Workspace& ws) {
     static constexpr int cols[] = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20};
     static constexpr int widths[] = {120, 75, 60, 63, 60, 60, 80, 80, 100, 80};
-    for (int i = 0; i < 10; ++i) ws.StringGrid2.colWidths[cols[i]] = ws.CheckBox1Checked ? widths[i] : 0;
+    for (int i = 0; i < 10; ++i) ws.look(2).colWidths[cols[i]] = ws.CheckBox1Checked ? widths[i] : 0;
 }
 
 void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
@@ -318,7 +318,7 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     }
     ws.tableHeight = clientHeight - 36 - 3;
     ws.tableWidth = clientWidth - 50;
-    ws.StringGrid1.colWidths[11] = std::max(0, ws.tableWidth - sumWidths(ws.StringGrid1, 0, 10) - 33);
+    ws.look(1).colWidths[11] = std::max(0, ws.tableWidth - sumWidths(ws.look(1), 0, 10) - 33);
     setSummaryRestWidth(ws, ws.StringGrid3);
     setSummaryRestWidth(ws, ws.StringGrid4);
 }

@@ -296,11 +296,11 @@ TEST(WarningEntry, ShowsTheTakeoffAtTheEntryAfterAnyView) {
         const Warning& w = result.warnings[0];
         showWarningEntry(ws, w);
         EXPECT_EQ(ws.marker, Marker::Button4);
-        EXPECT_TRUE(ws.StringGrid2.visible);
-        const int row = ws.StringGrid2.currentRow;
+        EXPECT_TRUE(ws.look(2).visible);
+        const int row = ws.look(2).currentRow;
         EXPECT_EQ(ws.StringGrid2.cell(pk::total_va, row), "不明");
         EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, row), "18");
-        EXPECT_EQ(ws.StringGrid2.topRow, row);
+        EXPECT_EQ(ws.look(2).topRow, row);
         EXPECT_EQ(ws.uy[2], row);
     }
 }

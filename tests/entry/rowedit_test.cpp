@@ -53,7 +53,7 @@ TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
 TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
     entries(3);
     Button32Click(ws);
-    ws.StringGrid2.visible = true;
+    ws.look(2).visible = true;
     N26Click(ws);
     EXPECT_EQ(ui.questions.back(), "拾い出しデーターを全削除しますか？");
     EXPECT_EQ(ws.st2_count, 0);
@@ -62,7 +62,7 @@ TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
 
     for (int i = 0; i < 30; ++i) addFixture("X" + std::to_string(i), "x", "1", "1", "1", "1", "その他");
     const auto base = ws.StringGrid1.row(26);
-    ws.StringGrid1.visible = true;
+    ws.look(1).visible = true;
     N26Click(ws);
     EXPECT_EQ(ui.questions.back(), "基本値(No.1～No.26)以外の登録データーを全削除しますか？");
     EXPECT_EQ(ws.st1_count, 26);
@@ -102,7 +102,7 @@ TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::entry_no, r), std::to_string(r));
 
     // "↑" on the registry: the selection follows the row.
-    ws.StringGrid1.visible = true;
+    ws.look(1).visible = true;
     ws.uy[1] = 3;
     Button30Click(ws);
     EXPECT_EQ(ws.uy[1], 2);
@@ -117,7 +117,7 @@ TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     Button31Click(ws);
     EXPECT_EQ(ws.uy[1], ws.st1_count);
     EXPECT_TRUE(moveItemsEnabled(ws));
-    ws.StringGrid1.visible = false;
+    ws.look(1).visible = false;
     ws.Button4Caption = std::string(kOrderAuto);
     EXPECT_FALSE(moveItemsEnabled(ws));
     ws.Button4Caption = std::string(kOrderInput);

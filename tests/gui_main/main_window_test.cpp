@@ -425,7 +425,7 @@ TEST_F(MainWindow, DoubleClickLeavesNoColumnWidened) {
                     Qt::NoModifier);
     QApplication::sendEvent(cells, &dbl);  // no release follows: the form took it
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 98);
-    EXPECT_EQ(ws.StringGrid2.colWidths[vantrel::pk::place], 98);
+    EXPECT_EQ(ws.look(2).colWidths[vantrel::pk::place], 98);
 }
 
 // The window is on screen, saying that it reads, while a project is read at start-up.

@@ -85,10 +85,10 @@ struct Session {
     }
 
     void showTakeoff() {
-        if (ws.StringGrid1.visible) step([&] { Button1Click(ws); });
+        if (ws.look(1).visible) step([&] { Button1Click(ws); });
     }
     void showRegistry() {
-        if (!ws.StringGrid1.visible) step([&] { Button1Click(ws); });
+        if (!ws.look(1).visible) step([&] { Button1Click(ws); });
     }
 
     // The load input form as the user fills it for an entry of registry row `fixture`.

@@ -107,7 +107,7 @@ TEST(Export, CancelStopsItAndLeavesTheTargetAlone) {
     EXPECT_EQ(s.ui.sheets.back(), 0);
     EXPECT_FALSE(s.ws.Panel8Visible);
     EXPECT_EQ(s.ws.marker, Marker::Button4);
-    EXPECT_TRUE(s.ws.StringGrid2.visible);
+    EXPECT_TRUE(s.ws.look(2).visible);
 }
 
 }  // namespace

@@ -285,8 +285,8 @@ TEST_F(ExportedProject, SheetElevenCentresItsAmountColumns) {
 TEST_F(ExportedProject, EndsOnThePickupViewAndReportsProgress) {
     EXPECT_EQ(ws->marker, Marker::Button4);
     EXPECT_EQ(ws->sousa, 0);
-    EXPECT_TRUE(ws->StringGrid2.visible);
-    EXPECT_FALSE(ws->StringGrid4.visible);
+    EXPECT_TRUE(ws->look(2).visible);
+    EXPECT_FALSE(ws->look(4).visible);
     EXPECT_FALSE(ws->Panel8Visible);
     EXPECT_TRUE(ws->GroupBox1Visible);
     EXPECT_EQ(ws->ComboBox1.text, "負荷種別");
@@ -516,7 +516,7 @@ TEST_F(SmallExport, AConversionErrorStopsIt) {
     EXPECT_EQ(entries, 1);  // no temporary file left beside it
     EXPECT_FALSE(ws.Panel8Visible);
     EXPECT_EQ(ws.marker, Marker::Button4);
-    EXPECT_TRUE(ws.StringGrid2.visible);
+    EXPECT_TRUE(ws.look(2).visible);
     EXPECT_EQ(ui.steps.back().done, 0);
 }
 

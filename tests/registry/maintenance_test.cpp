@@ -214,7 +214,7 @@ TEST(RegistryOpen, InputButtonRegistersANewFixtureWithoutAnUpdate) {
     const int e = w.addEntry("A1", "101", "3");
     const std::vector<std::string> entry = w.ws.StringGrid2.row(e);
     w.ws.StringGrid1.setRowCount(8);
-    w.ws.StringGrid1.visible = true;
+    w.ws.look(1).visible = true;
     w.ws.uy[1] = 1;
     w.form().setText(Field::Edit1, "A1");  // left from an earlier showing
     w.ui.onForm2 = [&w] {

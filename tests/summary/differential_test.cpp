@@ -72,7 +72,7 @@ TEST(Differential, Button28OrdersLikeThePairwiseSortForEveryKeyAndOrder) {
                 }
                 Button28Click(fast);
                 ref::Button28Click(slow);
-                ASSERT_EQ(tableDifference(fast.StringGrid2, slow.StringGrid2), "")
+                ASSERT_EQ(tableDifference(fast, slow, 2), "")
                     << "sousa " << sousa << " " << caption << " seed " << seed;
             }
         }
@@ -89,7 +89,7 @@ TEST(Differential, Button15MatchesTheExchangeSortOverTheWholeGrid) {
         }
         Button15Click(fast);
         ref::Button15Click(slow);
-        ASSERT_EQ(tableDifference(fast.StringGrid2, slow.StringGrid2), "") << "seed " << seed;
+        ASSERT_EQ(tableDifference(fast, slow, 2), "") << "seed " << seed;
         // No entry leaves the used rows: column 35 still holds 1..st2_count there.
         std::vector<int> marks;
         for (int r = 1; r <= fast.st2_count; ++r) marks.push_back(std::stoi(fast.StringGrid2.cell(35, r)));
@@ -104,7 +104,7 @@ TEST(Differential, Button29MatchesThePairwiseSort) {
         for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), 3);
         Button29Click(fast);
         ref::Button29Click(slow);
-        ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "") << "seed " << seed;
+        ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
     }
 }
 
@@ -121,8 +121,7 @@ TEST(Differential, TypeSummaryMatchesTheLiteralMergeAndSortUnderEveryFilter) {
             }
             Button3Click(fast);
             ref::Button3Click(slow);
-            ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "")
-                << type << "/" << division << " seed " << seed;
+            ASSERT_EQ(tableDifference(fast, slow, 3), "") << type << "/" << division << " seed " << seed;
             EXPECT_EQ(fast.st3_count, slow.st3_count);
             EXPECT_EQ(fast.ComboBox1.text, slow.ComboBox1.text);
             EXPECT_EQ(fast.ComboBox2.text, slow.ComboBox2.text);
@@ -146,8 +145,7 @@ TEST(Differential, PlaceSummaryMatchesTheLiteralMergeAndSort) {
             Button25Click(fast);
             ref::Button24Click(slow);
             ref::Button25Click(slow);
-            ASSERT_EQ(tableDifference(fast.StringGrid5, slow.StringGrid5), "")
-                << type << "/" << division << " seed " << seed;
+            ASSERT_EQ(tableDifference(fast, slow, 5), "") << type << "/" << division << " seed " << seed;
             EXPECT_EQ(fast.st5_count, slow.st5_count);
         }
     }
@@ -161,7 +159,7 @@ TEST(Differential, CircuitMergeMatchesTheLiteralPairwiseMerge) {
         for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), seed % 3);
         Button14Click(fast);
         ref::Button14Click(slow);
-        ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "") << "seed " << seed;
+        ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
         EXPECT_EQ(fast.st3_count, slow.st3_count);
     }
 }
@@ -201,8 +199,8 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
             return "";
         };
         ASSERT_EQ(run(fast, false), run(slow, true)) << "seed " << seed;
-        ASSERT_EQ(tableDifference(fast.StringGrid4, slow.StringGrid4), "") << "seed " << seed;
-        ASSERT_EQ(tableDifference(fast.StringGrid3, slow.StringGrid3), "") << "seed " << seed;
+        ASSERT_EQ(tableDifference(fast, slow, 4), "") << "seed " << seed;
+        ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
         EXPECT_EQ(fast.st4_count, slow.st4_count);
     }
 }

@@ -103,12 +103,15 @@ private:
     std::mt19937 rng_;
 };
 
-// The first difference between two tables (row count, widths, any cell), or "".
-inline std::string tableDifference(const Table& a, const Table& b) {
+// The first difference between table n of two workspaces (row count, widths, visibility,
+// any cell), or "".
+inline std::string tableDifference(const MainState& wa, const MainState& wb, int n) {
+    const Table& a = wa.grid(n);
+    const Table& b = wb.grid(n);
     if (a.rowCount() != b.rowCount())
         return "row count " + std::to_string(a.rowCount()) + " vs " + std::to_string(b.rowCount());
-    if (a.colWidths != b.colWidths) return "column widths";
-    if (a.visible != b.visible) return "visibility";
+    if (wa.look(n).colWidths != wb.look(n).colWidths) return "column widths";
+    if (wa.look(n).visible != wb.look(n).visible) return "visibility";
     const int rows = std::max(a.storedRows(), b.storedRows());
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < a.colCount(); ++c)

@@ -137,16 +137,16 @@ void Button29Click(Workspace& ws) {
 void Button3Click(Workspace& ws) {
     Table& t = ws.StringGrid3;
     Table& p2 = ws.StringGrid2;
-    ws.StringGrid3.visible = ws.StringGrid4.visible = ws.StringGrid5.visible = false;
+    ws.look(3).visible = ws.look(4).visible = ws.look(5).visible = false;
     for (int r = 0; r < t.rowCount(); ++r) t.setRow(r, {});
     t.setRowCount(p2.rowCount());
     const int w[] = {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0};
-    for (int c = 0; c <= 12; ++c) t.colWidths[c] = w[c];
-    t.colWidths[14] = 0;
-    t.colWidths[25] = 0;
+    for (int c = 0; c <= 12; ++c) ws.look(t).colWidths[c] = w[c];
+    ws.look(t).colWidths[14] = 0;
+    ws.look(t).colWidths[25] = 0;
     int used = 0;
-    for (int c = 0; c <= 14; ++c) used += t.colWidths[c];
-    t.colWidths[16] = std::max(0, ws.tableWidth - used - 40);
+    for (int c = 0; c <= 14; ++c) used += ws.look(t).colWidths[c];
+    ws.look(t).colWidths[16] = std::max(0, ws.tableWidth - used - 40);
     const char* h[] = {"No.",     "記号",         "器具名称", "型番",  "メーカー名", "数量",
                        "容量(W)", "合計容量(VA)", "",         "単 価", "合計金額",   "圧縮金額"};
     for (int c = 0; c <= 11; ++c) t.setCell(c, 0, h[c]);
@@ -187,7 +187,7 @@ void Button3Click(Workspace& ws) {
     exchangeSort(t, 8, n);
     for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
     vantrel::Button20Click(ws);
-    t.visible = true;
+    ws.look(t).visible = true;
 }
 
 void Button24Click(Workspace& ws) {
@@ -214,7 +214,7 @@ void Button25Click(Workspace& ws) {
     for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
     ws.st5_count = n;
     t.setRowCount(n + 6);
-    t.visible = true;
+    ws.look(t).visible = true;
 }
 
 void Button14Click(Workspace& ws) {

@@ -60,7 +60,7 @@ TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
     EXPECT_EQ(t.cell(10, 5), "4609");
     EXPECT_EQ(ws.st3_count, 5);
     EXPECT_EQ(t.rowCount(), 11);
-    EXPECT_TRUE(t.visible);
+    EXPECT_TRUE(ws.look(t).visible);
     EXPECT_EQ(ws.ComboBox1.text, "全表示");
     EXPECT_EQ(ws.ComboBox2.text, "全て");
 }
@@ -138,7 +138,7 @@ TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
             ADD_FAILURE() << c.text << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
-            EXPECT_FALSE(ws.StringGrid3.visible);
+            EXPECT_FALSE(ws.look(3).visible);
         }
     }
 }
@@ -181,7 +181,7 @@ TEST(PlaceSummary, OneLinePerPlaceFixtureAndDivisionOrderedByPlaceOrdinal) {
     }
     EXPECT_EQ(t.cell(10, 2), "20");
     EXPECT_EQ(t.rowCount(), 11);
-    EXPECT_TRUE(t.visible);
+    EXPECT_TRUE(ws.look(t).visible);
 }
 
 TEST(PlaceSummary, NothingPassingTheFiltersLeavesHeaderAndFiveEmptyRows) {

@@ -51,12 +51,12 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
         FormCreate(ws);
         ws.marker = Marker::Button7;  // the type summary widens only in the load-type summary
         gridMouseDown(ws, c.table, MouseButton::Left, c.col, 3);
-        EXPECT_EQ(ws.grid(c.table).colWidths[c.col], c.pressed) << c.table << "/" << c.col;
+        EXPECT_EQ(ws.look(c.table).colWidths[c.col], c.pressed) << c.table << "/" << c.col;
         EXPECT_EQ(ws.nx[c.table], c.col);
         EXPECT_EQ(ws.ny[c.table], 3);
         // Released anywhere in the table, even outside the cells.
         gridMouseUp(ws, c.table, MouseButton::Left, -1, -1);
-        EXPECT_EQ(ws.grid(c.table).colWidths[c.col], c.released) << c.table << "/" << c.col;
+        EXPECT_EQ(ws.look(c.table).colWidths[c.col], c.released) << c.table << "/" << c.col;
         EXPECT_EQ(ws.ux[c.table], -1);
         EXPECT_EQ(ws.uy[c.table], -1);
     }
@@ -64,11 +64,11 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
     Workspace ws;
     FormCreate(ws);
     ws.marker = Marker::Button12;
-    const int before = ws.StringGrid3.colWidths[2];
+    const int before = ws.look(3).colWidths[2];
     gridMouseDown(ws, 3, MouseButton::Left, 2, 1);
     gridMouseDown(ws, 2, MouseButton::Right, pk::place, 1);
-    EXPECT_EQ(ws.StringGrid3.colWidths[2], before);
-    EXPECT_EQ(ws.StringGrid2.colWidths[pk::place], 98);
+    EXPECT_EQ(ws.look(3).colWidths[2], before);
+    EXPECT_EQ(ws.look(2).colWidths[pk::place], 98);
 }
 
 TEST(Selection, PanelAndTypeSummaryReleaseGiveColumn16TheRestWidth) {
@@ -77,14 +77,14 @@ TEST(Selection, PanelAndTypeSummaryReleaseGiveColumn16TheRestWidth) {
     ws.tableWidth = 1512;
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
     int used = 0;
-    for (int c = 0; c <= 14; ++c) used += ws.StringGrid4.colWidths[c];
-    EXPECT_EQ(ws.StringGrid4.colWidths[16], std::max(Workspace::kRemarksMinWidth, 1512 - used - 40));
+    for (int c = 0; c <= 14; ++c) used += ws.look(4).colWidths[c];
+    EXPECT_EQ(ws.look(4).colWidths[16], std::max(Workspace::kRemarksMinWidth, 1512 - used - 40));
 }
 
 TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
     Workspace ws;
     fill(ws, 5);
-    ws.StringGrid2.visible = true;
+    ws.look(2).visible = true;
     struct Case {
         int table;
         std::string_view caption;
@@ -118,7 +118,7 @@ TEST(Selection, ReleaseOnThePickupTableReturnsToThePickupMode) {
 TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
     Workspace ws;
     fill(ws, 6);
-    ws.StringGrid2.visible = true;
+    ws.look(2).visible = true;
     ws.Button4Caption = std::string(kOrderInput);
     ws.uy[2] = 5;
     NoNo1Click(ws);
@@ -193,8 +193,8 @@ TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     Workspace ws;
     fill(ws, 10);
     ws.StringGrid2.setRowCount(25);
-    ws.StringGrid2.visible = true;
-    ws.StringGrid4.visible = true;  // a summary view shows the pickup table underneath
+    ws.look(2).visible = true;
+    ws.look(4).visible = true;  // a summary view shows the pickup table underneath
     ws.StringGrid4.setRowCount(100);
     ws.uy[2] = 1;
     ws.uy[4] = 1;
@@ -204,8 +204,8 @@ TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     EXPECT_EQ(ws.uy[4], 6);
     Button40Click(ws);
     EXPECT_EQ(ws.uy[2], 5) << "DN stops at the row count − 20";
-    EXPECT_EQ(ws.StringGrid2.topRow, 5);
-    EXPECT_EQ(ws.StringGrid2.currentRow, 5);
+    EXPECT_EQ(ws.look(2).topRow, 5);
+    EXPECT_EQ(ws.look(2).currentRow, 5);
     EXPECT_EQ(ws.uy[4], 11);
     EXPECT_EQ(ws.uy[1], 0) << "hidden tables stay";
 
@@ -222,16 +222,16 @@ TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
 TEST(Navigation, TopAndLastRow) {
     Workspace ws;
     fill(ws, 40);
-    ws.StringGrid2.visible = true;
+    ws.look(2).visible = true;
     N16Click(ws);
-    EXPECT_EQ(ws.StringGrid2.topRow, 40);
-    EXPECT_EQ(ws.StringGrid2.currentRow, 40);
+    EXPECT_EQ(ws.look(2).topRow, 40);
+    EXPECT_EQ(ws.look(2).currentRow, 40);
     EXPECT_EQ(ws.uy[2], 40) << "the commands act on the row that is highlighted";
     EXPECT_EQ(ws.porow[2], 40);
     op1Click(ws);
-    EXPECT_EQ(ws.StringGrid2.topRow, 1);
+    EXPECT_EQ(ws.look(2).topRow, 1);
     EXPECT_EQ(ws.uy[2], 1);
-    EXPECT_EQ(ws.StringGrid1.topRow, 1);
+    EXPECT_EQ(ws.look(1).topRow, 1);
 
     // The summaries scroll only, by the marked view; the type summary keeps its totals in sight.
     struct Case {
@@ -246,12 +246,12 @@ TEST(Navigation, TopAndLastRow) {
     for (const auto& c : cases) {
         ws.marker = c.marker;
         ws.count(c.table) = c.count;
-        ws.grid(c.table).currentRow = 3;
+        ws.look(c.table).currentRow = 3;
         N18Click(ws);
-        EXPECT_EQ(ws.grid(c.table).topRow, c.top) << c.table << " " << c.count;
-        EXPECT_EQ(ws.grid(c.table).currentRow, 3);
+        EXPECT_EQ(ws.look(c.table).topRow, c.top) << c.table << " " << c.count;
+        EXPECT_EQ(ws.look(c.table).currentRow, 3);
         op2Click(ws);
-        EXPECT_EQ(ws.grid(c.table).topRow, 1);
+        EXPECT_EQ(ws.look(c.table).topRow, 1);
     }
 }
 
@@ -293,7 +293,7 @@ TEST(CellStyle, NumberDisplay) {
 TEST(CellStyle, ColumnsAlignAndColourByTableAndView) {
     Workspace ws;
     FormCreate(ws);
-    ws.StringGrid4.textColor = 0x0000FF;
+    ws.look(4).textColor = 0x0000FF;
     struct Case {
         Marker marker;
         int table, col;

@@ -56,7 +56,7 @@ protected:
 TEST_F(Views, StartUpWithAProjectShowsItInInputOrder) {
     EXPECT_EQ(ws.Button4Caption, kOrderInput);
     EXPECT_EQ(ws.marker, Marker::Button4);
-    EXPECT_TRUE(ws.StringGrid2.visible);
+    EXPECT_TRUE(ws.look(2).visible);
     EXPECT_FALSE(ws.Panel2Visible);
 }
 
@@ -220,14 +220,14 @@ TEST_F(Views, PanelWarningsStayVisibleOnNarrowWindows) {
         resizeTables(ws, clientWidth, 700);
         for (auto view : {&Button12Click, &Button16Click}) {
             view(ws);
-            EXPECT_GE(ws.StringGrid4.colWidths[16], Workspace::kRemarksMinWidth);
+            EXPECT_GE(ws.look(4).colWidths[16], Workspace::kRemarksMinWidth);
             gridMouseUp(ws, 4, MouseButton::Left, 1, 1);
-            EXPECT_GE(ws.StringGrid4.colWidths[16], Workspace::kRemarksMinWidth);
-            EXPECT_GE(ws.StringGrid4.colWidths[0], 56);   // "100000"
-            EXPECT_GE(ws.StringGrid4.colWidths[1], 140);  // "Tr-1 (1φ3W 100kVA)"
+            EXPECT_GE(ws.look(4).colWidths[16], Workspace::kRemarksMinWidth);
+            EXPECT_GE(ws.look(4).colWidths[0], 56);   // "100000"
+            EXPECT_GE(ws.look(4).colWidths[1], 140);  // "Tr-1 (1φ3W 100kVA)"
         }
     }
-    EXPECT_GE(ws.StringGrid2.colWidths[pk::no], 56);
+    EXPECT_GE(ws.look(2).colWidths[pk::no], 56);
 }
 
 // An entry added with "入力" is brought into sight, however long the take-off.
@@ -239,14 +239,14 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     for (int i = 0; i < 30; ++i) Button37Click(ws);
     const Table& t = ws.StringGrid2;
     const int visible = (ws.tableHeight - 30) / 30;
-    EXPECT_EQ(t.currentRow, ws.st2_count);
-    EXPECT_GE(ws.st2_count, t.topRow);
-    EXPECT_LT(ws.st2_count, t.topRow + visible);
+    EXPECT_EQ(ws.look(t).currentRow, ws.st2_count);
+    EXPECT_GE(ws.st2_count, ws.look(t).topRow);
+    EXPECT_LT(ws.st2_count, ws.look(t).topRow + visible);
     // Cancelling the form scrolls nothing.
     ui.onForm4 = nullptr;
-    const int top = t.topRow;
+    const int top = ws.look(t).topRow;
     Button37Click(ws);
-    EXPECT_EQ(t.topRow, top);
+    EXPECT_EQ(ws.look(t).topRow, top);
     ws.setUi(nullptr);
 }
 
@@ -283,8 +283,8 @@ TEST_F(Views, EachViewSetsItsState) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ws.sousa, c.sousa);
         EXPECT_EQ(ws.marker, c.marker);
-        EXPECT_TRUE(ws.grid(c.topTable).visible);
-        EXPECT_TRUE(ws.StringGrid2.visible) << "the pickup table stays under the summaries";
+        EXPECT_TRUE(ws.look(c.topTable).visible);
+        EXPECT_TRUE(ws.look(2).visible) << "the pickup table stays under the summaries";
         EXPECT_EQ(ws.ComboBox1.enabled, c.combo1Enabled);
         EXPECT_EQ(ws.ComboBox2.enabled, c.combo2Enabled);
         EXPECT_EQ(ws.GroupBox1Visible, c.groupBox);
@@ -324,16 +324,16 @@ TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
     EXPECT_EQ(ws.Button1Caption, "閉じる");
     EXPECT_EQ(ws.marker, Marker::Button1);
     EXPECT_TRUE(ws.Panel2Visible);
-    EXPECT_TRUE(ws.StringGrid1.visible);
-    EXPECT_FALSE(ws.StringGrid2.visible);
-    EXPECT_FALSE(ws.StringGrid5.visible);
+    EXPECT_TRUE(ws.look(1).visible);
+    EXPECT_FALSE(ws.look(2).visible);
+    EXPECT_FALSE(ws.look(5).visible);
     EXPECT_EQ(ws.sousa, 1);
 
     ws.StringGrid1.setCell(reg::symbol, 1, "Z9");
     Button1Click(ws);
     EXPECT_EQ(ws.Button1Caption, "器具登録");
     EXPECT_FALSE(ws.Panel2Visible);
-    EXPECT_FALSE(ws.StringGrid1.visible);
+    EXPECT_FALSE(ws.look(1).visible);
     ASSERT_EQ(int(ws.symbolList.size()), ws.st1_count);
     EXPECT_EQ(ws.symbolList.front(), "Z9");
     EXPECT_EQ(ws.marker, Marker::Button22) << "the place summary is shown again";
@@ -345,23 +345,23 @@ TEST_F(Views, ClosingTheRegistryViewWithAnEmptyRegistryHidesTheBar) {
     Button1Click(ws);
     EXPECT_FALSE(ws.Panel2Visible);
     EXPECT_TRUE(ws.symbolList.empty());
-    EXPECT_TRUE(ws.StringGrid2.visible);
+    EXPECT_TRUE(ws.look(2).visible);
 }
 
 TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
     resizeTables(ws, 1600, 700);
     EXPECT_TRUE(ws.CheckBox1Checked);
-    EXPECT_EQ(ws.StringGrid2.colWidths[pk::total_va], 100);
+    EXPECT_EQ(ws.look(2).colWidths[pk::total_va], 100);
     EXPECT_EQ(ws.tableWidth, 1550);
     EXPECT_EQ(ws.tableHeight, 661);
     int used = 0;
-    for (int c = 0; c <= 10; ++c) used += ws.StringGrid1.colWidths[c];
-    EXPECT_EQ(ws.StringGrid1.colWidths[11], 1550 - used - 33);
+    for (int c = 0; c <= 10; ++c) used += ws.look(1).colWidths[c];
+    EXPECT_EQ(ws.look(1).colWidths[11], 1550 - used - 33);
 
     resizeTables(ws, 1562, 680);
     EXPECT_FALSE(ws.CheckBox1Checked);
-    EXPECT_EQ(ws.StringGrid2.colWidths[pk::total_va], 0);
-    EXPECT_EQ(ws.StringGrid2.colWidths[pk::model_no], 0);
+    EXPECT_EQ(ws.look(2).colWidths[pk::total_va], 0);
+    EXPECT_EQ(ws.look(2).colWidths[pk::model_no], 0);
 }
 
 }  // namespace
