@@ -56,7 +56,8 @@ double peakMegabytes() {
 struct AfterRead {
     Table pickup{1, 1};
     std::string caption;
-    int sousa = 0, tag = 0;
+    ViewMode sousa = ViewMode::Pickup;
+    ReturnFlag tag = ReturnFlag::None;
     explicit AfterRead(const Workspace& ws)
         : pickup(ws.StringGrid2), caption(ws.Button4Caption), sousa(ws.sousa), tag(ws.Button4Tag) {}
     void restore(Workspace& ws) const {
@@ -154,7 +155,7 @@ void BM_PeakMemory(benchmark::State& state) {
 // The pickup table in a disorder that the input order has to undo.
 void disorder(Workspace& ws) {
     ws.Button4Caption = std::string(kOrderAuto);
-    ws.sousa = 1;
+    ws.sousa = ViewMode::Place;
     Button28Click(ws);
 }
 
@@ -174,7 +175,7 @@ void BM_TypeSummarySteps(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ws.sousa = 4;
+        ws.sousa = ViewMode::Type;
         ws.Button4Caption = std::string(kOrderAuto);
         Button28Click(ws);
         state.ResumeTiming();
@@ -187,7 +188,7 @@ void BM_PlaceSummarySteps(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ws.sousa = 1;
+        ws.sousa = ViewMode::Place;
         ws.Button4Caption = std::string(kOrderAuto);
         Button28Click(ws);
         Button23Click(ws);
@@ -207,9 +208,9 @@ void BM_CircuitSteps(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ws.Button16Tag = 1;
+        ws.Button16Tag = CircuitCheckFlag::On;
         Button12Click(ws);
-        ws.Button16Tag = 0;
+        ws.Button16Tag = CircuitCheckFlag::Off;
         state.ResumeTiming();
         if (Literal) {
             ref::Button14Click(ws);

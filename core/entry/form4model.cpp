@@ -200,9 +200,9 @@ void Form4Model::FormActivate() {
             break;
         case pk::order_date:
         case pk::delivery_date: {
-            const int target = ux2 == pk::order_date ? 0 : 1;
-            std::string& date = target == 0 ? orderDate : deliveryDate;
-            focus = target == 0 ? Field::OrderDate : Field::DeliveryDate;
+            const DateTarget target = ux2 == pk::order_date ? DateTarget::Order : DateTarget::Delivery;
+            std::string& date = target == DateTarget::Order ? orderDate : deliveryDate;
+            focus = target == DateTarget::Order ? Field::OrderDate : Field::DeliveryDate;
             // A date already there is only focused; the marker stays at the circuit number.
             if (isEmptyCell(date)) {
                 date.clear();
@@ -527,10 +527,10 @@ void Form4Model::click(Field f) {
             Tag = TRemote;
             break;
         case Field::OrderDate:
-            dateClicked(0);
+            dateClicked(DateTarget::Order);
             break;
         case Field::DeliveryDate:
-            dateClicked(1);
+            dateClicked(DateTarget::Delivery);
             break;
         default:
             break;
@@ -605,12 +605,12 @@ void Form4Model::Button26Click() {
 void Form4Model::setCalendarDate(year_month_day d) {
     calendarDate = d;
     const std::string text = dateText(d);
-    (dateTarget == 0 ? orderDate : deliveryDate) = text;
+    (dateTarget == DateTarget::Order ? orderDate : deliveryDate) = text;
     Label34 = text;
 }
 
-void Form4Model::openCalendar(int target) {
-    marker = target == 0 ? Field::OrderDate : Field::DeliveryDate;
+void Form4Model::openCalendar(DateTarget target) {
+    marker = target == DateTarget::Order ? Field::OrderDate : Field::DeliveryDate;
     calendarVisible = true;
     dateTarget = target;
     // The calendar moves away and back to today, so the field gets today's date even when
@@ -618,14 +618,14 @@ void Form4Model::openCalendar(int target) {
     setCalendarDate(today());
 }
 
-void Form4Model::dateClicked(int target) { openCalendar(target == 0 ? 0 : 1); }
+void Form4Model::dateClicked(DateTarget target) { openCalendar(target); }
 
 void Form4Model::Button3Click() { setCalendarDate(today()); }
 void Form4Model::Button17Click() { setCalendarDate(addMonths(calendarDate, -1)); }
 void Form4Model::Button18Click() { setCalendarDate(addMonths(calendarDate, 1)); }
 
 void Form4Model::Button19Click() {
-    (dateTarget == 0 ? orderDate : deliveryDate).clear();
+    (dateTarget == DateTarget::Order ? orderDate : deliveryDate).clear();
     calendarVisible = false;
 }
 

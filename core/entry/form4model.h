@@ -34,6 +34,9 @@ enum Voltage : int { V100 = 0, V200, V440 };
 // kRegistryLoadTypes ("照明" .. "動力").
 inline constexpr int kPowerRadio = 6;
 
+// The date field the calendar fills (the calendar's Tag).
+enum class DateTarget : int { Order = 0, Delivery = 1 };
+
 // Keypad targets (the form's Tag).
 enum Target : int { TCircuit = 1, TQuantity = 2, TPlace = 3, TSymbol = 4, TPanel = 5, TRemote = 7 };
 
@@ -66,7 +69,7 @@ public:
 
     // Calendar panel (Panel13).
     bool calendarVisible = false;
-    int dateTarget = 0;  // the calendar's Tag: 0 order date, 1 delivery date
+    DateTarget dateTarget = DateTarget::Order;  // the calendar's Tag
     std::chrono::year_month_day calendarDate;
     std::string Label34;
     // Today's date; replaceable so that tests are deterministic.
@@ -117,7 +120,7 @@ public:
     void Button26Click();
 
     // Dates.
-    void dateClicked(int target);  // a click on Edit3 (0) or Edit4 (1)
+    void dateClicked(DateTarget target);  // a click on Edit3 (order) or Edit4 (delivery)
     void setCalendarDate(std::chrono::year_month_day d);
     void Button3Click();   // "今日"
     void Button17Click();  // "<"
@@ -145,7 +148,7 @@ public:
 
 private:
     std::string& fieldText(Field f);
-    void openCalendar(int target);
+    void openCalendar(DateTarget target);
 
     MainState& ws_;
 };

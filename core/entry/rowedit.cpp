@@ -14,19 +14,19 @@ namespace {
 // The table the row commands act on: the registry when shown, else the take-off when
 // shown; 0 when neither is.
 int shownTable(const MainState& ws) {
-    if (ws.look(1).visible) return 1;
-    if (ws.look(2).visible) return 2;
+    if (ws.look(kRegistryTable).visible) return kRegistryTable;
+    if (ws.look(kPickupTable).visible) return kPickupTable;
     return 0;
 }
 
 // Row exchange: column 0 (and the take-off's entry number) stay with the position. `what`
 // names the change ("上への移動"), told by the row the move started from.
 void exchange(MainState& ws, int n, int a, int b, int from, const char* what) {
-    ws.grid(n).swapCells(a, b, 1, n == 1 ? reg::filler : 39);
+    ws.grid(n).swapCells(a, b, 1, n == kRegistryTable ? reg::filler : 39);
     ws.doc.markChanged(ws.grid(n).cell(0, from) + "行目の" + what);
 }
 
-int& remembered(MainState& ws, int n) { return n == 1 ? ws.olduy1 : ws.olduy2; }
+int& remembered(MainState& ws, int n) { return n == kRegistryTable ? ws.olduy1 : ws.olduy2; }
 
 bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
     // Column 0 is renumbered by the ordering; every other cell identifies the entry.
@@ -149,7 +149,7 @@ void N7Click(MainState& ws) {
         t.setRowIds(y, t.rowIds(y + 1));
         t.clearRow(y + 1);
     }
-    if (t.rowCount() > (n == 1 ? 20 : 21)) t.setRowCount(t.rowCount() - 1);
+    if (t.rowCount() > (n == kRegistryTable ? 20 : 21)) t.setRowCount(t.rowCount() - 1);
     --count;
     for (int r = 1; r <= count; ++r) t.setCell(0, r, std::to_string(r));
     ws.doc.markChanged(shown + "行目の削除");
@@ -157,13 +157,13 @@ void N7Click(MainState& ws) {
 
 void N26Click(MainState& ws) {
     const int n = shownTable(ws);
-    if (n == 1) {
+    if (n == kRegistryTable) {
         if (!ws.ui->confirm("基本値(No.1～No.26)以外の登録データーを全削除しますか？")) return;
         ws.StringGrid1.clearRowsFrom(27);
         ws.StringGrid1.setRowCount(34);
         ws.st1_count = 26;
         ws.doc.markChanged("登録データーの全削除");
-    } else if (n == 2) {
+    } else if (n == kPickupTable) {
         if (!ws.ui->confirm("拾い出しデーターを全削除しますか？")) return;
         ws.StringGrid2.clearRowsFrom(1);
         ws.StringGrid2.setRowCount(21);

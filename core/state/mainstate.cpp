@@ -23,13 +23,13 @@ void MainState::setUi(UiHooks* hooks) { ui = hooks ? hooks : &defaultUi_; }
 
 Table& MainState::grid(int n) {
     switch (n) {
-        case 1:
+        case kRegistryTable:
             return StringGrid1;
-        case 2:
+        case kPickupTable:
             return StringGrid2;
-        case 3:
+        case kTypeTable:
             return StringGrid3;
-        case 4:
+        case kPanelTable:
             return StringGrid4;
         default:
             return StringGrid5;
@@ -56,13 +56,13 @@ int MainState::count(int n) const { return const_cast<MainState*>(this)->count(n
 
 int& MainState::count(int n) {
     switch (n) {
-        case 1:
+        case kRegistryTable:
             return st1_count;
-        case 2:
+        case kPickupTable:
             return st2_count;
-        case 3:
+        case kTypeTable:
             return st3_count;
-        case 4:
+        case kPanelTable:
             return st4_count;
         default:
             return st5_count;

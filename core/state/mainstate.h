@@ -73,7 +73,7 @@ public:
     std::string& Filename = doc.fileName;
 
     // View state.
-    int& sousa = view.sousa;
+    ViewMode& sousa = view.sousa;
     std::string& Button1Caption = view.Button1Caption;
     std::string& Button4Caption = view.Button4Caption;
     Marker& marker = view.marker;
@@ -97,8 +97,8 @@ public:
     int& olduy2 = sel.olduy2;
 
     // Values steps hand on.
-    int& Button4Tag = scratch.Button4Tag;
-    int& Button16Tag = scratch.Button16Tag;
+    ReturnFlag& Button4Tag = scratch.Button4Tag;
+    CircuitCheckFlag& Button16Tag = scratch.Button16Tag;
     std::string& kari4 = scratch.kari4;
     int& kousin = scratch.kousin;
     std::string& st401 = scratch.st401;

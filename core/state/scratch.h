@@ -4,12 +4,18 @@
 
 namespace vantrel {
 
+// Button4's tag: set while a summary is shown, so that the take-off view keeps its order
+// when it comes back.
+enum class ReturnFlag : int { None = 0, FromSummary = 1 };
+// Button16's tag: set while the circuit check builds the panel load list it works on.
+enum class CircuitCheckFlag : int { Off = 0, On = 1 };
+
 // Values one step hands to the next: the flags the window kept in button tags, the take-off
 // caption kept while a summary is shown, the registry row last registered and the
 // transformer the TR propagation carries.
 struct Scratch {
-    int Button4Tag = 0;        // return flag
-    int Button16Tag = 0;       // circuit-check flag
+    ReturnFlag Button4Tag = ReturnFlag::None;
+    CircuitCheckFlag Button16Tag = CircuitCheckFlag::Off;
     std::string kari4;         // caption of Button4 kept while a summary is shown
     int kousin = 0;            // registry row last registered
     std::string st401, st402;  // transformer handed to the TR propagation

@@ -11,23 +11,35 @@ namespace vantrel {
 // The button that the yellow marker Panel3 stands behind: which view is on screen.
 enum class Marker { Button1, Button4, Button7, Button22, Button12, Button16 };
 
-// The table the marked view shows: 1 registry, 2 take-off, 3 load-type summary, 4 panel load
-// list and circuit check, 5 place summary.
-constexpr int tableOf(Marker marker) {
+// The five tables by the numbers the window gives them (StringGrid1..StringGrid5); the
+// selection arrays and the table lookups are indexed by them.
+enum TableNo : int {
+    kRegistryTable = 1,  // fixtures
+    kPickupTable = 2,    // the take-off
+    kTypeTable = 3,      // load-type summary, and work table of the panel views
+    kPanelTable = 4,     // panel load list and circuit check
+    kPlaceTable = 5,     // place summary
+};
+
+// The table the marked view shows.
+constexpr TableNo tableOf(Marker marker) {
     switch (marker) {
         case Marker::Button1:
-            return 1;
+            return kRegistryTable;
         case Marker::Button7:
-            return 3;
+            return kTypeTable;
         case Marker::Button22:
-            return 5;
+            return kPlaceTable;
         case Marker::Button12:
         case Marker::Button16:
-            return 4;
+            return kPanelTable;
         default:
-            return 2;
+            return kPickupTable;
     }
 }
+
+// The view mode `sousa`: which view the take-off order and the double clicks follow.
+enum class ViewMode : int { Pickup = 0, Place = 1, Panel = 2, Circuit = 3, Type = 4 };
 
 // A combo box of the top bar: its text, its items and whether it can be used.
 struct Combo {
@@ -50,7 +62,7 @@ struct TableLook {
 // What the main window shows and how: the view mode, the captions and flags of the top bar,
 // the filters and the size of the table area. The windows draw it; the commands set it.
 struct ViewState {
-    int sousa = 0;
+    ViewMode sousa = ViewMode::Pickup;
     std::string Button1Caption = "器具登録";
     std::string Button4Caption = std::string(kOrderAuto);
     Marker marker = Marker::Button4;

@@ -16,9 +16,10 @@ namespace vantrel {
 namespace {
 
 // Six key columns by view mode: place summary, load-type summary, everything else.
-std::array<int, 6> keyColumns(int sousa) {
-    if (sousa == 1) return {pk::division, pk::place_no, pk::symbol, pk::tr_no, pk::panel_no, pk::circuit_no};
-    if (sousa == 4)
+std::array<int, 6> keyColumns(ViewMode sousa) {
+    if (sousa == ViewMode::Place)
+        return {pk::division, pk::place_no, pk::symbol, pk::tr_no, pk::panel_no, pk::circuit_no};
+    if (sousa == ViewMode::Type)
         return {pk::registry_no, pk::registry_no, pk::registry_no,
                 pk::registry_no, pk::registry_no, pk::registry_no};
     return {pk::tr_no, pk::panel_no, pk::circuit_no, pk::place_no, pk::symbol, pk::symbol};

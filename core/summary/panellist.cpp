@@ -45,7 +45,7 @@ void Button13Click(MainState& ws) {
     const bool allTypes = loadType == "全表示";
     const CellId typeId = intern(loadType);
     // With the circuit-check flag set, column 7 carries the circuit name instead of the place.
-    const int col7 = ws.Button16Tag == 1 ? pk::circuit_name : pk::place;
+    const int col7 = ws.Button16Tag == CircuitCheckFlag::On ? pk::circuit_name : pk::place;
     static constexpr int fromBase[] = {pk::tr_no,    pk::panel_no,    pk::circuit_no,   pk::circuit_type,
                                        pk::voltage,  pk::symbol,      pk::place,        pk::load_type,
                                        pk::model_no, pk::quantity,    pk::capacity_w,   pk::power_factor,

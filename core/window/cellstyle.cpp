@@ -95,13 +95,13 @@ CellStyle placeStyle(int col) {
 
 CellStyle cellStyle(const Workspace& ws, int table, int col) {
     switch (table) {
-        case 1:
+        case kRegistryTable:
             return registryStyle(col);
-        case 2:
+        case kPickupTable:
             return pickupStyle(col, ws.look(2).textColor);
-        case 3:
+        case kTypeTable:
             return summaryStyle(ws.marker, col, ws.look(3).textColor);
-        case 4:
+        case kPanelTable:
             return summaryStyle(ws.marker, col, ws.look(4).textColor);
         default:
             return placeStyle(col);
@@ -110,9 +110,9 @@ CellStyle cellStyle(const Workspace& ws, int table, int col) {
 
 unsigned dataBackground(int table) {
     switch (table) {
-        case 1:
+        case kRegistryTable:
             return 0xF7FFEE;
-        case 2:
+        case kPickupTable:
             return 0xFFFFF5;
         default:
             return 0xFFFFFF;

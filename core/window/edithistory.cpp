@@ -14,7 +14,7 @@ void showViewAgain(Workspace& ws) {
     if (ws.look(1).visible) return;
     ws.symbolList.clear();
     for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
-    if (ws.sousa == 0) ws.Button4Tag = 1;
+    if (ws.sousa == ViewMode::Pickup) ws.Button4Tag = ReturnFlag::FromSummary;
     showView(ws);
 }
 

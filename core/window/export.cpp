@@ -27,7 +27,7 @@ void recoverAfterFailure(Workspace& ws) {
     ws.ui->progress(0, kSheetCount);
     try {
         setLoadTypeFilter(ws, 0);
-        ws.Button4Tag = 1;
+        ws.Button4Tag = ReturnFlag::FromSummary;
         Button4Click(ws);
     } catch (...) {
         // The pickup view is shown before anything in Button4Click can fail.

@@ -11,7 +11,7 @@ namespace {
 // The summary table behind the marked view; 0 in the registry and pickup views.
 int markedSummary(const Workspace& ws) {
     const int table = tableOf(ws.marker);
-    return table >= 3 ? table : 0;
+    return table >= kTypeTable ? table : 0;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void N18Click(Workspace& ws) {
     const int n = markedSummary(ws);
     if (n == 0) return;
     // The load-type summary keeps its totals lines in sight.
-    const int target = n == 3 ? ws.st3_count - 2 : ws.count(n);
+    const int target = n == kTypeTable ? ws.st3_count - 2 : ws.count(n);
     ws.look(n).topRow = std::max(1, target);
 }
 

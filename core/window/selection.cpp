@@ -35,7 +35,7 @@ void setWidths(TableLook& t, const Width (&list)[N]) {
 }  // namespace
 
 int summaryRestWidth(const Workspace& ws, int table) {
-    return ws.restWidth(table == 3 ? ws.StringGrid3 : ws.StringGrid4);
+    return ws.restWidth(table == kTypeTable ? ws.StringGrid3 : ws.StringGrid4);
 }
 
 void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int row) {
@@ -43,13 +43,13 @@ void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int ro
     ws.nx[table] = col;
     ws.ny[table] = row;
     switch (table) {
-        case 2:
+        case kPickupTable:
             widenPressed(ws.look(2), kPickupPressed, col);
             break;
-        case 3:
+        case kTypeTable:
             if (ws.marker == Marker::Button7) widenPressed(ws.look(3), kTypePressed, col);
             break;
-        case 4:
+        case kPanelTable:
             widenPressed(ws.look(4), kPanelPressed, col);
             break;
         default:
@@ -59,16 +59,16 @@ void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int ro
 
 void restorePressedWidths(Workspace& ws, int table) {
     switch (table) {
-        case 2:
+        case kPickupTable:
             setWidths(ws.look(2), kPickupReleased);
             break;
-        case 3:
+        case kTypeTable:
             setWidths(ws.look(3), kTypeReleased);
-            ws.look(3).colWidths[16] = summaryRestWidth(ws, 3);
+            ws.look(3).colWidths[16] = summaryRestWidth(ws, kTypeTable);
             break;
-        case 4:
+        case kPanelTable:
             setWidths(ws.look(4), kPanelReleased);
-            ws.look(4).colWidths[16] = summaryRestWidth(ws, 4);
+            ws.look(4).colWidths[16] = summaryRestWidth(ws, kPanelTable);
             break;
         default:
             break;
@@ -77,19 +77,20 @@ void restorePressedWidths(Workspace& ws, int table) {
 
 MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col, int row) {
     MouseUpAction action;
-    if (table == 2) ws.sousa = 0;
+    if (table == kPickupTable) ws.sousa = ViewMode::Pickup;
     if (button == MouseButton::Left) {
         ws.ux[table] = col;
         ws.uy[table] = row;
         restorePressedWidths(ws, table);
     }
     if (button == MouseButton::Right) {
-        action.popup = table <= 2 ? Popup::Menu1 : Popup::Menu2;
-        action.rowMoveItemsEnabled = table == 1 || (table == 2 && moveItemsEnabled(ws));
+        action.popup = table <= kPickupTable ? Popup::Menu1 : Popup::Menu2;
+        action.rowMoveItemsEnabled =
+            table == kRegistryTable || (table == kPickupTable && moveItemsEnabled(ws));
         return action;
     }
     // The insertion step itself checks the remembered row of the shown table and clears it.
-    if (table <= 2 && (ws.olduy1 != 0 || ws.olduy2 != 0)) insertOnRelease(ws);
+    if (table <= kPickupTable && (ws.olduy1 != 0 || ws.olduy2 != 0)) insertOnRelease(ws);
     return action;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // Shows the take-off again, keeping the view mode, with the entry numbered `entry` selected
 // and in sight. No entry with that number is an error, which the double clicks swallow.
-void showPickupEntry(Workspace& ws, int mode, long long entry) {
+void showPickupEntry(Workspace& ws, ViewMode mode, long long entry) {
     Button4Click(ws);
     ws.sousa = mode;
     // The pickup view command may have reordered the take-off: the row is looked up after it.
@@ -59,10 +59,10 @@ void openFixtures(Workspace& ws, const std::string& symbol) {
 
 void StringGrid5DblClick(Workspace& ws) {
     const int col = ws.ux[5], row = ws.uy[5];
-    if (col == 0 || ws.sousa != 1) return;
+    if (col == 0 || ws.sousa != ViewMode::Place) return;
     try {
         // The line carries the entry number of its first entry.
-        showPickupEntry(ws, 1, toInt(ws.StringGrid5.cell(25, row)));
+        showPickupEntry(ws, ViewMode::Place, toInt(ws.StringGrid5.cell(25, row)));
         const int pickupColumn = col == 1 ? pk::place : col == 2 ? pk::symbol : col == 6 ? pk::quantity : -1;
         if (pickupColumn >= 0) {
             openSummaryEntry(ws, pickupColumn);
@@ -79,7 +79,7 @@ void StringGrid5DblClick(Workspace& ws) {
 
 void StringGrid4DblClick(Workspace& ws) {
     const int col = ws.ux[4], row = ws.uy[4];
-    if (ws.sousa == 3) {
+    if (ws.sousa == ViewMode::Circuit) {
         if (col != 7) return;
         // The circuit-name mode is chosen by ux2; the clicked pickup column comes back after,
         // or the next "入力" would open the circuit-name panel again.
@@ -96,10 +96,10 @@ void StringGrid4DblClick(Workspace& ws) {
         ws.ui->tablesChanged();
         return;
     }
-    if (col == 0 || ws.sousa != 2) return;
+    if (col == 0 || ws.sousa != ViewMode::Panel) return;
     try {
         // The panel lines carry the entry number of their entry.
-        showPickupEntry(ws, 2, toInt(ws.StringGrid4.cell(25, row)));
+        showPickupEntry(ws, ViewMode::Panel, toInt(ws.StringGrid4.cell(25, row)));
         static constexpr int kPickupColumn[15] = {-1,
                                                   pk::tr_type,
                                                   pk::panel_name,

@@ -46,7 +46,7 @@ void restoreOrderCaption(Workspace& ws) {
 // The summaries count an unknown total VA as 0; a summary the user asked for says so.
 // Not while the export runs its summaries once per load type.
 void reportUnknownVa(Workspace& ws) {
-    if (ws.Panel8Visible || ws.Button16Tag == 1) return;
+    if (ws.Panel8Visible || ws.Button16Tag == CircuitCheckFlag::On) return;
     const CellId unknown = intern(kUnknownVa);
     int n = 0;
     for (int r = 1; r <= ws.st2_count; ++r)
@@ -84,7 +84,7 @@ bool FormActivate(Workspace& ws, const std::string& executablePath, const std::s
     ws.strFilePath = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
     ws.Filename2 = registryPath.empty() ? ws.strFilePath + "KIJYUNDATA.qmr" : registryPath;
     ws.Filename = ws.Filename2;
-    ws.sousa = 0;
+    ws.sousa = ViewMode::Pickup;
     if (!openProject(ws, ws.Filename)) return false;
     if (!projectPath.empty()) return openProject(ws, projectPath);
     return true;
@@ -131,19 +131,19 @@ void Button2Click(Workspace& ws) {
 
 void showView(Workspace& ws) {
     switch (ws.sousa) {
-        case 0:
+        case ViewMode::Pickup:
             Button4Click(ws);
             break;
-        case 1:
+        case ViewMode::Place:
             Button22Click(ws);
             break;
-        case 2:
+        case ViewMode::Panel:
             Button12Click(ws);
             break;
-        case 3:
+        case ViewMode::Circuit:
             Button16Click(ws);
             break;
-        case 4:
+        case ViewMode::Type:
             Button7Click(ws);
             break;
         default:
@@ -161,11 +161,11 @@ void Button4Click(Workspace& ws) {
     ws.ComboBox2.enabled = false;
     ws.Button37Enabled = true;
     ws.marker = Marker::Button4;
-    ws.sousa = 0;
-    if (ws.Button4Tag == 1) {
+    ws.sousa = ViewMode::Pickup;
+    if (ws.Button4Tag == ReturnFlag::FromSummary) {
         // Back from a summary: the order stays, but the rows come back into the order the
         // caption names, not the one the summary left them in.
-        ws.Button4Tag = 0;
+        ws.Button4Tag = ReturnFlag::None;
         if (ws.Button4Caption == kOrderInput)
             Button15Click(ws);
         else
@@ -187,7 +187,7 @@ void Button4Click(Workspace& ws) {
 
 void Button7Click(Workspace& ws) {
     saveOrderCaption(ws);
-    ws.Button4Tag = 1;
+    ws.Button4Tag = ReturnFlag::FromSummary;
     ws.ComboBox1.enabled = true;
     ws.ComboBox2.enabled = true;
     ws.GroupBox1Visible = false;
@@ -197,7 +197,7 @@ void Button7Click(Workspace& ws) {
     ws.look(3).colWidths[13] = 0;
     ws.look(3).colWidths[14] = 0;
     ws.look(3).colWidths[16] = 0;
-    ws.sousa = 4;
+    ws.sousa = ViewMode::Type;
     Button28Click(ws);
     Button3Click(ws);
     restoreOrderCaption(ws);
@@ -205,14 +205,14 @@ void Button7Click(Workspace& ws) {
 }
 
 void Button22Click(Workspace& ws) {
-    ws.Button4Tag = 1;
+    ws.Button4Tag = ReturnFlag::FromSummary;
     saveOrderCaption(ws);
     ws.ComboBox1.enabled = true;
     ws.ComboBox2.enabled = true;
     ws.GroupBox1Visible = false;
     ws.look(5).topRow = 1;
     ws.marker = Marker::Button22;
-    ws.sousa = 1;
+    ws.sousa = ViewMode::Place;
     ws.look(5).textColor = 0x800000;
     Button28Click(ws);
     Button23Click(ws);
@@ -230,12 +230,12 @@ void Button12Click(Workspace& ws) {
     saveOrderCaption(ws);
     ws.GroupBox1Visible = false;
     ws.look(4).topRow = 1;
-    if (ws.Button16Tag == 0) {
+    if (ws.Button16Tag == CircuitCheckFlag::Off) {
         ws.marker = Marker::Button12;
         ws.ComboBox1.enabled = true;
     }
     ws.ComboBox2.enabled = false;
-    ws.sousa = 2;
+    ws.sousa = ViewMode::Panel;
     ws.look(4).textColor = 0x800080;
     setPanelWorkLayout(ws);
     ws.look(4).visible = true;
@@ -259,10 +259,10 @@ void Button16Click(Workspace& ws) {
         // The flag must not stay set when the panel load list stops on an error, or every
         // later panel load list would leave the marker behind.
         struct FlagGuard {
-            int& flag;
-            ~FlagGuard() { flag = 0; }
+            CircuitCheckFlag& flag;
+            ~FlagGuard() { flag = CircuitCheckFlag::Off; }
         } guard{ws.Button16Tag};
-        ws.Button16Tag = 1;
+        ws.Button16Tag = CircuitCheckFlag::On;
         Button12Click(ws);
     }
     setSummaryRestWidth(ws, ws.StringGrid3);
@@ -274,7 +274,7 @@ void Button16Click(Workspace& ws) {
     Button17Click(ws);
     Button19Click(ws);
     Button26Click(ws);
-    ws.sousa = 3;
+    ws.sousa = ViewMode::Circuit;
     ws.Button37Enabled = false;
     reportUnknownVa(ws);
 }
@@ -330,7 +330,7 @@ void closeRegistryView(Workspace& ws) {
 void prepareSave(Workspace& ws) {
     closeRegistryView(ws);
     // Also right after a summary the file gets the take-off in input order.
-    ws.Button4Tag = 0;
+    ws.Button4Tag = ReturnFlag::None;
     ws.Button4Caption = std::string(kOrderPlace);
     Button4Click(ws);
 }

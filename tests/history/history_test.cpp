@@ -308,7 +308,7 @@ TEST_F(HistoryTest, UndoUnderAnotherViewOrder) {
     ASSERT_NE(ws.Button4Caption, std::string(kOrderInput));
     undo();
     EXPECT_NE(ws.Button4Caption, std::string(kOrderInput)) << "the order shown stays";
-    EXPECT_EQ(ws.sousa, 0);
+    EXPECT_EQ(ws.sousa, ViewMode::Pickup);
     step([&] { Button16Click(ws); });  // circuit check
     redo();
     EXPECT_EQ(ws.marker, Marker::Button16);

@@ -284,13 +284,13 @@ TEST_F(ExportedProject, SheetElevenCentresItsAmountColumns) {
 
 TEST_F(ExportedProject, EndsOnThePickupViewAndReportsProgress) {
     EXPECT_EQ(ws->marker, Marker::Button4);
-    EXPECT_EQ(ws->sousa, 0);
+    EXPECT_EQ(ws->sousa, ViewMode::Pickup);
     EXPECT_TRUE(ws->look(2).visible);
     EXPECT_FALSE(ws->look(4).visible);
     EXPECT_FALSE(ws->Panel8Visible);
     EXPECT_TRUE(ws->GroupBox1Visible);
     EXPECT_EQ(ws->ComboBox1.text, "負荷種別");
-    EXPECT_EQ(ws->Button4Tag, 0);
+    EXPECT_EQ(ws->Button4Tag, ReturnFlag::None);
     // The last place sheet left the return flag set, so the pickup order did not move on.
     EXPECT_EQ(ws->Button4Caption, captionBefore);
 

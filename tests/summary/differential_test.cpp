@@ -60,7 +60,8 @@ TEST(CollationOrder, MatchesPairwiseCollationOnAsciiAndMixedKeys) {
 }
 
 TEST(Differential, Button28OrdersLikeThePairwiseSortForEveryKeyAndOrder) {
-    for (int sousa : {0, 1, 2, 3, 4}) {
+    for (ViewMode sousa :
+         {ViewMode::Pickup, ViewMode::Place, ViewMode::Panel, ViewMode::Circuit, ViewMode::Type}) {
         for (std::string_view caption : {kOrderAuto, kOrderPlace}) {
             for (unsigned seed = 0; seed < kSeeds / 4; ++seed) {
                 Workspace fast, slow;
@@ -73,7 +74,7 @@ TEST(Differential, Button28OrdersLikeThePairwiseSortForEveryKeyAndOrder) {
                 Button28Click(fast);
                 ref::Button28Click(slow);
                 ASSERT_EQ(tableDifference(fast, slow, 2), "")
-                    << "sousa " << sousa << " " << caption << " seed " << seed;
+                    << "sousa " << int(sousa) << " " << caption << " seed " << seed;
             }
         }
     }
@@ -176,16 +177,16 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
         }
         const auto run = [](Workspace& ws, bool literal) -> std::string {
             try {
-                ws.Button16Tag = 1;
+                ws.Button16Tag = CircuitCheckFlag::On;
                 ws.Button4Caption = std::string(kOrderAuto);
-                ws.sousa = 2;
+                ws.sousa = ViewMode::Panel;
                 literal ? ref::Button28Click(ws) : Button28Click(ws);
                 Button13Click(ws);
                 Button21Click(ws);
                 Button17Click(ws);
                 Button19Click(ws);
                 Button11Click(ws);
-                ws.Button16Tag = 0;
+                ws.Button16Tag = CircuitCheckFlag::Off;
                 ws.marker = Marker::Button16;
                 literal ? ref::Button14Click(ws) : Button14Click(ws);
                 literal ? ref::Button29Click(ws) : Button29Click(ws);

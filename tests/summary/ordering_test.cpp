@@ -51,7 +51,7 @@ TEST(Button28, OrdersByTextKeysWithoutSeparatorsAndRenumbers) {
 
 TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
     Workspace ws;
-    ws.sousa = 4;
+    ws.sousa = ViewMode::Type;
     for (const char* reg : {"2", "1", "10", "1"}) addEntry(ws, {{pk::registry_no, reg}});
     ws.StringGrid2.setCell(31, 2, "first 1");
     ws.StringGrid2.setCell(31, 4, "second 1");
@@ -87,7 +87,7 @@ TEST(Button28, OrdersAgainAfterAnyChange) {
     ws.StringGrid2.swapRows(1, 2);
     Button28Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(31, 1), "a");
-    ws.sousa = 4;  // another key: the registry number
+    ws.sousa = ViewMode::Type;  // another key: the registry number
     ws.StringGrid2.setCell(pk::registry_no, 1, "1");
     ws.StringGrid2.setCell(pk::registry_no, 2, "0");
     Button28Click(ws);

@@ -86,9 +86,9 @@ void Button28Click(Workspace& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
     int c1, c2, c3, c4, c5, c6;
-    if (ws.sousa == 1)
+    if (ws.sousa == ViewMode::Place)
         c1 = 1, c2 = 23, c3 = 8, c4 = 21, c5 = 22, c6 = 3;
-    else if (ws.sousa == 4)
+    else if (ws.sousa == ViewMode::Type)
         c1 = c2 = c3 = c4 = c5 = c6 = 26;
     else
         c1 = 21, c2 = 22, c3 = 3, c4 = 23, c5 = 8, c6 = 8;

@@ -249,7 +249,7 @@ TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
     for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
     EXPECT_EQ(ws.st4_count, 25);
     EXPECT_EQ(t.rowCount(), 30);
-    EXPECT_EQ(ws.sousa, 2);
+    EXPECT_EQ(ws.sousa, ViewMode::Panel);
     EXPECT_EQ(ws.ComboBox1.text, "負荷種別");  // "全表示" goes back to the placeholder
 }
 
@@ -385,10 +385,10 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
     for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
     EXPECT_EQ(ws.st4_count, 12);
     EXPECT_EQ(t.rowCount(), 17);
-    EXPECT_EQ(ws.sousa, 3);
+    EXPECT_EQ(ws.sousa, ViewMode::Circuit);
     EXPECT_EQ(ws.marker, Marker::Button16);
     EXPECT_FALSE(ws.ComboBox1.enabled);
-    EXPECT_EQ(ws.Button16Tag, 0);
+    EXPECT_EQ(ws.Button16Tag, CircuitCheckFlag::Off);
 }
 
 TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
@@ -404,9 +404,9 @@ TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
         Workspace ws;
         addCircuitEntry(ws, c.tr, "0", "1", "R-S相", c.volts, c.va);
         EXPECT_THROW(Button16Click(ws), ConversionError) << c.tr << "/" << c.volts << "/" << c.va;
-        EXPECT_NE(ws.sousa, 3);
+        EXPECT_NE(ws.sousa, ViewMode::Circuit);
         // A flag left set would keep every later panel load list from taking the marker.
-        EXPECT_EQ(ws.Button16Tag, 0);
+        EXPECT_EQ(ws.Button16Tag, CircuitCheckFlag::Off);
         ws.StringGrid2.setCell(pk::tr_no, 1, "0");
         ws.StringGrid2.setCell(pk::total_va, 1, "100");
         Button12Click(ws);
@@ -419,13 +419,13 @@ TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
 TEST(Views, SummaryCommandsSetModeMarkerAndRestoreTheCaption) {
     struct Case {
         void (*command)(Workspace&);
-        int sousa;
+        ViewMode sousa;
         Marker marker;
         bool comboBox2;
     } cases[] = {
-        {Button7Click, 4, Marker::Button7, true},
-        {Button22Click, 1, Marker::Button22, true},
-        {Button12Click, 2, Marker::Button12, false},
+        {Button7Click, ViewMode::Type, Marker::Button7, true},
+        {Button22Click, ViewMode::Place, Marker::Button22, true},
+        {Button12Click, ViewMode::Panel, Marker::Button12, false},
     };
     for (const Case& c : cases) {
         Workspace ws;

@@ -108,11 +108,11 @@ TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
 TEST(Selection, ReleaseOnThePickupTableReturnsToThePickupMode) {
     Workspace ws;
     FormCreate(ws);
-    ws.sousa = 2;
+    ws.sousa = ViewMode::Panel;
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
-    EXPECT_EQ(ws.sousa, 2);
+    EXPECT_EQ(ws.sousa, ViewMode::Panel);
     gridMouseUp(ws, 2, MouseButton::Right, 0, 1);
-    EXPECT_EQ(ws.sousa, 0);
+    EXPECT_EQ(ws.sousa, ViewMode::Pickup);
 }
 
 TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {

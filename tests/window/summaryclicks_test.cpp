@@ -15,8 +15,8 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
     ws.StringGrid2.setCell(pk::no, 1, "1");
     ws.StringGrid2.setCell(pk::no, 2, "2");
     ws.Button4Caption = std::string(kOrderInput);
-    ws.Button4Tag = 1;
-    ws.sousa = 1;
+    ws.Button4Tag = ReturnFlag::FromSummary;
+    ws.sousa = ViewMode::Place;
     ws.StringGrid5.setCell(25, 3, "2");  // the line's entry number
     ws.ux[5] = 1;
     ws.uy[5] = 3;
@@ -38,7 +38,7 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
 
 TEST_F(EntryTest, CircuitNameColumnOpensTheCircuitNamePanel) {
     addEntry("玄関", "L-1", "1");
-    ws.sousa = 3;
+    ws.sousa = ViewMode::Circuit;
     ws.ux[2] = pk::quantity;
     ws.ux[4] = 7;
     ws.uy[4] = 2;

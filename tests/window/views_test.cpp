@@ -74,7 +74,7 @@ TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
     for (int r = 1; r <= n; ++r) EXPECT_EQ(entries[r - 1], std::to_string(r));
     Button4Click(ws);
     EXPECT_EQ(ws.Button4Caption, kOrderAuto);
-    EXPECT_EQ(ws.sousa, 0);
+    EXPECT_EQ(ws.sousa, ViewMode::Pickup);
 }
 
 // Whether the take-off stands in the order its caption names: ordering it again by that
@@ -82,8 +82,8 @@ TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
 bool inCaptionOrder(Workspace& ws) {
     std::vector<std::vector<CellId>> before;
     for (int r = 1; r <= ws.st2_count; ++r) before.push_back(ws.StringGrid2.rowIds(r));
-    const int sousa = ws.sousa;
-    ws.sousa = 0;
+    const ViewMode sousa = ws.sousa;
+    ws.sousa = ViewMode::Pickup;
     if (ws.Button4Caption == kOrderInput)
         Button15Click(ws);
     else
@@ -117,7 +117,7 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
         for (const auto& path : paths) {
             SCOPED_TRACE(std::string(start) + " / " + path.name);
             // One click of the pickup view from the order before `start` shows `start`.
-            ws.Button4Tag = 0;
+            ws.Button4Tag = ReturnFlag::None;
             ws.Button4Caption = std::string(start == kOrderAuto    ? kOrderInput
                                             : start == kOrderPlace ? kOrderAuto
                                                                    : kOrderPlace);
@@ -138,11 +138,11 @@ TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
         const std::string before = ws.Button4Caption;
         const auto entries = pickupColumn(pk::entry_no);
         summary(ws);
-        EXPECT_EQ(ws.Button4Tag, 1);
+        EXPECT_EQ(ws.Button4Tag, ReturnFlag::FromSummary);
         EXPECT_EQ(ws.Button4Caption, before);  // the summary puts the caption back
 
         Button4Click(ws);
-        EXPECT_EQ(ws.Button4Tag, 0);
+        EXPECT_EQ(ws.Button4Tag, ReturnFlag::None);
         EXPECT_EQ(ws.Button4Caption, before);
         EXPECT_EQ(pickupColumn(pk::entry_no), entries) << "back in the order the caption names";
 
@@ -266,17 +266,18 @@ TEST_F(Views, EachViewSetsItsState) {
     struct Case {
         const char* name;
         void (*command)(Workspace&);
-        int sousa;
+        ViewMode sousa;
         Marker marker;
         int topTable;
         bool combo1Enabled, combo2Enabled, groupBox, button37;
     };
     const Case cases[] = {
-        {"pickup", &Button4Click, 0, Marker::Button4, 2, false, false, true, true},
-        {"load-type summary", &Button7Click, 4, Marker::Button7, 3, true, true, false, false},
-        {"place summary", &Button22Click, 1, Marker::Button22, 5, true, true, false, false},
-        {"panel load list", &Button12Click, 2, Marker::Button12, 4, true, false, false, false},
-        {"panel circuit check", &Button16Click, 3, Marker::Button16, 4, false, false, false, false},
+        {"pickup", &Button4Click, ViewMode::Pickup, Marker::Button4, 2, false, false, true, true},
+        {"load-type summary", &Button7Click, ViewMode::Type, Marker::Button7, 3, true, true, false, false},
+        {"place summary", &Button22Click, ViewMode::Place, Marker::Button22, 5, true, true, false, false},
+        {"panel load list", &Button12Click, ViewMode::Panel, Marker::Button12, 4, true, false, false, false},
+        {"panel circuit check", &Button16Click, ViewMode::Circuit, Marker::Button16, 4, false, false, false,
+         false},
     };
     for (const auto& c : cases) {
         c.command(ws);
@@ -327,7 +328,7 @@ TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
     EXPECT_TRUE(ws.look(1).visible);
     EXPECT_FALSE(ws.look(2).visible);
     EXPECT_FALSE(ws.look(5).visible);
-    EXPECT_EQ(ws.sousa, 1);
+    EXPECT_EQ(ws.sousa, ViewMode::Place);
 
     ws.StringGrid1.setCell(reg::symbol, 1, "Z9");
     Button1Click(ws);
