@@ -29,9 +29,9 @@ Workspace& large() {
 void BM_AfterEntryRefresh(benchmark::State& state) {
     Workspace& ws = large();
     for (auto _ : state) {
-        Button27Click(ws);
-        Button32Click(ws);
-        Button43Click(ws);
+        form1::Button27Click(ws);
+        form1::Button32Click(ws);
+        form1::Button43Click(ws);
     }
 }
 BENCHMARK(BM_AfterEntryRefresh)->Unit(benchmark::kMillisecond);
@@ -42,7 +42,7 @@ void BM_EditEntry(benchmark::State& state) {
     for (auto _ : state) {
         ws.uy[2] = kEntries / 2;
         ws.ux[2] = pk::quantity;
-        Button6Click(ws);
+        form1::Button6Click(ws);
         ws.form4->FormActivate();
         benchmark::DoNotOptimize(ws.form4->Button14Click());
     }
@@ -57,7 +57,7 @@ void BM_DeleteFirstRow(benchmark::State& state) {
         bench::generateProject(ws, kEntries);
         ws.uy[2] = 1;
         state.ResumeTiming();
-        N7Click(ws);
+        form1::N7Click(ws);
     }
 }
 BENCHMARK(BM_DeleteFirstRow)->Unit(benchmark::kMillisecond)->Iterations(3);

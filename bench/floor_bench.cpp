@@ -33,7 +33,7 @@ std::string floorProject(int n) {
         (std::filesystem::temp_directory_path() / ("vantrel_floor_" + std::to_string(n) + ".kdt")).string();
     if (!std::filesystem::exists(path)) {
         Workspace ws;
-        FormCreate(ws);
+        form1::FormCreate(ws);
         createForms(ws);
         generateProject(ws, n);
         writeProject(ws, path);
@@ -105,7 +105,7 @@ struct FloorCell {
 
 void BM_ExportFloor(benchmark::State& state) {
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     createForms(ws);
     generateProject(ws, int(state.range(0)));
     // The tables the export writes, sheet by sheet, as it makes them; then their cells.
@@ -121,21 +121,21 @@ void BM_ExportFloor(benchmark::State& state) {
     tables.push_back(ws.StringGrid2);
     for (int k = 0; k < 7; ++k) {
         setFilter(k);
-        Button3Click(ws);
+        form1::Button3Click(ws);
         tables.push_back(ws.StringGrid3);
     }
     for (int n = 10; n <= 17; ++n) {
         if (n <= 16) {
             setFilter(n - 10);
-            Button12Click(ws);
+            form1::Button12Click(ws);
         } else {
-            Button16Click(ws);
+            form1::Button16Click(ws);
         }
         tables.push_back(ws.StringGrid4);
     }
     for (int k = 0; k < 7; ++k) {
         setFilter(k);
-        Button22Click(ws);
+        form1::Button22Click(ws);
         tables.push_back(ws.StringGrid5);
     }
     std::vector<std::vector<FloorCell>> sheets(kSheetCount);

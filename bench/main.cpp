@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         vantrel::Workspace ws;
-        vantrel::FormCreate(ws);
+        vantrel::form1::FormCreate(ws);
         vantrel::createForms(ws);
         vantrel::bench::generateProject(ws, n);
         try {

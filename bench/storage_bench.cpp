@@ -78,12 +78,12 @@ void BM_ReadProject100k(benchmark::State& state) {
         {
             StringPool::Fresh pool;
             auto ws = std::make_unique<Workspace>();
-            FormCreate(*ws);
+            form1::FormCreate(*ws);
             createForms(*ws);
             ws->Filename = path;
             ws->Button4Caption = std::string(kOrderPlace);  // the read lands on the input order
             state.ResumeTiming();
-            Button2Click(*ws);
+            form1::Button2Click(*ws);
             state.PauseTiming();
             stored = ws->StringGrid2.storedRows();
             ws.reset();

@@ -24,7 +24,7 @@ const std::string& projectFile(int n) {
     auto it = files.find(n);
     if (it != files.end()) return it->second;
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     createForms(ws);
     generateProject(ws, n);
     const std::string path =
@@ -37,10 +37,10 @@ double fileMegabytes(int n) { return double(std::filesystem::file_size(projectFi
 
 std::unique_ptr<Workspace> loadProject(int n) {
     auto ws = std::make_unique<Workspace>();
-    FormCreate(*ws);
+    form1::FormCreate(*ws);
     createForms(*ws);
     ws->Filename = projectFile(n);
-    Button2Click(*ws);
+    form1::Button2Click(*ws);
     return ws;
 }
 
@@ -99,11 +99,11 @@ void BM_ReadProject(benchmark::State& state) {
         {
             StringPool::Fresh pool;
             auto ws = std::make_unique<Workspace>();
-            FormCreate(*ws);
+            form1::FormCreate(*ws);
             createForms(*ws);
             ws->Filename = projectFile(n);
             state.ResumeTiming();
-            Button2Click(*ws);
+            form1::Button2Click(*ws);
             state.PauseTiming();
             ws.reset();
         }
@@ -130,7 +130,7 @@ void BM_View(benchmark::State& state) {
 
 void showCircuitCheck(Workspace& ws) {
     ws.marker = Marker::Button16;
-    Button16Click(ws);
+    form1::Button16Click(ws);
 }
 
 // Peak memory of a process that loads one project and builds all four views: run it alone
@@ -140,10 +140,10 @@ void BM_PeakMemory(benchmark::State& state) {
     projectFile(n);
     for (auto _ : state) {
         auto ws = loadProject(n);
-        Button7Click(*ws);
-        Button22Click(*ws);
-        Button12Click(*ws);
-        Button16Click(*ws);
+        form1::Button7Click(*ws);
+        form1::Button22Click(*ws);
+        form1::Button12Click(*ws);
+        form1::Button16Click(*ws);
     }
     state.counters["peak_MiB"] = peakMegabytes();
     state.counters["file_MiB"] = fileMegabytes(n);
@@ -156,7 +156,7 @@ void BM_PeakMemory(benchmark::State& state) {
 void disorder(Workspace& ws) {
     ws.Button4Caption = std::string(kOrderAuto);
     ws.sousa = ViewMode::Place;
-    Button28Click(ws);
+    form1::Button28Click(ws);
 }
 
 template <bool Literal>
@@ -166,7 +166,7 @@ void BM_InputOrder(benchmark::State& state) {
         state.PauseTiming();
         disorder(ws);
         state.ResumeTiming();
-        Literal ? ref::Button15Click(ws) : Button15Click(ws);
+        Literal ? ref::Button15Click(ws) : form1::Button15Click(ws);
     }
 }
 
@@ -177,9 +177,9 @@ void BM_TypeSummarySteps(benchmark::State& state) {
         state.PauseTiming();
         ws.sousa = ViewMode::Type;
         ws.Button4Caption = std::string(kOrderAuto);
-        Button28Click(ws);
+        form1::Button28Click(ws);
         state.ResumeTiming();
-        Literal ? ref::Button3Click(ws) : Button3Click(ws);
+        Literal ? ref::Button3Click(ws) : form1::Button3Click(ws);
     }
 }
 
@@ -190,15 +190,15 @@ void BM_PlaceSummarySteps(benchmark::State& state) {
         state.PauseTiming();
         ws.sousa = ViewMode::Place;
         ws.Button4Caption = std::string(kOrderAuto);
-        Button28Click(ws);
-        Button23Click(ws);
+        form1::Button28Click(ws);
+        form1::Button23Click(ws);
         state.ResumeTiming();
         if (Literal) {
             ref::Button24Click(ws);
             ref::Button25Click(ws);
         } else {
-            Button24Click(ws);
-            Button25Click(ws);
+            form1::Button24Click(ws);
+            form1::Button25Click(ws);
         }
     }
 }
@@ -209,15 +209,15 @@ void BM_CircuitSteps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ws.Button16Tag = CircuitCheckFlag::On;
-        Button12Click(ws);
+        form1::Button12Click(ws);
         ws.Button16Tag = CircuitCheckFlag::Off;
         state.ResumeTiming();
         if (Literal) {
             ref::Button14Click(ws);
             ref::Button29Click(ws);
         } else {
-            Button14Click(ws);
-            Button29Click(ws);
+            form1::Button14Click(ws);
+            form1::Button29Click(ws);
         }
     }
 }
@@ -225,19 +225,19 @@ void BM_CircuitSteps(benchmark::State& state) {
 constexpr auto kMs = benchmark::kMillisecond;
 
 BENCHMARK(BM_ReadProject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, Button7Click)
+BENCHMARK_TEMPLATE(BM_View, form1::Button7Click)
     ->Name("BM_TypeSummaryView")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, Button22Click)
+BENCHMARK_TEMPLATE(BM_View, form1::Button22Click)
     ->Name("BM_PlaceSummaryView")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, Button12Click)
+BENCHMARK_TEMPLATE(BM_View, form1::Button12Click)
     ->Name("BM_PanelListView")
     ->Arg(1000)
     ->Arg(10000)

@@ -101,7 +101,7 @@ TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     setObjectName("Form1");
     setWindowTitle(kTitle);
     ws_.setUi(this);
-    FormCreate(ws_);
+    form1::FormCreate(ws_);
 
     client_ = new QWidget(this);
     client_->setObjectName("client");
@@ -176,12 +176,12 @@ void TForm1::buildTopBar() {
     CheckBox1->setGeometry(8, 3, 178, 24);
     CheckBox1->setFocusPolicy(Qt::NoFocus);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(ws_); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { run([this] { Button4Click(ws_); }); });
-    connect(Button7, &QPushButton::clicked, this, [this] { run([this] { Button7Click(ws_); }); });
-    connect(Button22, &QPushButton::clicked, this, [this] { run([this] { Button22Click(ws_); }); });
-    connect(Button12, &QPushButton::clicked, this, [this] { run([this] { Button12Click(ws_); }); });
-    connect(Button16, &QPushButton::clicked, this, [this] { run([this] { Button16Click(ws_); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { run([this] { form1::Button1Click(ws_); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { run([this] { form1::Button4Click(ws_); }); });
+    connect(Button7, &QPushButton::clicked, this, [this] { run([this] { form1::Button7Click(ws_); }); });
+    connect(Button22, &QPushButton::clicked, this, [this] { run([this] { form1::Button22Click(ws_); }); });
+    connect(Button12, &QPushButton::clicked, this, [this] { run([this] { form1::Button12Click(ws_); }); });
+    connect(Button16, &QPushButton::clicked, this, [this] { run([this] { form1::Button16Click(ws_); }); });
     connect(Button9, &QPushButton::clicked, this, &TForm1::exportWorkbook);
     // Choosing an item re-runs the marked view; typing only changes the text the steps read.
     auto wireFilter = [this](QComboBox* box, Combo& state) {
@@ -201,7 +201,7 @@ void TForm1::buildTopBar() {
         run(
             [this, checked] {
                 ws_.CheckBox1Checked = checked;
-                CheckBox1Click(ws_);
+                form1::CheckBox1Click(ws_);
             },
             false);
     });
@@ -215,9 +215,9 @@ void TForm1::buildSideBar() {
     Button37 = button(Panel11, "Button37", "入力", QRect(4, 104, 43, 100));
     Button40 = button(Panel11, "Button40", "DN", QRect(4, 206, 43, 100));
     for (auto* b : {Button39, Button37, Button40}) b->setFont(bold);
-    connect(Button39, &QPushButton::clicked, this, [this] { run([this] { Button39Click(ws_); }); });
-    connect(Button40, &QPushButton::clicked, this, [this] { run([this] { Button40Click(ws_); }); });
-    connect(Button37, &QPushButton::clicked, this, [this] { run([this] { Button37Click(ws_); }); });
+    connect(Button39, &QPushButton::clicked, this, [this] { run([this] { form1::Button39Click(ws_); }); });
+    connect(Button40, &QPushButton::clicked, this, [this] { run([this] { form1::Button40Click(ws_); }); });
+    connect(Button37, &QPushButton::clicked, this, [this] { run([this] { form1::Button37Click(ws_); }); });
 }
 
 void TForm1::buildRegistryBar() {
@@ -237,9 +237,10 @@ void TForm1::buildRegistryBar() {
     Button34 = button(Panel2, "Button34", "基準設定保存", QRect(198, 4, 120, 25));
     Button30 = button(Panel2, "Button30", "↑", QRect(340, 4, 44, 25));
     Button31 = button(Panel2, "Button31", "↓", QRect(388, 4, 44, 25));
-    connect(Button34, &QPushButton::clicked, this, [this] { run([this] { Button34Click(ws_); }, false); });
-    connect(Button30, &QPushButton::clicked, this, [this] { run([this] { Button30Click(ws_); }); });
-    connect(Button31, &QPushButton::clicked, this, [this] { run([this] { Button31Click(ws_); }); });
+    connect(Button34, &QPushButton::clicked, this,
+            [this] { run([this] { form1::Button34Click(ws_); }, false); });
+    connect(Button30, &QPushButton::clicked, this, [this] { run([this] { form1::Button30Click(ws_); }); });
+    connect(Button31, &QPushButton::clicked, this, [this] { run([this] { form1::Button31Click(ws_); }); });
 }
 
 void TForm1::buildTables() {
@@ -328,24 +329,24 @@ void TForm1::buildMenus() {
             [this] { copyToClipboard(true, true); });
     PopupMenu1->addSeparator();
     connect(menuItem(PopupMenu1, "op1", "Topを表示"), &QAction::triggered, this,
-            [this] { run([this] { op1Click(ws_); }, false); });
+            [this] { run([this] { form1::op1Click(ws_); }, false); });
     PopupMenu1->addSeparator();
     connect(menuItem(PopupMenu1, "N16", "最終行を表示"), &QAction::triggered, this,
-            [this] { run([this] { N16Click(ws_); }, false); });
+            [this] { run([this] { form1::N16Click(ws_); }, false); });
     PopupMenu1->addSeparator();
     N8 = menuItem(PopupMenu1, "N8", "　　↑上に移動");
-    connect(N8, &QAction::triggered, this, [this] { run([this] { N8Click(ws_); }); });
+    connect(N8, &QAction::triggered, this, [this] { run([this] { form1::N8Click(ws_); }); });
     PopupMenu1->addSeparator();
     NoNo1 = menuItem(PopupMenu1, "NoNo1", "次に選択した行に挿入");
-    connect(NoNo1, &QAction::triggered, this, [this] { run([this] { NoNo1Click(ws_); }, false); });
+    connect(NoNo1, &QAction::triggered, this, [this] { run([this] { form1::NoNo1Click(ws_); }, false); });
     PopupMenu1->addSeparator();
     N9 = menuItem(PopupMenu1, "N9", "　　↓下に移動");
-    connect(N9, &QAction::triggered, this, [this] { run([this] { N9Click(ws_); }); });
+    connect(N9, &QAction::triggered, this, [this] { run([this] { form1::N9Click(ws_); }); });
     PopupMenu1->addSeparator();
     connect(menuItem(PopupMenu1, "N7", "　　　　削除"), &QAction::triggered, this,
-            [this] { run([this] { N7Click(ws_); }); });
+            [this] { run([this] { form1::N7Click(ws_); }); });
     connect(menuItem(PopupMenu1, "N26", "　　　　全削除"), &QAction::triggered, this,
-            [this] { run([this] { N26Click(ws_); }); });
+            [this] { run([this] { form1::N26Click(ws_); }); });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
@@ -355,10 +356,10 @@ void TForm1::buildMenus() {
             [this] { copyToClipboard(false, true); });
     PopupMenu2->addSeparator();
     connect(menuItem(PopupMenu2, "op2", "Topを表示"), &QAction::triggered, this,
-            [this] { run([this] { op2Click(ws_); }, false); });
+            [this] { run([this] { form1::op2Click(ws_); }, false); });
     PopupMenu2->addSeparator();
     connect(menuItem(PopupMenu2, "N18", "最終行を表示"), &QAction::triggered, this,
-            [this] { run([this] { N18Click(ws_); }, false); });
+            [this] { run([this] { form1::N18Click(ws_); }, false); });
 }
 
 void TForm1::buildCheckDock() {
@@ -567,16 +568,16 @@ void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalP
 void TForm1::gridDoubleClicked(int n) {
     switch (n) {
         case 1:
-            run([this] { StringGrid1DblClick(ws_); });
+            run([this] { form1::StringGrid1DblClick(ws_); });
             break;
         case 2:
-            run([this] { StringGrid2DblClick(ws_); });
+            run([this] { form1::StringGrid2DblClick(ws_); });
             break;
         case 4:
-            run([this] { StringGrid4DblClick(ws_); });
+            run([this] { form1::StringGrid4DblClick(ws_); });
             break;
         case 5:
-            run([this] { StringGrid5DblClick(ws_); });
+            run([this] { form1::StringGrid5DblClick(ws_); });
             break;
         default:
             break;
@@ -608,7 +609,7 @@ void TForm1::openFile() {
 void TForm1::startUp(const std::string& executablePath, const std::string& projectPath,
                      const std::string& registryPath) {
     setBusy(true);
-    run([&] { FormActivate(ws_, executablePath, projectPath, registryPath); });
+    run([&] { form1::FormActivate(ws_, executablePath, projectPath, registryPath); });
     setBusy(false);
 }
 
@@ -700,7 +701,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (FormCloseQuery(ws_))
+    if (form1::FormCloseQuery(ws_))
         e->accept();
     else
         e->ignore();

@@ -116,26 +116,26 @@ const std::string& inputFile(const std::uint8_t* data, std::size_t size) {
 void exerciseViews(Workspace& ws, const std::uint8_t* data, std::size_t size) {
     const std::size_t seed =
         std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
-    command([&] { Button1Click(ws); });  // registry view
+    command([&] { form1::Button1Click(ws); });  // registry view
     copyBoth(ws, 1);
-    command([&] { Button38Click(ws); });  // registry numbers into the take-off
-    command([&] { Button1Click(ws); });   // closes it
-    for (int i = 0; i < 3; ++i) {         // the pickup view steps through its orders
-        command([&] { Button4Click(ws); });
+    command([&] { form1::Button38Click(ws); });  // registry numbers into the take-off
+    command([&] { form1::Button1Click(ws); });   // closes it
+    for (int i = 0; i < 3; ++i) {                // the pickup view steps through its orders
+        command([&] { form1::Button4Click(ws); });
         ws.CheckBox1Checked = i == 1;
         copyBoth(ws, 2);
     }
     ws.CheckBox1Checked = false;
 
     auto summaries = [&] {
-        command([&] { Button7Click(ws); });
+        command([&] { form1::Button7Click(ws); });
         copyBoth(ws, 3);
-        command([&] { Button22Click(ws); });
+        command([&] { form1::Button22Click(ws); });
         copyBoth(ws, 5);
-        command([&] { Button4Click(ws); });  // back to the take-off between summaries
-        command([&] { Button12Click(ws); });
+        command([&] { form1::Button4Click(ws); });  // back to the take-off between summaries
+        command([&] { form1::Button12Click(ws); });
         copyBoth(ws, 4);
-        command([&] { Button16Click(ws); });
+        command([&] { form1::Button16Click(ws); });
         copyBoth(ws, 4);
     };
     summaries();

@@ -16,9 +16,9 @@ int fail(const std::string& message) {
 
 bool startUp(Workspace& ws, HeadlessUi& ui, const Args& args, const std::string& project) {
     ws.setUi(&ui);
-    FormCreate(ws);
+    form1::FormCreate(ws);
     createForms(ws);
-    if (!FormActivate(ws, executablePath, project, args.registry)) {
+    if (!form1::FormActivate(ws, executablePath, project, args.registry)) {
         fail(ui.lastMessage);
         return false;
     }
@@ -38,15 +38,15 @@ void showView(Workspace& ws, const Args& a, const std::string& view) {
     if (a.loadTypeGiven) ws.ComboBox1.text = a.loadType;
     if (a.divisionGiven) ws.ComboBox2.text = a.division;
     if (view == "registry")
-        Button1Click(ws);
+        form1::Button1Click(ws);
     else if (view == "type")
-        Button7Click(ws);
+        form1::Button7Click(ws);
     else if (view == "place")
-        Button22Click(ws);
+        form1::Button22Click(ws);
     else if (view == "panel")
-        Button12Click(ws);
+        form1::Button12Click(ws);
     else if (view == "circuit")
-        Button16Click(ws);
+        form1::Button16Click(ws);
 }
 
 void printTable(const Table& t, int count) {

@@ -52,7 +52,7 @@ const std::string& projectFile(int entries) {
     {
         StringPool::Fresh pool;
         Workspace ws;
-        FormCreate(ws);
+        form1::FormCreate(ws);
         createForms(ws);
         bench::generateProject(ws, entries);
         writeProject(ws, path.string());
@@ -147,10 +147,10 @@ Session& opened(int entries) {
 double cliRead(const std::string& path, int entries) {
     StringPool::Fresh pool;
     auto ws = std::make_unique<Workspace>();
-    FormCreate(*ws);
+    form1::FormCreate(*ws);
     createForms(*ws);
     const auto start = Clock::now();
-    if (!FormActivate(*ws, kExecutable, path, kRegistry))
+    if (!form1::FormActivate(*ws, kExecutable, path, kRegistry))
         throw std::runtime_error("the project did not open");
     const double t = since(start);
     if (ws->st2_count != entries) throw std::runtime_error("wrong number of entries read");

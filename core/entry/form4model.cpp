@@ -361,7 +361,7 @@ bool Form4Model::Button14Click() {
 
     if (trAtActivate != tr && ws_.st2_count > 1 &&
         ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
-        Button10Click(ws_);
+        form1::Button10Click(ws_);
     if (Label8Tag == 1) ++ws_.st2_count;
     Label8Tag = 0;
     return true;

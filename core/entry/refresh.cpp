@@ -25,7 +25,7 @@ const char* circuitNameSuffix(const std::string& loadType) {
     return "";
 }
 
-void Button32Click(MainState& ws) {
+void form1::Button32Click(MainState& ws) {
     auto& items = ws.ComboBox2.items;
     for (int r = 1; r <= ws.st2_count; ++r) {
         const std::string& d = ws.StringGrid2.cell(pk::division, r);
@@ -34,7 +34,7 @@ void Button32Click(MainState& ws) {
     }
 }
 
-void Button43Click(MainState& ws) {
+void form1::Button43Click(MainState& ws) {
     Table& t = ws.StringGrid2;
     StringPool& pool = StringPool::instance();
     // Each list as a map from the pool id of an item to its position (the last occurrence),
@@ -75,7 +75,7 @@ void Button43Click(MainState& ws) {
         }
 }
 
-void Button10Click(MainState& ws) {
+void form1::Button10Click(MainState& ws) {
     Table& t = ws.StringGrid2;
     const std::string& panel = ws.form4->panel;
     for (int r = 1; r <= ws.st2_count; ++r) {
@@ -86,7 +86,7 @@ void Button10Click(MainState& ws) {
     ws.doc.markChanged("TRの反映");
 }
 
-void Button27Click(MainState& ws) {
+void form1::Button27Click(MainState& ws) {
     Table& t = ws.StringGrid2;
     const int n = ws.st2_count;
     StringPool& pool = StringPool::instance();

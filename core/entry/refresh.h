@@ -7,6 +7,7 @@
 namespace vantrel {
 class MainState;
 
+namespace form1 {
 // Refills the division filter items from the take-off.
 void Button32Click(MainState& ws);
 // Recomputes tr_no, panel_no and place_no of the take-off from the pick lists.
@@ -16,6 +17,7 @@ void Button27Click(MainState& ws);
 // TR propagation: every entry on the load input form's panel gets the TR st402 and its
 // list position st401.
 void Button10Click(MainState& ws);
+}  // namespace form1
 
 // The position of a text in a pick list, as the ordinal columns hold it: the last
 // occurrence counts, an empty text is one past the last item; nullopt when not listed.

@@ -53,7 +53,7 @@ bool inInputOrder(const MainState& ws) {
 
 }  // namespace
 
-void Button6Click(MainState& ws) {
+void form1::Button6Click(MainState& ws) {
     // The rows may stand in another order than the caption says (a summary left them): the
     // take-off then goes into input order all the same.
     if (ws.Button4Caption != kOrderInput || !inInputOrder(ws)) {
@@ -76,7 +76,7 @@ void Button6Click(MainState& ws) {
     ws.ui->showForm4();
 }
 
-void StringGrid2DblClick(MainState& ws) {
+void form1::StringGrid2DblClick(MainState& ws) {
     Button6Click(ws);
     Button27Click(ws);
     Button32Click(ws);
@@ -84,26 +84,26 @@ void StringGrid2DblClick(MainState& ws) {
     ws.ui->tablesChanged();
 }
 
-void N8Click(MainState& ws) {
+void form1::N8Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
     if (sel >= 2 && !ws.grid(n).emptyAt(0, sel)) exchange(ws, n, sel - 1, sel, sel, "上への移動");
 }
 
-void N9Click(MainState& ws) {
+void form1::N9Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
     if (sel >= 1 && !ws.grid(n).emptyAt(0, sel + 1)) exchange(ws, n, sel, sel + 1, sel, "下への移動");
 }
 
-void NoNo1Click(MainState& ws) {
+void form1::NoNo1Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n != 0) remembered(ws, n) = ws.uy[n];
 }
 
-void Button8Click(MainState& ws) {
+void form1::Button8Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const Table& t = ws.grid(n);
@@ -130,11 +130,11 @@ void Button8Click(MainState& ws) {
 void insertOnRelease(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0 || remembered(ws, n) == 0) return;
-    Button8Click(ws);
+    form1::Button8Click(ws);
     remembered(ws, n) = 0;
 }
 
-void N7Click(MainState& ws) {
+void form1::N7Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     Table& t = ws.grid(n);
@@ -155,7 +155,7 @@ void N7Click(MainState& ws) {
     ws.doc.markChanged(shown + "行目の削除");
 }
 
-void N26Click(MainState& ws) {
+void form1::N26Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == kRegistryTable) {
         if (!ws.ui->confirm("基本値(No.1～No.26)以外の登録データーを全削除しますか？")) return;
@@ -190,12 +190,12 @@ void followSelection(MainState& ws, int step) {
 
 }  // namespace
 
-void Button30Click(MainState& ws) {
+void form1::Button30Click(MainState& ws) {
     N8Click(ws);
     followSelection(ws, -1);
 }
 
-void Button31Click(MainState& ws) {
+void form1::Button31Click(MainState& ws) {
     N9Click(ws);
     followSelection(ws, 1);
 }

@@ -3,6 +3,7 @@
 namespace vantrel {
 class MainState;
 
+namespace form1 {
 // Opens the load input form for pickup row uy2 (a new entry past st2_count, or an entry).
 // The take-off is put into input order first; the entry that stood at uy2 is opened.
 void Button6Click(MainState& ws);
@@ -18,11 +19,14 @@ void N7Click(MainState& ws);     // "　　　　削除": delete the current row
 void N26Click(MainState& ws);    // "　　　　全削除": delete all rows
 // Moves the remembered row to just above the row last clicked (hidden Button8).
 void Button8Click(MainState& ws);
+}  // namespace form1
 // The left button came up on a table: performs a remembered insertion, if any.
 void insertOnRelease(MainState& ws);
+namespace form1 {
 // "↑" and "↓" of the registry bar: move the current row and let the selection follow it.
 void Button30Click(MainState& ws);
 void Button31Click(MainState& ws);
+}  // namespace form1
 
 // Whether PopupMenu1's move and insert items are enabled: always on the registry, on the
 // take-off only in input order.

@@ -52,7 +52,7 @@ std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Ta
 
 }  // namespace
 
-void Button38Click(MainState& ws) {
+void form1::Button38Click(MainState& ws) {
     const Table& reg = ws.StringGrid1;
     Table& t = ws.StringGrid2;
     // The last registry row with a symbol wins.
@@ -71,7 +71,7 @@ void Button38Click(MainState& ws) {
     }
 }
 
-void Button5Click(MainState& ws) {
+void form1::Button5Click(MainState& ws) {
     if (ws.kousin <= 0) return;
     const int k = ws.kousin;
     const Table& reg = ws.StringGrid1;
@@ -108,7 +108,7 @@ void Button5Click(MainState& ws) {
                        std::string(kUnknownVa) + "」にしました。");
 }
 
-void Button41Click(MainState& ws) {
+void form1::Button41Click(MainState& ws) {
     const int row = ws.uy[1];
     if (row <= 0) return;
     registry::Form2Model& form = *ws.form2;
@@ -126,7 +126,7 @@ void Button41Click(MainState& ws) {
     ws.ui->showForm2();
 }
 
-void StringGrid1DblClick(MainState& ws) {
+void form1::StringGrid1DblClick(MainState& ws) {
     Button41Click(ws);
     ws.ui->tablesChanged();
 }

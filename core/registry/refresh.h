@@ -5,6 +5,7 @@
 namespace vantrel {
 class MainState;
 
+namespace form1 {
 // Refreshes the registry numbers of the take-off from the registry.
 void Button38Click(MainState& ws);
 // Opens the fixture registration form for registry row uy1 (used or spare).
@@ -13,4 +14,5 @@ void Button41Click(MainState& ws);
 void StringGrid1DblClick(MainState& ws);
 // Carries registry row kousin into every take-off entry that had the form's previous symbol.
 void Button5Click(MainState& ws);
+}  // namespace form1
 }  // namespace vantrel

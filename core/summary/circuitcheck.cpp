@@ -32,7 +32,7 @@ struct CircuitLine {
 // Folds every later entry of a circuit (same TR ordinal, panel ordinal and circuit number,
 // circuit number not empty) into the circuit's first entry, in row order, then packs the
 // rows that keep a panel ordinal.
-void Button14Click(MainState& ws) {
+void form1::Button14Click(MainState& ws) {
     Table& t = ws.StringGrid3;
     const int last = t.rowCount() - 1;
     const int stored = std::min(last, t.storedRows() - 1);
@@ -148,7 +148,7 @@ std::string_view breakerMessage(double amperes) {
 }
 
 // Current and breaker message of every circuit line of the panel table.
-void Button26Click(MainState& ws) {
+void form1::Button26Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     const CellId check = intern(kCheck), grand = intern(summary::kGrandTotalLabel);
     const CellId single[] = {intern("R-S相"), intern("S-T相"), intern("R-T相")};

@@ -102,7 +102,7 @@ LastOrdering& lastOrdering() {
 
 // Orders pickup rows 1..st2_count by the composite key of the view mode and pickup order;
 // rows after st2_count are not touched.
-void Button28Click(MainState& ws) {
+void form1::Button28Click(MainState& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
     const auto c = keyColumns(ws.sousa);
@@ -120,7 +120,7 @@ void Button28Click(MainState& ws) {
 // Puts the whole pickup grid (rows 1..RowCount-1) into input order by inputOrderKey, as
 // the exchange sort leaves it: the used rows stay in front however large their entry
 // numbers, even when a spare row has held text.
-void Button15Click(MainState& ws) {
+void form1::Button15Click(MainState& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
     // Rows beyond the stored ones are all empty and have the greatest key: they keep their
@@ -137,7 +137,7 @@ void Button15Click(MainState& ws) {
 }
 
 // Orders work rows 1..st3_count of the type summary table by TR, panel and circuit number.
-void Button29Click(MainState& ws) {
+void form1::Button29Click(MainState& ws) {
     if (ws.st3_count <= 0) return;
     Table& t = ws.StringGrid3;
     t.permuteRows(1, orderRowsByKey(t, 1, ws.st3_count, std::array<int, 3>{1, 2, 3}));

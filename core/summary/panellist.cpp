@@ -18,7 +18,7 @@ void setPanelWorkLayout(MainState& ws) {
 }
 
 // One work row per take-off entry of the chosen load type, in pickup order.
-void Button13Click(MainState& ws) {
+void form1::Button13Click(MainState& ws) {
     Table& t = ws.StringGrid3;
     const Table& pick = ws.StringGrid2;
     t.clearRowsFrom(1);
@@ -63,7 +63,7 @@ void Button13Click(MainState& ws) {
 
 // Copies the work rows into the panel table, leaving room for each panel's totals: the
 // group key is TR ordinal + panel ordinal as one text.
-void Button21Click(MainState& ws) {
+void form1::Button21Click(MainState& ws) {
     const Table& w = ws.StringGrid3;
     Table& t = ws.StringGrid4;
     t.clearRowsFrom(0);
@@ -92,7 +92,7 @@ void Button21Click(MainState& ws) {
 }
 
 // Writes TR and panel names in place of their list positions.
-void Button17Click(MainState& ws) {
+void form1::Button17Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     // Ordinal text id -> name id, per list: a panel's lines all carry the same ordinals.
     std::unordered_map<CellId, CellId> names[2];
@@ -115,7 +115,7 @@ void Button17Click(MainState& ws) {
 
 // Panel totals, phase lines and the grand total; in the circuit check also the minimum
 // number of circuits of each panel.
-void Button19Click(MainState& ws) {
+void form1::Button19Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     const bool circuitCheck = ws.marker == Marker::Button16;
     const bool hasData = !t.emptyAt(0, 1);
@@ -180,7 +180,7 @@ void Button19Click(MainState& ws) {
 }
 
 // Marks consecutive lines on the same circuit number whose phase or voltage differ.
-void Button11Click(MainState& ws) {
+void form1::Button11Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     const int last = t.rowCount() - 1;
     const int stored = t.lastStoredRow();

@@ -15,7 +15,7 @@ using summary::numberOr0;
 namespace {}  // namespace
 
 // Copies the take-off lines that pass the filters into the place summary table.
-void Button23Click(MainState& ws) {
+void form1::Button23Click(MainState& ws) {
     Table& t = ws.StringGrid5;
     const Table& pick = ws.StringGrid2;
     t.setRowCount(pick.rowCount());
@@ -68,7 +68,7 @@ void Button23Click(MainState& ws) {
 
 // Adds every later line with the same place, symbol, fixture name and division (fixture
 // name not empty) to the first such line, in row order, and empties it.
-void Button24Click(MainState& ws) {
+void form1::Button24Click(MainState& ws) {
     Table& t = ws.StringGrid5;
     const int last = t.lastStoredRow();
     const auto chains =
@@ -77,7 +77,7 @@ void Button24Click(MainState& ws) {
 }
 
 // Drops the lines without a place, orders the rest by place ordinal and shows the table.
-void Button25Click(MainState& ws) {
+void form1::Button25Click(MainState& ws) {
     Table& t = ws.StringGrid5;
     const int last = t.lastStoredRow();
     const int n = summary::packRows(t, 1, last);

@@ -3,6 +3,7 @@
 namespace vantrel {
 class MainState;
 
+namespace form1 {
 // Load-type summary: builds the type summary table.
 void Button3Click(MainState& ws);
 // Adds the totals line of the type summary table.
@@ -14,9 +15,11 @@ void Button23Click(MainState& ws);
 void Button24Click(MainState& ws);
 // Orders the place lines and shows the place summary table.
 void Button25Click(MainState& ws);
+}  // namespace form1
 
 // Panel load list: sets the work layout of the type summary table.
 void setPanelWorkLayout(MainState& ws);
+namespace form1 {
 // Builds the work rows of the panel views in the type summary table.
 void Button13Click(MainState& ws);
 // Groups the work rows by panel into the panel table.
@@ -32,4 +35,5 @@ void Button11Click(MainState& ws);
 void Button14Click(MainState& ws);
 // Writes each circuit's current and breaker message.
 void Button26Click(MainState& ws);
+}  // namespace form1
 }  // namespace vantrel

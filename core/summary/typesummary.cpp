@@ -26,7 +26,7 @@ void mergeFixtureLines(Table& t, int last) {
 }  // namespace
 
 // Load-type summary: one line per fixture and division in registry order, then the totals.
-void Button3Click(MainState& ws) {
+void form1::Button3Click(MainState& ws) {
     Table& t = ws.StringGrid3;
     const Table& pick = ws.StringGrid2;
     ws.look(3).visible = false;
@@ -79,7 +79,7 @@ void Button3Click(MainState& ws) {
 }
 
 // Totals line of the type summary table, one empty row below the first row without a number.
-void Button20Click(MainState& ws) {
+void form1::Button20Click(MainState& ws) {
     Table& t = ws.StringGrid3;
     const bool hasData = !t.emptyAt(0, 1);
     int blank = 1;

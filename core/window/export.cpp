@@ -28,7 +28,7 @@ void recoverAfterFailure(Workspace& ws) {
     try {
         setLoadTypeFilter(ws, 0);
         ws.Button4Tag = ReturnFlag::FromSummary;
-        Button4Click(ws);
+        form1::Button4Click(ws);
     } catch (...) {
         // The pickup view is shown before anything in Button4Click can fail.
     }
@@ -64,7 +64,7 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     if (bound <= rowLimit) return;
     // Measured on a copy, so that the take-off keeps the order its sheet is written in.
     Workspace w;
-    FormCreate(w);
+    form1::FormCreate(w);
     createForms(w);
     w.StringGrid1 = ws.StringGrid1;
     w.StringGrid2 = ws.StringGrid2;
@@ -80,13 +80,13 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     w.ComboBox2 = ws.ComboBox2;
     w.Panel8Visible = true;
     setLoadTypeFilter(w, 0);
-    Button3Click(w);
+    form1::Button3Click(w);
     if (sheetRows(3, w.StringGrid3) > rowLimit) tooManyRows(3, sheetRows(3, w.StringGrid3), rowLimit);
-    Button12Click(w);
+    form1::Button12Click(w);
     if (sheetRows(10, w.StringGrid4) > rowLimit) tooManyRows(10, sheetRows(10, w.StringGrid4), rowLimit);
-    Button16Click(w);
+    form1::Button16Click(w);
     if (sheetRows(17, w.StringGrid4) > rowLimit) tooManyRows(17, sheetRows(17, w.StringGrid4), rowLimit);
-    Button22Click(w);
+    form1::Button22Click(w);
     if (sheetRows(18, w.StringGrid5) > rowLimit) tooManyRows(18, sheetRows(18, w.StringGrid5), rowLimit);
 }
 
@@ -112,21 +112,21 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
         fill(2, ws.StringGrid2);
         for (int k = 0; k < 7; ++k) {
             setLoadTypeFilter(ws, k);
-            Button3Click(ws);
+            form1::Button3Click(ws);
             fill(k + 3, ws.StringGrid3);
         }
         for (int n = 10; n <= 17; ++n) {
             if (n <= 16) {
                 setLoadTypeFilter(ws, n - 10);
-                Button12Click(ws);
+                form1::Button12Click(ws);
             } else {
-                Button16Click(ws);
+                form1::Button16Click(ws);
             }
             fill(n, ws.StringGrid4);
         }
         for (int k = 0; k < 7; ++k) {
             setLoadTypeFilter(ws, k);
-            Button22Click(ws);
+            form1::Button22Click(ws);
             fill(k + 18, ws.StringGrid5);
         }
         book.close();
@@ -139,10 +139,10 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
     ws.Panel8Visible = false;
     ws.ui->progress(0, kSheetCount);
     setLoadTypeFilter(ws, 0);
-    Button4Click(ws);
+    form1::Button4Click(ws);
 }
 
-bool Button9Click(Workspace& ws, const std::string& target) {
+bool form1::Button9Click(Workspace& ws, const std::string& target) {
     ws.GroupBox1Visible = false;
     if (!ws.ui->confirm("エクセル変換しますか？")) return false;
     // A target that cannot be replaced is refused before the long build, with nothing changed.

@@ -3,6 +3,7 @@
 namespace vantrel {
 class Workspace;
 
+namespace form1 {
 // "UP" (Button39) and "DN" (Button40): every shown table moves its current row uyN by five
 // rows, DN at most to the table's row count − 20, never below row 1; that row becomes the
 // current and the first visible row.
@@ -17,6 +18,7 @@ void op2Click(Workspace& ws);
 // Of PopupMenu2 (N18): the marked summary scrolls to its last rows.
 void N16Click(Workspace& ws);
 void N18Click(Workspace& ws);
+}  // namespace form1
 
 // Makes `row` (at least 1) the current, first visible and clicked row of table 1..5.
 void showRow(Workspace& ws, int table, int row);

@@ -20,7 +20,7 @@ namespace {
 // Shows the take-off again, keeping the view mode, with the entry numbered `entry` selected
 // and in sight. No entry with that number is an error, which the double clicks swallow.
 void showPickupEntry(Workspace& ws, ViewMode mode, long long entry) {
-    Button4Click(ws);
+    form1::Button4Click(ws);
     ws.sousa = mode;
     // The pickup view command may have reordered the take-off: the row is looked up after it.
     int row = 0;
@@ -37,27 +37,27 @@ void showPickupEntry(Workspace& ws, ViewMode mode, long long entry) {
 // into input order and follows the entry there.
 void openSummaryEntry(Workspace& ws, int pickupColumn) {
     ws.ux[2] = pickupColumn;
-    Button6Click(ws);
+    form1::Button6Click(ws);
 }
 
 // Opens every fixture with the line's symbol in the registry form and carries it into the
 // take-off; the registry view is shown around it and closed again.
 void openFixtures(Workspace& ws, const std::string& symbol) {
-    Button1Click(ws);
+    form1::Button1Click(ws);
     for (int v = 1; v <= ws.st1_count; ++v) {
         if (ws.StringGrid1.cell(reg::symbol, v) != symbol) continue;
         ws.look(1).topRow = v;
         ws.look(1).currentRow = v;
         ws.uy[1] = v;
-        Button41Click(ws);
-        Button5Click(ws);
+        form1::Button41Click(ws);
+        form1::Button5Click(ws);
     }
-    if (ws.look(1).visible) Button1Click(ws);
+    if (ws.look(1).visible) form1::Button1Click(ws);
 }
 
 }  // namespace
 
-void StringGrid5DblClick(Workspace& ws) {
+void form1::StringGrid5DblClick(Workspace& ws) {
     const int col = ws.ux[5], row = ws.uy[5];
     if (col == 0 || ws.sousa != ViewMode::Place) return;
     try {
@@ -77,7 +77,7 @@ void StringGrid5DblClick(Workspace& ws) {
     ws.ui->tablesChanged();
 }
 
-void StringGrid4DblClick(Workspace& ws) {
+void form1::StringGrid4DblClick(Workspace& ws) {
     const int col = ws.ux[4], row = ws.uy[4];
     if (ws.sousa == ViewMode::Circuit) {
         if (col != 7) return;
@@ -142,8 +142,8 @@ void showWarningEntry(Workspace& ws, const Warning& warning) {
             if (t.id(c, r) != entry[std::size_t(c)]) return false;
         return true;
     };
-    if (ws.Button1Caption == "閉じる") Button1Click(ws);
-    if (ws.marker != Marker::Button4) Button4Click(ws);
+    if (ws.Button1Caption == "閉じる") form1::Button1Click(ws);
+    if (ws.marker != Marker::Button4) form1::Button4Click(ws);
     int row = warning.row;
     if (!holdsEntry(row)) {
         for (int r = 1; r <= ws.st2_count; ++r)

@@ -5,6 +5,7 @@
 namespace vantrel {
 class Workspace;
 
+namespace form1 {
 // Double click on the place summary: opens the entry or the fixture behind the clicked
 // line (ux5, uy5); the line names its entry by entry number. Errors inside are swallowed.
 void StringGrid5DblClick(Workspace& ws);
@@ -12,6 +13,7 @@ void StringGrid5DblClick(Workspace& ws);
 // the clicked line (errors swallowed); in the panel circuit check, on the circuit-name
 // column, opens the load input form in circuit-name mode.
 void StringGrid4DblClick(Workspace& ws);
+}  // namespace form1
 
 namespace check {
 

@@ -58,7 +58,7 @@ void reportUnknownVa(Workspace& ws) {
 
 }  // namespace
 
-void FormCreate(Workspace& ws) {
+void form1::FormCreate(Workspace& ws) {
     ws.st1_count = 0;
     ws.st2_count = 0;
     // No row is selected or highlighted before the user chooses one.
@@ -77,8 +77,8 @@ void createForms(Workspace& ws) {
     ws.makeForm4();
 }
 
-bool FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
-                  const std::string& registryPath) {
+bool form1::FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
+                         const std::string& registryPath) {
     ws.strFilename = executablePath;
     const auto slash = executablePath.find_last_of('/');
     ws.strFilePath = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
@@ -90,7 +90,7 @@ bool FormActivate(Workspace& ws, const std::string& executablePath, const std::s
     return true;
 }
 
-void Button1Click(Workspace& ws) {
+void form1::Button1Click(Workspace& ws) {
     hideSummaryTables(ws);
     ws.Button37Enabled = true;
     if (ws.Button1Caption == "器具登録") {
@@ -114,7 +114,7 @@ void Button1Click(Workspace& ws) {
     showView(ws);
 }
 
-void Button2Click(Workspace& ws) {
+void form1::Button2Click(Workspace& ws) {
     StringPool& pool = StringPool::instance();
     const std::size_t textsBefore = pool.size();
     readProjectFile(ws);
@@ -132,26 +132,26 @@ void Button2Click(Workspace& ws) {
 void showView(Workspace& ws) {
     switch (ws.sousa) {
         case ViewMode::Pickup:
-            Button4Click(ws);
+            form1::Button4Click(ws);
             break;
         case ViewMode::Place:
-            Button22Click(ws);
+            form1::Button22Click(ws);
             break;
         case ViewMode::Panel:
-            Button12Click(ws);
+            form1::Button12Click(ws);
             break;
         case ViewMode::Circuit:
-            Button16Click(ws);
+            form1::Button16Click(ws);
             break;
         case ViewMode::Type:
-            Button7Click(ws);
+            form1::Button7Click(ws);
             break;
         default:
             break;
     }
 }
 
-void Button4Click(Workspace& ws) {
+void form1::Button4Click(Workspace& ws) {
     ws.GroupBox1Visible = true;
     ws.look(2).visible = true;
     hideSummaryTables(ws);
@@ -185,7 +185,7 @@ void Button4Click(Workspace& ws) {
     }
 }
 
-void Button7Click(Workspace& ws) {
+void form1::Button7Click(Workspace& ws) {
     saveOrderCaption(ws);
     ws.Button4Tag = ReturnFlag::FromSummary;
     ws.ComboBox1.enabled = true;
@@ -204,7 +204,7 @@ void Button7Click(Workspace& ws) {
     reportUnknownVa(ws);
 }
 
-void Button22Click(Workspace& ws) {
+void form1::Button22Click(Workspace& ws) {
     ws.Button4Tag = ReturnFlag::FromSummary;
     saveOrderCaption(ws);
     ws.ComboBox1.enabled = true;
@@ -222,7 +222,7 @@ void Button22Click(Workspace& ws) {
     reportUnknownVa(ws);
 }
 
-void Button12Click(Workspace& ws) {
+void form1::Button12Click(Workspace& ws) {
     ws.StringGrid3.setRowCount(ws.StringGrid2.rowCount());
     ws.StringGrid4.setRowCount(ws.StringGrid2.rowCount());
     ws.look(3).visible = false;
@@ -250,7 +250,7 @@ void Button12Click(Workspace& ws) {
     reportUnknownVa(ws);
 }
 
-void Button16Click(Workspace& ws) {
+void form1::Button16Click(Workspace& ws) {
     ws.ComboBox1.text = ws.ComboBox1.items.front();
     ws.ComboBox1.enabled = false;
     ws.GroupBox1Visible = false;
@@ -280,13 +280,13 @@ void Button16Click(Workspace& ws) {
 }
 
 void filterChosen(Workspace& ws) {
-    if (ws.marker == Marker::Button7) Button7Click(ws);
-    if (ws.marker == Marker::Button22) Button22Click(ws);
-    if (ws.marker == Marker::Button12) Button12Click(ws);
-    if (ws.marker == Marker::Button16) Button16Click(ws);
+    if (ws.marker == Marker::Button7) form1::Button7Click(ws);
+    if (ws.marker == Marker::Button22) form1::Button22Click(ws);
+    if (ws.marker == Marker::Button12) form1::Button12Click(ws);
+    if (ws.marker == Marker::Button16) form1::Button16Click(ws);
 }
 
-void Button37Click(Workspace& ws) {
+void form1::Button37Click(Workspace& ws) {
     if (ws.look(1).visible) {
         ws.uy[1] = ws.st1_count + 1;
         Button41Click(ws);
@@ -304,7 +304,7 @@ void Button37Click(Workspace& ws) {
     ws.ui->tablesChanged();
 }
 
-void CheckBox1Click(Workspace& ws) {
+void form1::CheckBox1Click(Workspace& ws) {
     static constexpr int cols[] = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20};
     static constexpr int widths[] = {120, 75, 60, 63, 60, 60, 80, 80, 100, 80};
     for (int i = 0; i < 10; ++i) ws.look(2).colWidths[cols[i]] = ws.CheckBox1Checked ? widths[i] : 0;
@@ -314,7 +314,7 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     const bool tick = clientWidth > 1562;
     if (tick != ws.CheckBox1Checked) {
         ws.CheckBox1Checked = tick;
-        CheckBox1Click(ws);
+        form1::CheckBox1Click(ws);
     }
     ws.tableHeight = clientHeight - 36 - 3;
     ws.tableWidth = clientWidth - 50;
@@ -324,7 +324,7 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
 }
 
 void closeRegistryView(Workspace& ws) {
-    if (ws.Button1Caption == "閉じる") Button1Click(ws);
+    if (ws.Button1Caption == "閉じる") form1::Button1Click(ws);
 }
 
 void prepareSave(Workspace& ws) {
@@ -332,7 +332,7 @@ void prepareSave(Workspace& ws) {
     // Also right after a summary the file gets the take-off in input order.
     ws.Button4Tag = ReturnFlag::None;
     ws.Button4Caption = std::string(kOrderPlace);
-    Button4Click(ws);
+    form1::Button4Click(ws);
 }
 
 std::string withKdtExtension(const std::string& path) {
@@ -343,7 +343,7 @@ std::string withKdtExtension(const std::string& path) {
 bool openProject(Workspace& ws, const std::string& path) {
     ws.Filename = path;
     try {
-        Button2Click(ws);
+        form1::Button2Click(ws);
     } catch (const std::exception& e) {
         ws.ui->message(e.what());
         ws.ui->tablesChanged();
@@ -364,7 +364,7 @@ bool saveProject(Workspace& ws, const std::string& path) {
     return true;
 }
 
-void Button34Click(Workspace& ws) {
+void form1::Button34Click(Workspace& ws) {
     if (!ws.ui->confirm("器具登録データーを基準値として保存しますか？")) return;
     try {
         writeStandard(ws, ws.Filename2);
@@ -373,7 +373,7 @@ void Button34Click(Workspace& ws) {
     }
 }
 
-bool FormCloseQuery(Workspace& ws) {
+bool form1::FormCloseQuery(Workspace& ws) {
     if (!ws.modified) return true;
     return ws.ui->confirm("保存されていない変更があります。変更を破棄して終了しますか？");
 }

@@ -32,7 +32,7 @@ CliRun runCli(const std::string& args) {
 // A project of one panel: R-S and S-T loads of the given VA.
 std::string writePanel(const std::string& name, const char* rsVa, const char* stVa) {
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     createForms(ws);
     ws.trList = {"TR1"};
     ws.panelList = {"L-1"};

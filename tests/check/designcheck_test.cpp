@@ -204,7 +204,7 @@ std::vector<std::map<std::string, std::string>> panelListPhaseSums(const Workspa
 TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         Workspace ws;
-        FormCreate(ws);
+        form1::FormCreate(ws);
         createForms(ws);
         vantrel::testing::RandomTakeoff random(seed);
         random.fillPickup(ws, 120, 5);
@@ -217,7 +217,7 @@ TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
         }
         ws.ComboBox1.text = "全表示";
         const CheckResult before = runCheck(ws);
-        Button12Click(ws);  // orders the take-off anew
+        form1::Button12Click(ws);  // orders the take-off anew
         const CheckResult after = runCheck(ws);
 
         const auto listed = panelListPhaseSums(ws);
@@ -278,7 +278,7 @@ TEST(WarningList, FollowsTheTakeoffOrderAndCopiesAsTabSeparatedLines) {
 
 TEST(WarningEntry, ShowsTheTakeoffAtTheEntryAfterAnyView) {
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     createForms(ws);
     ws.trList = {"TR1"};
     ws.panelList = {"L-1"};
@@ -289,7 +289,7 @@ TEST(WarningEntry, ShowsTheTakeoffAtTheEntryAfterAnyView) {
         ws.StringGrid2.setCell(pk::place_no, k + 1, k % 2 ? "1" : "0");
     }
     ws.ComboBox1.items.assign(kLoadTypeFilterItems.begin(), kLoadTypeFilterItems.end());
-    for (auto view : {Button12Click, Button16Click, Button1Click, Button4Click}) {
+    for (auto view : {form1::Button12Click, form1::Button16Click, form1::Button1Click, form1::Button4Click}) {
         view(ws);
         const CheckResult result = runCheck(ws);
         ASSERT_EQ(result.warnings.size(), 1u);

@@ -82,7 +82,7 @@ TEST(CircuitNaming, MatchesTheReferenceOnRandomEntries) {
         Table expected = t;
         for (int pass = 0; pass < 2; ++pass) {
             referenceNaming(expected, n);
-            Button27Click(ws);
+            form1::Button27Click(ws);
             ASSERT_EQ(t.storedIds(), expected.storedIds()) << "pass " << pass;
         }
     }

@@ -29,7 +29,7 @@ TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
     entries(10);
     ws.StringGrid2.setRowCount(30);
     ws.uy[2] = 3;
-    N7Click(ws);
+    form1::N7Click(ws);
     EXPECT_EQ(ui.questions.back(), "3行目を削除しますか？");
     EXPECT_EQ(ws.st2_count, 9);
     EXPECT_EQ(ws.StringGrid2.rowCount(), 29);
@@ -40,21 +40,21 @@ TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
 
     ws.StringGrid2.setRowCount(21);
     ui.answer = false;
-    N7Click(ws);
+    form1::N7Click(ws);
     EXPECT_EQ(ws.st2_count, 9);
     ui.answer = true;
-    N7Click(ws);
+    form1::N7Click(ws);
     EXPECT_EQ(ws.StringGrid2.rowCount(), 21);
     ws.uy[2] = 15;  // a spare row: asked, nothing changes
-    N7Click(ws);
+    form1::N7Click(ws);
     EXPECT_EQ(ws.st2_count, 8);
 }
 
 TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
     entries(3);
-    Button32Click(ws);
+    form1::Button32Click(ws);
     ws.look(2).visible = true;
-    N26Click(ws);
+    form1::N26Click(ws);
     EXPECT_EQ(ui.questions.back(), "拾い出しデーターを全削除しますか？");
     EXPECT_EQ(ws.st2_count, 0);
     EXPECT_EQ(ws.StringGrid2.rowCount(), 21);
@@ -63,7 +63,7 @@ TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
     for (int i = 0; i < 30; ++i) addFixture("X" + std::to_string(i), "x", "1", "1", "1", "1", "その他");
     const auto base = ws.StringGrid1.row(26);
     ws.look(1).visible = true;
-    N26Click(ws);
+    form1::N26Click(ws);
     EXPECT_EQ(ui.questions.back(), "基本値(No.1～No.26)以外の登録データーを全削除しますか？");
     EXPECT_EQ(ws.st1_count, 26);
     EXPECT_EQ(ws.StringGrid1.rowCount(), 34);
@@ -74,14 +74,14 @@ TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
 TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     entries(8);
     ws.uy[2] = 1;
-    N8Click(ws);  // first row: nothing
+    form1::N8Click(ws);  // first row: nothing
     ws.uy[2] = 8;
-    N9Click(ws);  // last row: nothing
+    form1::N9Click(ws);  // last row: nothing
     EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P6 P7 P8 ");
     EXPECT_FALSE(ws.modified);
 
     ws.uy[2] = 7;
-    NoNo1Click(ws);
+    form1::NoNo1Click(ws);
     ws.uy[2] = 3;
     insertOnRelease(ws);
     EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
@@ -90,12 +90,12 @@ TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
 
     ws.uy[2] = 3;
-    NoNo1Click(ws);
+    form1::NoNo1Click(ws);
     ws.uy[2] = 7;
     insertOnRelease(ws);  // ends just above the clicked row
     EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P7 P6 P8 ");
     ws.uy[2] = 2;
-    NoNo1Click(ws);
+    form1::NoNo1Click(ws);
     ws.uy[2] = 40;  // below the data: to the last used row
     insertOnRelease(ws);
     EXPECT_EQ(places(), "P1 P3 P4 P5 P7 P6 P8 P2 ");
@@ -104,17 +104,17 @@ TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     // "↑" on the registry: the selection follows the row.
     ws.look(1).visible = true;
     ws.uy[1] = 3;
-    Button30Click(ws);
+    form1::Button30Click(ws);
     EXPECT_EQ(ws.uy[1], 2);
     EXPECT_EQ(ws.StringGrid1.cell(reg::symbol, 2), "M1");
     EXPECT_EQ(ws.StringGrid1.cell(reg::reg_no, 2), "2");
     // Below the data nothing moves, but "↑" still walks the selection up; "↓" stops at the
     // last used row.
     ws.uy[1] = ws.st1_count + 3;
-    Button30Click(ws);
+    form1::Button30Click(ws);
     EXPECT_EQ(ws.uy[1], ws.st1_count + 2);
     ws.uy[1] = ws.st1_count;
-    Button31Click(ws);
+    form1::Button31Click(ws);
     EXPECT_EQ(ws.uy[1], ws.st1_count);
     EXPECT_TRUE(moveItemsEnabled(ws));
     ws.look(1).visible = false;
@@ -137,12 +137,12 @@ TEST_F(RowEditTest, CircuitNamingJoinsDistinctPlacesWithOwnSuffix) {
     // A key is panel name followed by circuit number: "L-1"+"12" meets "L-11"+"2".
     addEntry("A", "L-1", "12", "OA負荷");
     addEntry("B", "L-11", "2", "非常照明");
-    Button27Click(ws);
+    form1::Button27Click(ws);
     const char* expected[] = {"玄関・廊下 照明", "玄関・廊下 照明", "玄関・廊下 ｺﾝｾﾝﾄ", "倉庫 動力", "倉庫",
                               "ホール",          "A・B OAｺﾝｾﾝﾄ",    "A・B 非常灯"};
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
     ws.modified = false;
-    Button27Click(ws);  // names made before stay as they are
+    form1::Button27Click(ws);  // names made before stay as they are
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
     EXPECT_FALSE(ws.modified);
 }
@@ -155,7 +155,7 @@ TEST_F(RowEditTest, NumberRefreshWritesListPositions) {
     ws.StringGrid2.setCell(pk::tr_type, 1, "T1");
     ws.StringGrid2.setCell(pk::place, 4, " ");
     ws.StringGrid2.setCell(pk::place_no, 3, "9");
-    Button43Click(ws);
+    form1::Button43Click(ws);
     EXPECT_EQ(cell(pk::place_no, 1), "2");  // last occurrence
     EXPECT_EQ(cell(pk::place_no, 2), "1");
     EXPECT_EQ(cell(pk::place_no, 3), "9");  // not listed: kept
@@ -170,7 +170,7 @@ TEST_F(RowEditTest, DivisionFilterGrowsWithoutDuplicatesOrEmpties) {
     addEntry("a", "L", "1", "照明", " ");
     addEntry("a", "L", "1", "照明", "B1");
     addEntry("a", "L", "1", "照明", "2階");
-    Button32Click(ws);
+    form1::Button32Click(ws);
     EXPECT_EQ(ws.ComboBox2.items, (std::vector<std::string>{"全て", "2階", "B1"}));
 }
 
@@ -183,7 +183,7 @@ TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
     ws.Button4Caption = std::string(kOrderAuto);
     ws.uy[2] = 1;
     ws.ux[2] = 2;
-    StringGrid2DblClick(ws);
+    form1::StringGrid2DblClick(ws);
     EXPECT_EQ(ws.Button4Caption, kOrderInput);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(ws.uy[2], 3);
@@ -195,13 +195,13 @@ TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
     // right too; an entry number that is not a number leaves the rows as they stand.
     ws.StringGrid2.swapRows(1, 3);
     ws.uy[2] = 1;
-    StringGrid2DblClick(ws);
+    form1::StringGrid2DblClick(ws);
     EXPECT_EQ(form().place, "P3");
     EXPECT_EQ(places(), "P1 P2 P3 ");
     ws.StringGrid2.setCell(pk::entry_no, 2, "x");
     ws.StringGrid2.swapRows(1, 3);
     ws.uy[2] = 1;
-    EXPECT_NO_THROW(StringGrid2DblClick(ws));
+    EXPECT_NO_THROW(form1::StringGrid2DblClick(ws));
     EXPECT_EQ(form().place, "P3");
 }
 
@@ -213,15 +213,15 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
     openNew();
     fill("L2", "0.5", "202");
     ASSERT_TRUE(form().Button14Click());
-    Button27Click(ws);
-    Button43Click(ws);
+    form1::Button27Click(ws);
+    form1::Button43Click(ws);
     const auto path = std::filesystem::temp_directory_path() / "vantrel_entry_roundtrip.kdt";
     writeProject(ws, path.string());
 
     Workspace back;
     back.makeForm4();
     back.Filename = path.string();
-    Button2Click(back);
+    form1::Button2Click(back);
     std::filesystem::remove(path);
     ASSERT_EQ(back.st2_count, 2);
     // The reader may show the entries in another order; column 0 follows the position.

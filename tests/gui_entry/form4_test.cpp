@@ -53,7 +53,7 @@ protected:
     void open(int row, int col) {
         ws.uy[2] = row;
         ws.ux[2] = col;
-        Button6Click(ws);  // prepares the model; the window is shown here
+        form1::Button6Click(ws);  // prepares the model; the window is shown here
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -31,7 +31,7 @@ const std::string kSample = std::string(VANTREL_SOURCE_DIR) + "/examples/sample.
 struct Session {
     Session() {
         ws.setUi(&ui);
-        FormCreate(ws);
+        form1::FormCreate(ws);
         createForms(ws);
         ws.form4->today = [] {
             return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
@@ -41,7 +41,7 @@ struct Session {
 
     void openSample() {
         bool opened = false;
-        step([&] { opened = FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry); });
+        step([&] { opened = form1::FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry); });
         ASSERT_TRUE(opened);
     }
     // A generated project, written and read back as a user would open it.
@@ -53,7 +53,7 @@ struct Session {
             writeProject(gen, path);
         }
         bool opened = false;
-        step([&] { opened = FormActivate(ws, "/opt/vantrel/vantrel", path, kRegistry); });
+        step([&] { opened = form1::FormActivate(ws, "/opt/vantrel/vantrel", path, kRegistry); });
         ASSERT_TRUE(opened);
     }
 
@@ -85,10 +85,10 @@ struct Session {
     }
 
     void showTakeoff() {
-        if (ws.look(1).visible) step([&] { Button1Click(ws); });
+        if (ws.look(1).visible) step([&] { form1::Button1Click(ws); });
     }
     void showRegistry() {
-        if (!ws.look(1).visible) step([&] { Button1Click(ws); });
+        if (!ws.look(1).visible) step([&] { form1::Button1Click(ws); });
     }
 
     // The load input form as the user fills it for an entry of registry row `fixture`.
@@ -102,7 +102,7 @@ struct Session {
             f.quantity = quantity;
             f.Button14Click();
         };
-        step([&] { Button37Click(ws); });
+        step([&] { form1::Button37Click(ws); });
     }
     void editEntry(int row, const std::string& quantity) {
         showTakeoff();
@@ -113,7 +113,7 @@ struct Session {
             f.Button14Click();
         };
         ws.uy[2] = row;
-        step([&] { StringGrid2DblClick(ws); });
+        step([&] { form1::StringGrid2DblClick(ws); });
     }
     // Opens registry row `row` and writes `capacity` into it.
     void registerFixture(int row, const std::string& capacity) {
@@ -123,7 +123,7 @@ struct Session {
             ws.form2->Button15Click();
         };
         ws.uy[1] = row;
-        step([&] { StringGrid1DblClick(ws); });
+        step([&] { form1::StringGrid1DblClick(ws); });
     }
 
     vantrel::testing::RecordingUi ui;
@@ -147,34 +147,34 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
         {"12行目の削除", nullptr,
          [](Session& t) {
              t.ws.uy[2] = 12;
-             t.step([&] { N7Click(t.ws); });
+             t.step([&] { form1::N7Click(t.ws); });
          }},
-        {"拾い出しデーターの全削除", nullptr, [](Session& t) { t.step([&] { N26Click(t.ws); }); }},
+        {"拾い出しデーターの全削除", nullptr, [](Session& t) { t.step([&] { form1::N26Click(t.ws); }); }},
         {"登録データーの全削除", nullptr,
          [](Session& t) {
              t.showRegistry();
-             t.step([&] { N26Click(t.ws); });
+             t.step([&] { form1::N26Click(t.ws); });
          }},
         {"4行目の上への移動", nullptr,
          [](Session& t) {
              t.ws.uy[2] = 4;
-             t.step([&] { N8Click(t.ws); });
+             t.step([&] { form1::N8Click(t.ws); });
          }},
         {"4行目の下への移動", nullptr,
          [](Session& t) {
              t.ws.uy[2] = 4;
-             t.step([&] { N9Click(t.ws); });
+             t.step([&] { form1::N9Click(t.ws); });
          }},
         {"2行目の挿入", nullptr,
          [](Session& t) {
              t.ws.uy[2] = 2;
-             t.step([&] { NoNo1Click(t.ws); });
+             t.step([&] { form1::NoNo1Click(t.ws); });
              t.ws.uy[2] = 9;
              t.step([&] { insertOnRelease(t.ws); });
          }},
         {"回路名称の更新",
          [](Session& t) { t.step([&] { t.ws.StringGrid2.setCell(pk::circuit_name, 3, ""); }); },
-         [](Session& t) { t.step([&] { Button27Click(t.ws); }); }},
+         [](Session& t) { t.step([&] { form1::Button27Click(t.ws); }); }},
         {"回路名の記入", nullptr,
          [](Session& t) {
              auto& f = *t.ws.form4;
@@ -188,12 +188,12 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
              t.ws.form4->panel = t.ws.StringGrid2.cell(pk::panel_name, 3);
              t.ws.st401 = "9";
              t.ws.st402 = "T-9";
-             t.step([&] { Button10Click(t.ws); });
+             t.step([&] { form1::Button10Click(t.ws); });
          }},
         {"2行目の器具登録", nullptr, [](Session& t) { t.registerFixture(2, "77"); }},
         {"登録No.の更新",
          [](Session& t) { t.step([&] { t.ws.StringGrid2.setCell(pk::registry_no, 3, "99"); }); },
-         [](Session& t) { t.step([&] { Button38Click(t.ws); }); }},
+         [](Session& t) { t.step([&] { form1::Button38Click(t.ws); }); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,7 +242,7 @@ TEST_F(HistoryTest, ChangesAfterCommandsThatChangedNothing) {
     EXPECT_EQ(ws.history.undoName(), "c");
     EXPECT_EQ(saved(), changed);
     write(ws.StringGrid2, pk::quantity, 2, "77", "same text");  // written, but unchanged
-    step([&] { Button22Click(ws); });                           // reordered, unchanged
+    step([&] { form1::Button22Click(ws); });                    // reordered, unchanged
     EXPECT_EQ(ws.history.undoName(), "c");
     undo();
     undo();
@@ -263,7 +263,7 @@ TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
     EXPECT_TRUE(ws.modified);
     undo();
     EXPECT_FALSE(ws.modified) << "back at the state read";
-    EXPECT_TRUE(FormCloseQuery(ws));
+    EXPECT_TRUE(form1::FormCloseQuery(ws));
     EXPECT_TRUE(ui.questions.empty() || ui.questions.back().find("保存されていない") == std::string::npos);
     redo();
     EXPECT_TRUE(ws.modified);
@@ -288,7 +288,7 @@ TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
     EXPECT_TRUE(ws.modified) << "the saved state is gone";
 
     // A view is not a step; opening a file clears the history.
-    step([&] { Button22Click(ws); });
+    step([&] { form1::Button22Click(ws); });
     EXPECT_EQ(redoCaption(ws), "やり直し: 7行目の変更");
     openSample();
     EXPECT_FALSE(ws.history.canUndo());
@@ -302,14 +302,14 @@ TEST_F(HistoryTest, UndoUnderAnotherViewOrder) {
     openSample();
     const std::string before = saved();
     ws.uy[2] = 6;
-    step([&] { N7Click(ws); });
+    step([&] { form1::N7Click(ws); });
     const std::string after = saved();
-    step([&] { Button4Click(ws); });  // place order
+    step([&] { form1::Button4Click(ws); });  // place order
     ASSERT_NE(ws.Button4Caption, std::string(kOrderInput));
     undo();
     EXPECT_NE(ws.Button4Caption, std::string(kOrderInput)) << "the order shown stays";
     EXPECT_EQ(ws.sousa, ViewMode::Pickup);
-    step([&] { Button16Click(ws); });  // circuit check
+    step([&] { form1::Button16Click(ws); });  // circuit check
     redo();
     EXPECT_EQ(ws.marker, Marker::Button16);
     EXPECT_EQ(saved(), after);
@@ -334,26 +334,27 @@ protected:
             } else if (kind < 46) {
                 showTakeoff();
                 ws.uy[2] = row();
-                step([&] { N7Click(ws); });
+                step([&] { form1::N7Click(ws); });
             } else if (kind < 56) {
                 showTakeoff();
                 if (!moveItemsEnabled(ws)) continue;
                 ws.uy[2] = row();
                 if (kind % 2)
-                    step([&] { N8Click(ws); });
+                    step([&] { form1::N8Click(ws); });
                 else
-                    step([&] { N9Click(ws); });
+                    step([&] { form1::N9Click(ws); });
             } else if (kind < 60) {
                 showTakeoff();
                 if (!moveItemsEnabled(ws)) continue;
                 ws.uy[2] = row();
-                step([&] { NoNo1Click(ws); });
+                step([&] { form1::NoNo1Click(ws); });
                 ws.uy[2] = row();
                 step([&] { insertOnRelease(ws); });
             } else if (kind < 72) {
                 showTakeoff();
-                void (*views[])(Workspace&) = {Button4Click, Button22Click, Button12Click, Button16Click,
-                                               Button7Click};
+                void (*views[])(Workspace&) = {form1::Button4Click, form1::Button22Click,
+                                               form1::Button12Click, form1::Button16Click,
+                                               form1::Button7Click};
                 const int v = pick(0, 4);
                 step([&] { views[v](ws); });
             } else if (kind < 76) {
@@ -361,7 +362,7 @@ protected:
                 ws.form4->panel = ws.StringGrid2.cell(pk::panel_name, r);
                 ws.st401 = std::to_string(pick(1, 3));
                 ws.st402 = "T-" + ws.st401;
-                step([&] { Button10Click(ws); });
+                step([&] { form1::Button10Click(ws); });
             } else if (kind < 82) {
                 const int r = row();
                 auto& f = *ws.form4;
@@ -369,19 +370,19 @@ protected:
                 f.Label39 = ws.StringGrid2.cell(pk::circuit_no, r);
                 f.Edit7 = pick(0, 2) ? "名" + std::to_string(pick(1, 5)) : "";
                 step([&] { f.Button22Click(); });
-                step([&] { Button27Click(ws); });
+                step([&] { form1::Button27Click(ws); });
             } else if (kind < 90) {
                 registerFixture(pick(1, ws.st1_count + 1), std::to_string(pick(10, 90)));
             } else if (kind < 96) {
                 showRegistry();
                 ws.uy[1] = pick(27, std::max(27, ws.st1_count));
-                void (*edits[])(MainState&) = {N8Click, N9Click, N7Click};
+                void (*edits[])(MainState&) = {form1::N8Click, form1::N9Click, form1::N7Click};
                 step([&] { edits[pick(0, 2)](ws); });
             } else if (kind < 99) {
                 showTakeoff();  // closing the registry refreshes the registry numbers
             } else if (pick(0, 3) == 0) {
                 showTakeoff();
-                step([&] { N26Click(ws); });
+                step([&] { form1::N26Click(ws); });
             }
         }
         showTakeoff();

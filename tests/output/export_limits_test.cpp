@@ -100,7 +100,7 @@ TEST(Export, RefusesASheetOverTheRowLimitBeforeWritingAnything) {
 TEST(Export, CancelStopsItAndLeavesTheTargetAlone) {
     Started s;
     s.ui.cancelAtSheet = 10;
-    EXPECT_THROW(Button9Click(s.ws, s.target()), ExportCancelled);
+    EXPECT_THROW(form1::Button9Click(s.ws, s.target()), ExportCancelled);
     EXPECT_EQ(s.targetText(), "old");
     EXPECT_EQ(s.filesInDir(), 1);  // no temporary file left beside it
     EXPECT_EQ(s.ui.rows.back().sheet, 10);

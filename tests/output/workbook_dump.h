@@ -64,10 +64,10 @@ struct TempDir {
 
 // Starts a workspace as the window does with the fixture project as first argument.
 inline bool startWith(Workspace& ws, const std::string& project) {
-    FormCreate(ws);
+    form1::FormCreate(ws);
     createForms(ws);
-    return FormActivate(ws, VANTREL_SOURCE_DIR "/build/vantrel", project,
-                        VANTREL_SOURCE_DIR "/data/KIJYUNDATA.qmr");
+    return form1::FormActivate(ws, VANTREL_SOURCE_DIR "/build/vantrel", project,
+                               VANTREL_SOURCE_DIR "/data/KIJYUNDATA.qmr");
 }
 
 inline const std::string kSmallProject = VANTREL_TEST_DATA "/output/small.kdt";

@@ -107,7 +107,7 @@ protected:
         ws->setUi(ui);
         ASSERT_TRUE(test::startWith(*ws, test::kSmallProject));
         captionBefore = ws->Button4Caption;
-        ASSERT_TRUE(Button9Click(*ws, *dir / "out.xlsx"));
+        ASSERT_TRUE(form1::Button9Click(*ws, *dir / "out.xlsx"));
         dump = new WorkbookDump(*dir / "out.xlsx");
     }
     static void TearDownTestSuite() {
@@ -503,7 +503,7 @@ TEST_F(SmallExport, AConversionErrorStopsIt) {
     // A total VA that is not a number stops the panel load list.
     for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::total_va, r, "abc");
     try {
-        Button9Click(ws, target);
+        form1::Button9Click(ws, target);
         ADD_FAILURE() << "exported";
     } catch (const ConversionError& e) {
         // The message names the table and the column, not only their numbers.
@@ -527,7 +527,7 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     for (int i = 0; i < 40000; ++i) longText += "あ";
     ws.StringGrid2.setCell(pk::remarks, 1, longText);
     ws.StringGrid2.setCell(pk::fixture_name, 2, std::string("ab\0cd", 5));
-    ASSERT_TRUE(Button9Click(ws, target));
+    ASSERT_TRUE(form1::Button9Click(ws, target));
 
     ASSERT_FALSE(ui.messages.empty());
     const std::string& m = ui.messages.back();
@@ -548,7 +548,7 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     ws.StringGrid2.setCell(pk::remarks, 1, "");
     ws.StringGrid2.setCell(pk::fixture_name, 2, "cd");
     ui.messages.clear();
-    ASSERT_TRUE(Button9Click(ws, target));
+    ASSERT_TRUE(form1::Button9Click(ws, target));
     EXPECT_TRUE(ui.messages.empty());
 
     EXPECT_EQ(cutCellsMessage({}), "");
@@ -561,7 +561,7 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
 TEST_F(SmallExport, AProtectedTargetIsRefusedBeforeTheBuild) {
     ::chmod(target.c_str(), 0444);
     ui.steps.clear();
-    EXPECT_THROW(Button9Click(ws, target), FileError);
+    EXPECT_THROW(form1::Button9Click(ws, target), FileError);
     EXPECT_TRUE(ui.steps.empty());  // no sheet was built
     EXPECT_EQ(targetText(), "old");
 }
@@ -578,7 +578,7 @@ TEST_F(SmallExport, AFullDiskNamesTheTarget) {
     ::testing::internal::CaptureStderr();
     std::string message;
     try {
-        Button9Click(ws, target);
+        form1::Button9Click(ws, target);
     } catch (const FileError& e) {
         message = e.what();
     }
@@ -608,7 +608,7 @@ TEST(Export, NoLeavesEverythingButTheCheckBox) {
     ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
     const auto pickupBefore = ws.StringGrid2.row(1);
     const std::string division = ws.ComboBox2.text, caption = ws.Button4Caption;
-    EXPECT_FALSE(Button9Click(ws, dir / "out.xlsx"));
+    EXPECT_FALSE(form1::Button9Click(ws, dir / "out.xlsx"));
     EXPECT_EQ(ui.asked, "エクセル変換しますか？");
     EXPECT_FALSE(ws.GroupBox1Visible);
     EXPECT_EQ(ws.ComboBox2.text, division);

@@ -197,7 +197,7 @@ TEST(RegistryNumbers, LastRegistryRowWithTheSymbolWins) {
     const int b1 = w.addEntry("B1", "101", "1");
     const int none = w.addEntry("Z9", "101", "1");
     const int blank = w.addEntry("", "101", "1");
-    Button38Click(w.ws);
+    form1::Button38Click(w.ws);
     const Table& t = w.ws.StringGrid2;
     EXPECT_EQ(t.cell(pk::registry_no, a1), "3");
     EXPECT_EQ(t.cell(pk::registry_no, b1), "2");
@@ -222,7 +222,7 @@ TEST(RegistryOpen, InputButtonRegistersANewFixtureWithoutAnUpdate) {
         w.form().setText(Field::Edit7, "60");
         ASSERT_TRUE(w.form().Button15Click());
     };
-    Button37Click(w.ws);
+    form1::Button37Click(w.ws);
     EXPECT_EQ(w.ui.form2Shown, 1);
     EXPECT_EQ(w.ws.uy[1], 2);
     EXPECT_EQ(w.ws.st1_count, 2);

@@ -51,7 +51,7 @@ struct RegistryWorkspace {
     void openRow(int row, std::function<void(registry::Form2Model&)> user) {
         ui.onForm2 = [this, user] { user(form()); };
         ws.uy[1] = row;
-        StringGrid1DblClick(ws);
+        form1::StringGrid1DblClick(ws);
     }
 };
 

@@ -19,7 +19,7 @@ TEST(StandardFile, ReadsBackAndIsWrittenAgainByteForByte) {
     const std::string bytes = readBytes(path);
     StartedWorkspace s;
     s.ws.Filename = path;
-    Button2Click(s.ws);
+    form1::Button2Click(s.ws);
     EXPECT_EQ(s.ws.st1_count, 26);
     EXPECT_EQ(s.ws.st2_count, 0);
 

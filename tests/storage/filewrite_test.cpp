@@ -39,7 +39,7 @@ unsigned modeOf(const fs::path& p) {
 struct TinyProject : StartedWorkspace {
     TinyProject() {
         ws.Filename = dataPath("tiny.kdt");
-        Button2Click(ws);
+        form1::Button2Click(ws);
     }
 };
 

@@ -57,7 +57,7 @@ void fillTiny(Workspace& ws) {
 
 void load(Workspace& ws, const fs::path& file) {
     ws.Filename = file.string();
-    Button2Click(ws);
+    form1::Button2Click(ws);
 }
 
 // Rows 0..count as written, with every empty cell as the reader gives it back (" ").

@@ -17,7 +17,7 @@ Opened openAll(const std::vector<std::string>& paths) {
     StartedWorkspace s;
     for (const std::string& p : paths) {
         s.ws.Filename = p;
-        Button2Click(s.ws);
+        form1::Button2Click(s.ws);
     }
     Opened o{StringPool::instance().size(), {}};
     for (int r = 0; r <= s.ws.st2_count; ++r) o.pickup.push_back(s.ws.StringGrid2.row(r));

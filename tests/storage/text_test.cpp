@@ -271,7 +271,7 @@ TEST(Encoding, ProjectWithPlatformSinglesSavesByteIdentical) {
         writeBytes(dir / "w.kdt", bytes);
         StartedWorkspace s;
         s.ws.Filename = (dir / "w.kdt").string();
-        Button2Click(s.ws);
+        form1::Button2Click(s.ws);
         EXPECT_EQ(s.ws.StringGrid1.cell(reg::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
         EXPECT_EQ(s.ws.StringGrid2.cell(pk::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
         return projectFileBytes(s.ws, false);

@@ -71,7 +71,7 @@ TEST(Differential, Button28OrdersLikeThePairwiseSortForEveryKeyAndOrder) {
                     ws->sousa = sousa;
                     ws->Button4Caption = std::string(caption);
                 }
-                Button28Click(fast);
+                form1::Button28Click(fast);
                 ref::Button28Click(slow);
                 ASSERT_EQ(tableDifference(fast, slow, 2), "")
                     << "sousa " << int(sousa) << " " << caption << " seed " << seed;
@@ -88,7 +88,7 @@ TEST(Differential, Button15MatchesTheExchangeSortOverTheWholeGrid) {
             // A number left in a spare row sorts among the spare rows.
             if (seed % 3 == 0) ws->StringGrid2.setCell(pk::entry_no, ws->st2_count + 1, "5");
         }
-        Button15Click(fast);
+        form1::Button15Click(fast);
         ref::Button15Click(slow);
         ASSERT_EQ(tableDifference(fast, slow, 2), "") << "seed " << seed;
         // No entry leaves the used rows: column 35 still holds 1..st2_count there.
@@ -103,7 +103,7 @@ TEST(Differential, Button29MatchesThePairwiseSort) {
     for (unsigned seed = 0; seed < kSeeds; ++seed) {
         Workspace fast, slow;
         for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), 3);
-        Button29Click(fast);
+        form1::Button29Click(fast);
         ref::Button29Click(slow);
         ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
     }
@@ -120,7 +120,7 @@ TEST(Differential, TypeSummaryMatchesTheLiteralMergeAndSortUnderEveryFilter) {
                 ws->ComboBox1.text = type;
                 ws->ComboBox2.text = division;
             }
-            Button3Click(fast);
+            form1::Button3Click(fast);
             ref::Button3Click(slow);
             ASSERT_EQ(tableDifference(fast, slow, 3), "") << type << "/" << division << " seed " << seed;
             EXPECT_EQ(fast.st3_count, slow.st3_count);
@@ -140,10 +140,10 @@ TEST(Differential, PlaceSummaryMatchesTheLiteralMergeAndSort) {
                 RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
                 ws->ComboBox1.text = type;
                 ws->ComboBox2.text = division;
-                Button23Click(*ws);
+                form1::Button23Click(*ws);
             }
-            Button24Click(fast);
-            Button25Click(fast);
+            form1::Button24Click(fast);
+            form1::Button25Click(fast);
             ref::Button24Click(slow);
             ref::Button25Click(slow);
             ASSERT_EQ(tableDifference(fast, slow, 5), "") << type << "/" << division << " seed " << seed;
@@ -158,7 +158,7 @@ TEST(Differential, CircuitMergeMatchesTheLiteralPairwiseMerge) {
         // Spare rows 0 or 1: the last row of the table is then a circuit line, which the
         // literal step leaves without dashes.
         for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), seed % 3);
-        Button14Click(fast);
+        form1::Button14Click(fast);
         ref::Button14Click(slow);
         ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
         EXPECT_EQ(fast.st3_count, slow.st3_count);
@@ -180,20 +180,20 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
                 ws.Button16Tag = CircuitCheckFlag::On;
                 ws.Button4Caption = std::string(kOrderAuto);
                 ws.sousa = ViewMode::Panel;
-                literal ? ref::Button28Click(ws) : Button28Click(ws);
-                Button13Click(ws);
-                Button21Click(ws);
-                Button17Click(ws);
-                Button19Click(ws);
-                Button11Click(ws);
+                literal ? ref::Button28Click(ws) : form1::Button28Click(ws);
+                form1::Button13Click(ws);
+                form1::Button21Click(ws);
+                form1::Button17Click(ws);
+                form1::Button19Click(ws);
+                form1::Button11Click(ws);
                 ws.Button16Tag = CircuitCheckFlag::Off;
                 ws.marker = Marker::Button16;
-                literal ? ref::Button14Click(ws) : Button14Click(ws);
-                literal ? ref::Button29Click(ws) : Button29Click(ws);
-                Button21Click(ws);
-                Button17Click(ws);
-                Button19Click(ws);
-                Button26Click(ws);
+                literal ? ref::Button14Click(ws) : form1::Button14Click(ws);
+                literal ? ref::Button29Click(ws) : form1::Button29Click(ws);
+                form1::Button21Click(ws);
+                form1::Button17Click(ws);
+                form1::Button19Click(ws);
+                form1::Button26Click(ws);
             } catch (const ConversionError& e) {
                 return e.what();
             }

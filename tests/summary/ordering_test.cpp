@@ -39,7 +39,7 @@ TEST(Button28, OrdersByTextKeysWithoutSeparatorsAndRenumbers) {
     addEntry(ws, {{pk::tr_no, "11"}, {pk::panel_no, "2"}, {pk::circuit_no, "2"}, {31, "c"}});
     addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "10"}, {pk::circuit_no, "9"}, {31, "d"}});
     ws.StringGrid2.setCell(31, 5, "spare");  // beyond st2_count: untouched
-    Button28Click(ws);
+    form1::Button28Click(ws);
     std::string order;
     for (int r = 1; r <= 4; ++r) {
         order += ws.StringGrid2.cell(31, r);
@@ -55,7 +55,7 @@ TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
     for (const char* reg : {"2", "1", "10", "1"}) addEntry(ws, {{pk::registry_no, reg}});
     ws.StringGrid2.setCell(31, 2, "first 1");
     ws.StringGrid2.setCell(31, 4, "second 1");
-    Button28Click(ws);
+    form1::Button28Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(pk::registry_no, 1), "10");
     EXPECT_EQ(ws.StringGrid2.cell(31, 2), "first 1");
     EXPECT_EQ(ws.StringGrid2.cell(31, 3), "second 1");
@@ -67,7 +67,7 @@ TEST(Button28, PlaceOrderPutsPlaceAndSymbolFirst) {
     ws.Button4Caption = std::string(kOrderPlace);
     addEntry(ws, {{pk::tr_no, "0"}, {pk::place_no, "1"}, {pk::symbol, "A"}});
     addEntry(ws, {{pk::tr_no, "1"}, {pk::place_no, "0"}, {pk::symbol, "B"}});
-    Button28Click(ws);
+    form1::Button28Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(pk::symbol, 1), "B");
 }
 
@@ -77,25 +77,25 @@ TEST(Button28, OrdersAgainAfterAnyChange) {
     Workspace ws;
     addEntry(ws, {{pk::tr_no, "2"}, {31, "a"}});
     addEntry(ws, {{pk::tr_no, "1"}, {31, "b"}});
-    Button28Click(ws);
+    form1::Button28Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
-    Button28Click(ws);  // unchanged: stays
+    form1::Button28Click(ws);  // unchanged: stays
     EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
     ws.StringGrid2.setCell(pk::tr_no, 1, "3");  // b now after a
-    Button28Click(ws);
+    form1::Button28Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(31, 1), "a");
     ws.StringGrid2.swapRows(1, 2);
-    Button28Click(ws);
+    form1::Button28Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(31, 1), "a");
     ws.sousa = ViewMode::Type;  // another key: the registry number
     ws.StringGrid2.setCell(pk::registry_no, 1, "1");
     ws.StringGrid2.setCell(pk::registry_no, 2, "0");
-    Button28Click(ws);
+    form1::Button28Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
     Workspace other;  // the same cells in another workspace
     addEntry(other, {{pk::tr_no, "2"}, {31, "a"}});
     addEntry(other, {{pk::tr_no, "1"}, {31, "b"}});
-    Button28Click(other);
+    form1::Button28Click(other);
     EXPECT_EQ(other.StringGrid2.cell(31, 1), "b");
 }
 
@@ -103,8 +103,8 @@ TEST(Button28And15, DoNothingWithoutEntries) {
     Workspace ws;
     ws.StringGrid2.setCell(0, 0, "header");
     ws.StringGrid2.setCell(pk::entry_no, 2, "1");
-    Button28Click(ws);
-    Button15Click(ws);
+    form1::Button28Click(ws);
+    form1::Button15Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(0, 0), "header");
     EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, 2), "1");
 }
@@ -115,7 +115,7 @@ TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
     addEntry(ws, {{pk::entry_no, " "}});
     addEntry(ws, {{pk::entry_no, "1"}});
     for (int r = 1; r <= 3; ++r) ws.StringGrid2.setCell(31, r, std::to_string(r));
-    Button15Click(ws);
+    form1::Button15Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(31, 1), "3");
     EXPECT_EQ(ws.StringGrid2.cell(31, 2), "1");
     EXPECT_EQ(ws.StringGrid2.cell(31, 3), "2");
@@ -123,7 +123,7 @@ TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
 
     ws.StringGrid2.setCell(pk::entry_no, 2, "x1");
     try {
-        Button15Click(ws);
+        form1::Button15Click(ws);
         FAIL() << "no conversion error";
     } catch (const ConversionError& e) {
         EXPECT_NE(std::string(e.what()).find("行 2, 列 40"), std::string::npos) << e.what();
@@ -164,7 +164,7 @@ TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
             t.setCell(31, r, "s" + std::to_string(k));
         }
         EXPECT_EQ(testing::savedAndReadBackDifference(ws), "") << name;
-        Button15Click(ws);
+        form1::Button15Click(ws);
         std::vector<std::string> order;
         for (std::size_t r = 1; r <= c.order.size(); ++r) order.push_back(t.cell(31, int(r)));
         EXPECT_EQ(order, std::vector<std::string>(c.order.begin(), c.order.end())) << name;
@@ -177,7 +177,7 @@ TEST(Button29, LeavesAnEmptyWorkTableAlone) {
     Workspace ws;
     ws.StringGrid3.setCell(1, 1, "9");
     ws.StringGrid3.setCell(1, 2, "1");
-    Button29Click(ws);
+    form1::Button29Click(ws);
     EXPECT_EQ(ws.StringGrid3.cell(1, 1), "9");
 }
 

@@ -186,7 +186,7 @@ void Button3Click(Workspace& ws) {
     const int n = removeEmpty(t, 1);
     exchangeSort(t, 8, n);
     for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
-    vantrel::Button20Click(ws);
+    form1::Button20Click(ws);
     ws.look(t).visible = true;
 }
 

@@ -36,7 +36,7 @@ TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
     addFixture(ws, "A", "ベース照明", "3", "700", "2", "2F");  // other division and price
     addFixture(ws, "", "記号なし", "5", "1", "1");             // never listed
     addFixture(ws, "C", "非常灯", "1", "9", "");               // no registry number: last
-    Button3Click(ws);
+    form1::Button3Click(ws);
     const Table& t = ws.StringGrid3;
     struct Line {
         const char *symbol, *qty, *price, *amount, *division;
@@ -70,13 +70,13 @@ TEST(TypeSummary, DivisionFilterKeepsDivisionsApartAndEmptyResultHasZeroTotals) 
     addFixture(ws, "A", "ベース照明", "1", "500", "2", "1F");
     addFixture(ws, "A", "ベース照明", "1", "500", "2", "2F");
     ws.ComboBox2.text = "2F";
-    Button3Click(ws);
+    form1::Button3Click(ws);
     EXPECT_EQ(ws.StringGrid3.cell(14, 1), "2F");
     EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
     EXPECT_TRUE(ws.StringGrid3.emptyAt(1, 2));
 
     ws.ComboBox1.text = "OA負荷";
-    Button3Click(ws);
+    form1::Button3Click(ws);
     const Table& t = ws.StringGrid3;
     EXPECT_TRUE(t.emptyAt(4, 2));  // no label without data
     EXPECT_EQ(t.cell(7, 2), "0");
@@ -91,7 +91,7 @@ TEST(TypeSummary, MergedSumsStartEachAdditionFromTheWrittenText) {
     // sum kept in full precision would show 1.00000000000001.
     for (const char* q : {"1", "0.000000000000003", "0.000000000000003"})
         addFixture(ws, "A", "器具", q, "0", "1");
-    Button3Click(ws);
+    form1::Button3Click(ws);
     EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
 }
 
@@ -110,7 +110,7 @@ TEST(TypeSummary, WrittenNumbersRoundExactTiesAwayFromZero) {
         Workspace ws;
         for (const auto& [qty, price] : c.entries) addFixture(ws, "A", "器具", qty, price, "1");
         EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
-        Button3Click(ws);
+        form1::Button3Click(ws);
         EXPECT_EQ(ws.StringGrid3.cell(5, 1), c.qty);
         EXPECT_EQ(ws.StringGrid3.cell(10, 1), c.amount) << c.qty;
     }
@@ -134,7 +134,7 @@ TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
         ws.StringGrid2.setCell(c.col, 2, c.text);
         if (c.col == pk::registry_no) ws.StringGrid2.setCell(pk::symbol, 2, "B");
         try {
-            Button3Click(ws);
+            form1::Button3Click(ws);
             ADD_FAILURE() << c.text << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
@@ -164,9 +164,9 @@ TEST(PlaceSummary, OneLinePerPlaceFixtureAndDivisionOrderedByPlaceOrdinal) {
     add("廊下", "10", "A", "2F");  // other division: own line
     add("廊下", "10", "", "1F");   // no symbol: own line
     add("", "1", "A", "1F");       // no place: never listed
-    Button23Click(ws);
-    Button24Click(ws);
-    Button25Click(ws);
+    form1::Button23Click(ws);
+    form1::Button24Click(ws);
+    form1::Button25Click(ws);
     const Table& t = ws.StringGrid5;
     const char* expected[][4] = {
         {"会議室", "A", "1F", "1"}, {"廊下", "A", "1F", "2"}, {"廊下", "A", "2F", "1"},
@@ -188,9 +188,9 @@ TEST(PlaceSummary, NothingPassingTheFiltersLeavesHeaderAndFiveEmptyRows) {
     Workspace ws;
     addEntry(ws, {{pk::place, "廊下"}, {pk::fixture_name, "器具"}, {pk::load_type, "照明"}});
     ws.ComboBox1.text = "その他";
-    Button23Click(ws);
-    Button24Click(ws);
-    Button25Click(ws);
+    form1::Button23Click(ws);
+    form1::Button24Click(ws);
+    form1::Button25Click(ws);
     EXPECT_EQ(ws.st5_count, 0);
     EXPECT_EQ(ws.StringGrid5.rowCount(), 6);
     EXPECT_EQ(ws.StringGrid5.cell(1, 0), "場所");
@@ -202,7 +202,7 @@ TEST(PlaceSummary, NothingPassingTheFiltersLeavesHeaderAndFiveEmptyRows) {
 // Runs the panel load list as its view command does.
 void panelList(Workspace& ws) {
     ws.marker = Marker::Button12;
-    Button12Click(ws);
+    form1::Button12Click(ws);
 }
 
 TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
@@ -347,7 +347,7 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
     addCircuitEntry(ws, "0", "0", "3", "S-T相", "100", "100");  // types disagree
     addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");    // no circuit number: own lines
     addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");
-    Button16Click(ws);
+    form1::Button16Click(ws);
     const Table& t = ws.StringGrid4;
     struct Cell {
         int col, row;
@@ -403,13 +403,13 @@ TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
     for (const Case& c : cases) {
         Workspace ws;
         addCircuitEntry(ws, c.tr, "0", "1", "R-S相", c.volts, c.va);
-        EXPECT_THROW(Button16Click(ws), ConversionError) << c.tr << "/" << c.volts << "/" << c.va;
+        EXPECT_THROW(form1::Button16Click(ws), ConversionError) << c.tr << "/" << c.volts << "/" << c.va;
         EXPECT_NE(ws.sousa, ViewMode::Circuit);
         // A flag left set would keep every later panel load list from taking the marker.
         EXPECT_EQ(ws.Button16Tag, CircuitCheckFlag::Off);
         ws.StringGrid2.setCell(pk::tr_no, 1, "0");
         ws.StringGrid2.setCell(pk::total_va, 1, "100");
-        Button12Click(ws);
+        form1::Button12Click(ws);
         EXPECT_EQ(ws.marker, Marker::Button12);
     }
 }
@@ -423,9 +423,9 @@ TEST(Views, SummaryCommandsSetModeMarkerAndRestoreTheCaption) {
         Marker marker;
         bool comboBox2;
     } cases[] = {
-        {Button7Click, ViewMode::Type, Marker::Button7, true},
-        {Button22Click, ViewMode::Place, Marker::Button22, true},
-        {Button12Click, ViewMode::Panel, Marker::Button12, false},
+        {form1::Button7Click, ViewMode::Type, Marker::Button7, true},
+        {form1::Button22Click, ViewMode::Place, Marker::Button22, true},
+        {form1::Button12Click, ViewMode::Panel, Marker::Button12, false},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -446,7 +446,7 @@ TEST(Views, ChoosingAFilterRebuildsTheMarkedView) {
     addFixture(ws, "A", "器具", "1", "1", "1");
     addEntry(ws,
              {{pk::symbol, "B"}, {pk::fixture_name, "器具"}, {pk::load_type, "OA負荷"}, {pk::place, "廊下"}});
-    Button22Click(ws);
+    form1::Button22Click(ws);
     EXPECT_EQ(ws.st5_count, 2);
     ws.ComboBox1.text = "OA負荷";
     filterChosen(ws);

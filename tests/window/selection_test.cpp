@@ -20,7 +20,7 @@ namespace {
 
 // A workspace with n numbered pickup rows and m numbered registry rows.
 void fill(Workspace& ws, int pickupRows, int registryRows = 30) {
-    FormCreate(ws);
+    form1::FormCreate(ws);
     for (int r = 1; r <= pickupRows; ++r) {
         ws.StringGrid2.setCell(pk::no, r, std::to_string(r));
         ws.StringGrid2.setCell(pk::place, r, "P" + std::to_string(r));
@@ -48,7 +48,7 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
                           {3, 4, 300, 80}};
     for (const auto& c : cases) {
         Workspace ws;
-        FormCreate(ws);
+        form1::FormCreate(ws);
         ws.marker = Marker::Button7;  // the type summary widens only in the load-type summary
         gridMouseDown(ws, c.table, MouseButton::Left, c.col, 3);
         EXPECT_EQ(ws.look(c.table).colWidths[c.col], c.pressed) << c.table << "/" << c.col;
@@ -62,7 +62,7 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
     }
     // Outside the load-type summary the type summary keeps its widths; a right press widens nothing.
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     ws.marker = Marker::Button12;
     const int before = ws.look(3).colWidths[2];
     gridMouseDown(ws, 3, MouseButton::Left, 2, 1);
@@ -73,7 +73,7 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
 
 TEST(Selection, PanelAndTypeSummaryReleaseGiveColumn16TheRestWidth) {
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     ws.tableWidth = 1512;
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
     int used = 0;
@@ -107,7 +107,7 @@ TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
 
 TEST(Selection, ReleaseOnThePickupTableReturnsToThePickupMode) {
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     ws.sousa = ViewMode::Panel;
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
     EXPECT_EQ(ws.sousa, ViewMode::Panel);
@@ -121,7 +121,7 @@ TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
     ws.look(2).visible = true;
     ws.Button4Caption = std::string(kOrderInput);
     ws.uy[2] = 5;
-    NoNo1Click(ws);
+    form1::NoNo1Click(ws);
     ASSERT_EQ(ws.olduy2, 5);
 
     // A right click does not insert.
@@ -159,7 +159,7 @@ TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
     }
     const std::string header = N23Text(ws, false);
     EXPECT_EQ(header.find("P1"), std::string::npos) << header;
-    N7Click(ws);
+    form1::N7Click(ws);
     EXPECT_EQ(ui.questions, std::vector<std::string>{"No.行目を削除しますか？"});
     EXPECT_EQ(ws.st2_count, 5);
     EXPECT_EQ(ws.StringGrid2.cell(pk::place, 1), "P1");
@@ -179,7 +179,7 @@ TEST(Selection, RowCommandsActOnTheRowSelectedWithTheKeys) {
     gridCellSelected(ws, 2, 5);  // ↓
     EXPECT_EQ(ws.porow[2], 5);
     EXPECT_EQ(ws.uy[2], 5);
-    N9Click(ws);
+    form1::N9Click(ws);
     EXPECT_EQ(ws.StringGrid2.cell(pk::place, 6), "P5");
     EXPECT_EQ(ws.StringGrid2.cell(pk::place, 3), "P3");
     // The range copy runs from the pressed row to the selected one.
@@ -199,23 +199,23 @@ TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     ws.uy[2] = 1;
     ws.uy[4] = 1;
 
-    Button40Click(ws);
+    form1::Button40Click(ws);
     EXPECT_EQ(ws.uy[2], 5);
     EXPECT_EQ(ws.uy[4], 6);
-    Button40Click(ws);
+    form1::Button40Click(ws);
     EXPECT_EQ(ws.uy[2], 5) << "DN stops at the row count − 20";
     EXPECT_EQ(ws.look(2).topRow, 5);
     EXPECT_EQ(ws.look(2).currentRow, 5);
     EXPECT_EQ(ws.uy[4], 11);
     EXPECT_EQ(ws.uy[1], 0) << "hidden tables stay";
 
-    Button39Click(ws);
-    Button39Click(ws);
+    form1::Button39Click(ws);
+    form1::Button39Click(ws);
     EXPECT_EQ(ws.uy[2], 1);
     EXPECT_EQ(ws.uy[4], 1);
 
     ws.StringGrid2.setRowCount(12);  // fewer rows than 21: DN still never goes below row 1
-    Button40Click(ws);
+    form1::Button40Click(ws);
     EXPECT_EQ(ws.uy[2], 1);
 }
 
@@ -223,12 +223,12 @@ TEST(Navigation, TopAndLastRow) {
     Workspace ws;
     fill(ws, 40);
     ws.look(2).visible = true;
-    N16Click(ws);
+    form1::N16Click(ws);
     EXPECT_EQ(ws.look(2).topRow, 40);
     EXPECT_EQ(ws.look(2).currentRow, 40);
     EXPECT_EQ(ws.uy[2], 40) << "the commands act on the row that is highlighted";
     EXPECT_EQ(ws.porow[2], 40);
-    op1Click(ws);
+    form1::op1Click(ws);
     EXPECT_EQ(ws.look(2).topRow, 1);
     EXPECT_EQ(ws.uy[2], 1);
     EXPECT_EQ(ws.look(1).topRow, 1);
@@ -247,10 +247,10 @@ TEST(Navigation, TopAndLastRow) {
         ws.marker = c.marker;
         ws.count(c.table) = c.count;
         ws.look(c.table).currentRow = 3;
-        N18Click(ws);
+        form1::N18Click(ws);
         EXPECT_EQ(ws.look(c.table).topRow, c.top) << c.table << " " << c.count;
         EXPECT_EQ(ws.look(c.table).currentRow, 3);
-        op2Click(ws);
+        form1::op2Click(ws);
         EXPECT_EQ(ws.look(c.table).topRow, 1);
     }
 }
@@ -292,7 +292,7 @@ TEST(CellStyle, NumberDisplay) {
 
 TEST(CellStyle, ColumnsAlignAndColourByTableAndView) {
     Workspace ws;
-    FormCreate(ws);
+    form1::FormCreate(ws);
     ws.look(4).textColor = 0x0000FF;
     struct Case {
         Marker marker;

@@ -20,7 +20,7 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
     ws.StringGrid5.setCell(25, 3, "2");  // the line's entry number
     ws.ux[5] = 1;
     ws.uy[5] = 3;
-    StringGrid5DblClick(ws);
+    form1::StringGrid5DblClick(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(form().place, "廊下");
     EXPECT_EQ(form().Label8, "2");
@@ -28,10 +28,10 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
 
     // Column 0 and a line that is not a number do nothing, without a message.
     ws.ux[5] = 0;
-    StringGrid5DblClick(ws);
+    form1::StringGrid5DblClick(ws);
     ws.ux[5] = 2;
     ws.StringGrid5.setCell(25, 3, "x");
-    StringGrid5DblClick(ws);
+    form1::StringGrid5DblClick(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -42,10 +42,10 @@ TEST_F(EntryTest, CircuitNameColumnOpensTheCircuitNamePanel) {
     ws.ux[2] = pk::quantity;
     ws.ux[4] = 7;
     ws.uy[4] = 2;
-    StringGrid4DblClick(ws);  // not a circuit line
+    form1::StringGrid4DblClick(ws);  // not a circuit line
     EXPECT_EQ(ui.form4Shown, 0);
     ws.StringGrid4.setCell(0, 2, "1");
-    StringGrid4DblClick(ws);
+    form1::StringGrid4DblClick(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(ws.ux[2], pk::quantity);  // the next "入力" opens the entry fields again
     EXPECT_EQ(cell(pk::circuit_name, 1), "玄関 照明");
@@ -62,11 +62,11 @@ class SummaryNavigation : public ::testing::Test {
 protected:
     void SetUp() override {
         ws.setUi(&ui);
-        FormCreate(ws);
+        form1::FormCreate(ws);
         createForms(ws);
-        ASSERT_TRUE(FormActivate(ws, "/opt/vantrel/vantrel",
-                                 std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
-                                 std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
+        ASSERT_TRUE(form1::FormActivate(ws, "/opt/vantrel/vantrel",
+                                        std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
+                                        std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
         for (int r = 1; r <= ws.st2_count; ++r)
             ws.StringGrid2.setCell(pk::remarks, r, "E" + std::to_string(r));
         ui.onForm4 = [this] {
@@ -78,14 +78,14 @@ protected:
     // Shows the take-off in `order`, one click of the pickup view from the order before it,
     // then returns through the place summary when asked.
     void startFrom(std::string_view order, bool throughSummary) {
-        Button4Click(ws);  // leaves a summary's return state
+        form1::Button4Click(ws);  // leaves a summary's return state
         ws.Button4Caption = std::string(order == kOrderAuto    ? kOrderInput
                                         : order == kOrderPlace ? kOrderAuto
                                                                : kOrderPlace);
-        Button4Click(ws);
+        form1::Button4Click(ws);
         if (throughSummary) {
-            Button22Click(ws);
-            Button4Click(ws);
+            form1::Button22Click(ws);
+            form1::Button4Click(ws);
         }
     }
     RecordingUi ui;
@@ -108,8 +108,14 @@ TEST_F(SummaryNavigation, LinesOpenTheirEntryFromEveryOrder) {
         int placeCol, symbolCol;  // where the line shows its place and symbol
     };
     const View views[] = {
-        {"panel load list", &Button12Click, &StringGrid4DblClick, 4, {1, 2, 3, 4, 5, 6, 7, 8, 10, 14}, 7, 6},
-        {"place summary", &Button22Click, &StringGrid5DblClick, 5, {1, 2, 6}, 1, 2},
+        {"panel load list",
+         &form1::Button12Click,
+         &form1::StringGrid4DblClick,
+         4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 10, 14},
+         7,
+         6},
+        {"place summary", &form1::Button22Click, &form1::StringGrid5DblClick, 5, {1, 2, 6}, 1, 2},
     };
     struct Start {
         std::string_view order;

@@ -25,9 +25,9 @@ const std::string kSample = std::string(VANTREL_SOURCE_DIR) + "/examples/sample.
 class Views : public ::testing::Test {
 protected:
     void SetUp() override {
-        FormCreate(ws);
+        form1::FormCreate(ws);
         createForms(ws);
-        ASSERT_TRUE(FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry));
+        ASSERT_TRUE(form1::FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry));
         ASSERT_GT(ws.st2_count, 20);
     }
     // Column `col` of the used pickup rows, in row order.
@@ -66,13 +66,13 @@ TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
     const int n = ws.st2_count;
     for (int r = 1; r <= n; ++r) ws.StringGrid2.setCell(pk::entry_no, r, std::to_string((r * 7) % n + 100));
 
-    Button4Click(ws);
+    form1::Button4Click(ws);
     EXPECT_EQ(ws.Button4Caption, kOrderPlace);
-    Button4Click(ws);
+    form1::Button4Click(ws);
     EXPECT_EQ(ws.Button4Caption, kOrderInput);
     const auto entries = pickupColumn(pk::entry_no);
     for (int r = 1; r <= n; ++r) EXPECT_EQ(entries[r - 1], std::to_string(r));
-    Button4Click(ws);
+    form1::Button4Click(ws);
     EXPECT_EQ(ws.Button4Caption, kOrderAuto);
     EXPECT_EQ(ws.sousa, ViewMode::Pickup);
 }
@@ -85,9 +85,9 @@ bool inCaptionOrder(Workspace& ws) {
     const ViewMode sousa = ws.sousa;
     ws.sousa = ViewMode::Pickup;
     if (ws.Button4Caption == kOrderInput)
-        Button15Click(ws);
+        form1::Button15Click(ws);
     else
-        Button28Click(ws);
+        form1::Button28Click(ws);
     ws.sousa = sousa;
     for (int r = 1; r <= ws.st2_count; ++r)
         if (ws.StringGrid2.rowIds(r) != before[std::size_t(r - 1)]) return false;
@@ -102,16 +102,18 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
         std::function<void(Workspace&)> run;
     };
     const Path paths[] = {
-        {"load-type summary, back", [](Workspace& w) { Button7Click(w), Button4Click(w); }},
-        {"place summary, back", [](Workspace& w) { Button22Click(w), Button4Click(w); }},
-        {"panel load list, back", [](Workspace& w) { Button12Click(w), Button4Click(w); }},
-        {"circuit check, back", [](Workspace& w) { Button16Click(w), Button4Click(w); }},
+        {"load-type summary, back", [](Workspace& w) { form1::Button7Click(w), form1::Button4Click(w); }},
+        {"place summary, back", [](Workspace& w) { form1::Button22Click(w), form1::Button4Click(w); }},
+        {"panel load list, back", [](Workspace& w) { form1::Button12Click(w), form1::Button4Click(w); }},
+        {"circuit check, back", [](Workspace& w) { form1::Button16Click(w), form1::Button4Click(w); }},
         {"place summary, registry, back",
-         [](Workspace& w) { Button22Click(w), Button1Click(w), Button1Click(w), Button4Click(w); }},
-        {"circuit check, open", [](Workspace& w) { Button16Click(w), openProject(w, kSample); }},
-        {"load-type summary, open", [](Workspace& w) { Button7Click(w), openProject(w, kSample); }},
+         [](Workspace& w) {
+             form1::Button22Click(w), form1::Button1Click(w), form1::Button1Click(w), form1::Button4Click(w);
+         }},
+        {"circuit check, open", [](Workspace& w) { form1::Button16Click(w), openProject(w, kSample); }},
+        {"load-type summary, open", [](Workspace& w) { form1::Button7Click(w), openProject(w, kSample); }},
         {"load-type summary, registry",
-         [](Workspace& w) { Button7Click(w), Button1Click(w), Button1Click(w); }},
+         [](Workspace& w) { form1::Button7Click(w), form1::Button1Click(w), form1::Button1Click(w); }},
     };
     for (const auto start : {kOrderAuto, kOrderPlace, kOrderInput}) {
         for (const auto& path : paths) {
@@ -121,7 +123,7 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
             ws.Button4Caption = std::string(start == kOrderAuto    ? kOrderInput
                                             : start == kOrderPlace ? kOrderAuto
                                                                    : kOrderPlace);
-            Button4Click(ws);
+            form1::Button4Click(ws);
             ASSERT_EQ(ws.Button4Caption, start);
             path.run(ws);
             if (ws.marker != Marker::Button4) continue;  // a summary is on top again
@@ -134,19 +136,19 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
 // The first click of the pickup view after a summary only returns: it keeps the caption and
 // does not move the order on.
 TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
-    for (auto summary : {&Button7Click, &Button22Click}) {
+    for (auto summary : {&form1::Button7Click, &form1::Button22Click}) {
         const std::string before = ws.Button4Caption;
         const auto entries = pickupColumn(pk::entry_no);
         summary(ws);
         EXPECT_EQ(ws.Button4Tag, ReturnFlag::FromSummary);
         EXPECT_EQ(ws.Button4Caption, before);  // the summary puts the caption back
 
-        Button4Click(ws);
+        form1::Button4Click(ws);
         EXPECT_EQ(ws.Button4Tag, ReturnFlag::None);
         EXPECT_EQ(ws.Button4Caption, before);
         EXPECT_EQ(pickupColumn(pk::entry_no), entries) << "back in the order the caption names";
 
-        Button4Click(ws);
+        form1::Button4Click(ws);
         EXPECT_NE(ws.Button4Caption, before);
     }
 }
@@ -164,9 +166,9 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
     }
     const auto inputOrder = pickupColumn(pk::remarks);
 
-    for (auto summary : {&Button22Click, &Button7Click, &Button16Click}) {
+    for (auto summary : {&form1::Button22Click, &form1::Button7Click, &form1::Button16Click}) {
         summary(ws);
-        Button4Click(ws);
+        form1::Button4Click(ws);
         const std::string edited = ws.StringGrid2.cell(pk::remarks, 5);
         ui.onForm4 = [&] {
             ws.form4->FormActivate();
@@ -175,7 +177,7 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
         };
         ws.ux[2] = pk::quantity;
         ws.uy[2] = 5;
-        StringGrid2DblClick(ws);
+        form1::StringGrid2DblClick(ws);
         prepareSave(ws);
         EXPECT_EQ(ws.Button4Caption, kOrderInput);
         EXPECT_EQ(pickupColumn(pk::remarks), inputOrder);
@@ -199,13 +201,13 @@ TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
         f.place = ws.placeList.front();
         f.tr = ws.trList.empty() ? std::string() : ws.trList.front();
     });
-    Button37Click(ws);
+    form1::Button37Click(ws);
     const int row = ws.st2_count;
     ASSERT_EQ(ws.StringGrid2.cell(pk::circuit_no, row), "99");
     EXPECT_EQ(ws.StringGrid2.cell(pk::panel_no, row), std::to_string(ws.panelList.size() - 1));
     EXPECT_EQ(ws.StringGrid2.cell(pk::place_no, row), "0");
 
-    Button16Click(ws);
+    form1::Button16Click(ws);
     bool found = false;
     for (int r = 1; r <= ws.st4_count; ++r) found |= ws.StringGrid4.cell(3, r) == "99";
     EXPECT_TRUE(found) << "circuit 99 of " << panel << " is missing from the circuit check";
@@ -218,7 +220,7 @@ TEST_F(Views, PanelWarningsStayVisibleOnNarrowWindows) {
     for (const int clientWidth : {1000, 1280, 1366, 1562, 1920}) {
         SCOPED_TRACE(clientWidth);
         resizeTables(ws, clientWidth, 700);
-        for (auto view : {&Button12Click, &Button16Click}) {
+        for (auto view : {&form1::Button12Click, &form1::Button16Click}) {
             view(ws);
             EXPECT_GE(ws.look(4).colWidths[16], Workspace::kRemarksMinWidth);
             gridMouseUp(ws, 4, MouseButton::Left, 1, 1);
@@ -236,7 +238,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     ws.setUi(&ui);
     ws.tableHeight = 641;
     ui.onForm4 = registersEntry("1");
-    for (int i = 0; i < 30; ++i) Button37Click(ws);
+    for (int i = 0; i < 30; ++i) form1::Button37Click(ws);
     const Table& t = ws.StringGrid2;
     const int visible = (ws.tableHeight - 30) / 30;
     EXPECT_EQ(ws.look(t).currentRow, ws.st2_count);
@@ -245,7 +247,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     // Cancelling the form scrolls nothing.
     ui.onForm4 = nullptr;
     const int top = ws.look(t).topRow;
-    Button37Click(ws);
+    form1::Button37Click(ws);
     EXPECT_EQ(ws.look(t).topRow, top);
     ws.setUi(nullptr);
 }
@@ -253,7 +255,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
 // "保存" always writes the take-off in input order, also right after a summary.
 TEST_F(Views, SaveAfterASummaryPutsTheTakeOffIntoInputOrder) {
     const auto entries = pickupColumn(pk::entry_no);
-    for (auto summary : {&Button7Click, &Button22Click, &Button12Click}) {
+    for (auto summary : {&form1::Button7Click, &form1::Button22Click, &form1::Button12Click}) {
         summary(ws);
         prepareSave(ws);
         EXPECT_EQ(ws.Button4Caption, kOrderInput);
@@ -272,12 +274,15 @@ TEST_F(Views, EachViewSetsItsState) {
         bool combo1Enabled, combo2Enabled, groupBox, button37;
     };
     const Case cases[] = {
-        {"pickup", &Button4Click, ViewMode::Pickup, Marker::Button4, 2, false, false, true, true},
-        {"load-type summary", &Button7Click, ViewMode::Type, Marker::Button7, 3, true, true, false, false},
-        {"place summary", &Button22Click, ViewMode::Place, Marker::Button22, 5, true, true, false, false},
-        {"panel load list", &Button12Click, ViewMode::Panel, Marker::Button12, 4, true, false, false, false},
-        {"panel circuit check", &Button16Click, ViewMode::Circuit, Marker::Button16, 4, false, false, false,
+        {"pickup", &form1::Button4Click, ViewMode::Pickup, Marker::Button4, 2, false, false, true, true},
+        {"load-type summary", &form1::Button7Click, ViewMode::Type, Marker::Button7, 3, true, true, false,
          false},
+        {"place summary", &form1::Button22Click, ViewMode::Place, Marker::Button22, 5, true, true, false,
+         false},
+        {"panel load list", &form1::Button12Click, ViewMode::Panel, Marker::Button12, 4, true, false, false,
+         false},
+        {"panel circuit check", &form1::Button16Click, ViewMode::Circuit, Marker::Button16, 4, false, false,
+         false, false},
     };
     for (const auto& c : cases) {
         c.command(ws);
@@ -294,13 +299,13 @@ TEST_F(Views, EachViewSetsItsState) {
     // The summaries read a placeholder as "no filter"; the pickup view puts them back.
     ws.ComboBox1.text = "照明";
     ws.ComboBox2.text = "1F";
-    Button4Click(ws);
+    form1::Button4Click(ws);
     EXPECT_EQ(ws.ComboBox1.text, "負荷種別");
     EXPECT_EQ(ws.ComboBox2.text, "区分");
 }
 
 TEST_F(Views, FilterRunsTheMarkedViewAgain) {
-    Button12Click(ws);
+    form1::Button12Click(ws);
     const int all = ws.st4_count;
     ws.ComboBox1.text = "照明";
     filterChosen(ws);
@@ -309,7 +314,7 @@ TEST_F(Views, FilterRunsTheMarkedViewAgain) {
     EXPECT_LT(ws.st4_count, all);
 
     // In the pickup view a filter runs nothing.
-    Button4Click(ws);
+    form1::Button4Click(ws);
     const std::string caption = ws.Button4Caption;
     const int panelRows = ws.st4_count;
     ws.ComboBox1.text = "全表示";
@@ -320,8 +325,8 @@ TEST_F(Views, FilterRunsTheMarkedViewAgain) {
 }
 
 TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
-    Button22Click(ws);
-    Button1Click(ws);
+    form1::Button22Click(ws);
+    form1::Button1Click(ws);
     EXPECT_EQ(ws.Button1Caption, "閉じる");
     EXPECT_EQ(ws.marker, Marker::Button1);
     EXPECT_TRUE(ws.Panel2Visible);
@@ -331,7 +336,7 @@ TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
     EXPECT_EQ(ws.sousa, ViewMode::Place);
 
     ws.StringGrid1.setCell(reg::symbol, 1, "Z9");
-    Button1Click(ws);
+    form1::Button1Click(ws);
     EXPECT_EQ(ws.Button1Caption, "器具登録");
     EXPECT_FALSE(ws.Panel2Visible);
     EXPECT_FALSE(ws.look(1).visible);
@@ -341,9 +346,9 @@ TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
 }
 
 TEST_F(Views, ClosingTheRegistryViewWithAnEmptyRegistryHidesTheBar) {
-    Button1Click(ws);
+    form1::Button1Click(ws);
     ws.st1_count = 0;
-    Button1Click(ws);
+    form1::Button1Click(ws);
     EXPECT_FALSE(ws.Panel2Visible);
     EXPECT_TRUE(ws.symbolList.empty());
     EXPECT_TRUE(ws.look(2).visible);
@@ -372,16 +377,17 @@ TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
 TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
     vantrel::testing::RecordingUi ui;
     ws.setUi(&ui);
-    Button16Click(ws);
+    form1::Button16Click(ws);
     const int panelRows = ws.st4_count;
     std::vector<std::string> before;
     for (int r = 1; r <= panelRows; ++r)
         before.push_back(ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r));
     EXPECT_TRUE(ui.messages.empty());
 
-    Button4Click(ws);
+    form1::Button4Click(ws);
     ws.StringGrid2.setCell(pk::total_va, 1, kUnknownVa);
-    for (auto view : {Button7Click, Button22Click, Button12Click, Button16Click}) {
+    for (auto view :
+         {form1::Button7Click, form1::Button22Click, form1::Button12Click, form1::Button16Click}) {
         ui.messages.clear();
         ASSERT_NO_THROW(view(ws));
         ASSERT_EQ(ui.messages.size(), 1u);
