@@ -59,7 +59,7 @@ void openFixtures(Workspace& ws, const std::string& symbol) {
 
 void StringGrid5DblClick(Workspace& ws) {
     const int col = ws.ux[5], row = ws.uy[5];
-    if (col == 0 || ws.sousa != 1) return;
+    if (col == ps::no || ws.sousa != 1) return;
     try {
         // The line carries the entry number of its first entry.
         showPickupEntry(ws, 1, toInt(ws.StringGrid5.cell(ps::entry_no, row)));
@@ -99,7 +99,7 @@ void StringGrid4DblClick(Workspace& ws) {
         ws.ui->tablesChanged();
         return;
     }
-    if (col == 0 || ws.sousa != 2) return;
+    if (col == pl::no || ws.sousa != 2) return;
     try {
         // The panel lines carry the entry number of their entry.
         showPickupEntry(ws, 2, toInt(ws.StringGrid4.cell(pl::entry_no, row)));
