@@ -166,9 +166,9 @@ void Form4Model::FormActivate() {
     } else if (circuitPanelVisible) {
         const Table& t4 = ws_.StringGrid4;
         const int uy4 = ws_.uy[4];
-        Label41 = t4.cell(2, uy4);
-        Label39 = t4.cell(3, uy4);
-        Edit7 = t4.cell(7, uy4);
+        Label41 = t4.cell(cc::panel_no, uy4);
+        Label39 = t4.cell(cc::circuit_no, uy4);
+        Edit7 = t4.cell(cc::circuit_name, uy4);
     }
     trAtActivate = tr;
     focus = Field::None;

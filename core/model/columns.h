@@ -32,6 +32,68 @@ enum Column : int {
 
 constexpr int kSummaryColumns = 26;
 
+// The summary tables have kSummaryColumns columns each; what a column holds depends on the
+// view that filled the table. Columns not named here stay empty.
+
+// Load-type summary (StringGrid3 in the load-type view): one line per fixture and division.
+// maker also carries the label of the totals line. Hidden: registry_no (the order of the
+// lines) and pickup_no ("St2_No.", the take-off No. of the line's first entry).
+namespace ts {
+// clang-format off
+enum Column : int {
+    no = 0, symbol, fixture_name, model_no, maker, quantity, capacity_w, total_va, registry_no,
+    unit_price, amount, compressed_amount, division = 14, pickup_no = 25
+};
+// clang-format on
+}  // namespace ts
+
+// Place summary (StringGrid5): one line per place, fixture and division. Hidden: spare12 and
+// spare13 (empty), place_no (the place's ordinal, the order of the lines) and entry_no
+// ("St2_No.", the entry number of the line's first entry, which a double click follows).
+namespace ps {
+// clang-format off
+enum Column : int {
+    no = 0, place, symbol, fixture_name, model_no, maker, quantity, capacity_w, total_va,
+    unit_price, amount, compressed_amount, spare12, spare13, division, place_no = 24, entry_no
+};
+// clang-format on
+}  // namespace ps
+
+// Panel load list: the work rows in StringGrid3 (one per take-off entry) and the panel table
+// StringGrid4 (the work rows by panel, with totals). tr_no and panel_no hold the TR and panel
+// ordinals until the names are written in their place; circuit_type also carries the labels
+// of the total and phase lines. Hidden: circuit_name (header "") and entry_no ("St2_No.",
+// the entry number, which a double click follows).
+namespace pl {
+// clang-format off
+enum Column : int {
+    no = 0, tr_no, panel_no, circuit_no, circuit_type, voltage, symbol, place, load_type,
+    model_no, quantity, capacity_w, power_factor, total_va, remote_name, circuit_name, remarks,
+    entry_no = 25
+};
+// clang-format on
+}  // namespace pl
+
+// Panel circuit check: the panel load list's columns, one line per circuit; the work rows
+// carry the circuit name in place of the place. A circuit line reads "-" in the columns of
+// single entries (current, model_no..power_factor, entry_no), then current gets the circuit's
+// current in amperes where its voltage is known. load_type and remote_name join the differing
+// texts of the circuit's entries; a panel's total line gives its least number of circuits in
+// circuit_name. circuit_name_copy is the panel load list's hidden circuit name column.
+namespace cc {
+// clang-format off
+enum Column : int {
+    no = 0, tr_no, panel_no, circuit_no, circuit_type, voltage, current, circuit_name, load_type,
+    model_no, quantity, capacity_w, power_factor, total_va, remote_name, circuit_name_copy,
+    remarks, entry_no = 25
+};
+// clang-format on
+}  // namespace cc
+
+// The column in which the load-type summary and the panel tables label their total lines.
+inline constexpr int kTotalLabelColumn = pl::circuit_type;
+static_assert(ts::maker == kTotalLabelColumn);
+
 // Header texts written by the header writer: registry columns 0..10, pickup columns 0..31.
 extern const std::array<std::string_view, 11> kRegistryHeaders;
 extern const std::array<std::string_view, 32> kPickupHeaders;

@@ -59,11 +59,11 @@ std::string N23Text(const MainState& ws, bool all) {
 std::string N21Text(const MainState& ws, bool all) {
     CopyRule rule;
     if (ws.marker == Marker::Button7)
-        rule = {3, range(0, 11), true};
+        rule = {3, range(ts::no, ts::compressed_amount), true};
     else if (ws.marker == Marker::Button12 || ws.marker == Marker::Button16)
-        rule = {4, range(0, 14), true};
+        rule = {4, range(pl::no, pl::remote_name), true};
     else if (ws.marker == Marker::Button22)
-        rule = {5, range(0, 13), true};
+        rule = {5, range(ps::no, ps::spare13), true};
     return copyText(ws, rule, all);
 }
 

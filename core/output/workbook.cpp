@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/columns.h"
 #include "model/errors.h"
 #include "model/table.h"
 #include "storage/filewrite.h"
@@ -175,52 +176,52 @@ const LayoutSpec& layoutFor(SheetLayout layout) {
         false,
         20,
         kRightPageFooter};
-    static const LayoutSpec type{{{0, 5, kCentre, H},
-                                  {1, 12, kCentre, H},
-                                  {2, 40, kJustify, H},
-                                  {3, 12, kJustify, H},
-                                  {4, 11, kJustify, H | S},
-                                  {5, 9, kDefault, H | K},
-                                  {6, 9, kDefault, H | K},
-                                  {7, 12, kDefault, H | K | Z},
-                                  {9, 9, kDefault, H | K | Z},
-                                  {10, 12, kDefault, H | K | Z},
-                                  {11, 12, kDefault, H | K | Z}},
+    static const LayoutSpec type{{{ts::no, 5, kCentre, H},
+                                  {ts::symbol, 12, kCentre, H},
+                                  {ts::fixture_name, 40, kJustify, H},
+                                  {ts::model_no, 12, kJustify, H},
+                                  {ts::maker, 11, kJustify, H | S},
+                                  {ts::quantity, 9, kDefault, H | K},
+                                  {ts::capacity_w, 9, kDefault, H | K},
+                                  {ts::total_va, 12, kDefault, H | K | Z},
+                                  {ts::unit_price, 9, kDefault, H | K | Z},
+                                  {ts::amount, 12, kDefault, H | K | Z},
+                                  {ts::compressed_amount, 12, kDefault, H | K | Z}},
                                  true,
                                  11,
                                  kCentrePageFooter};
-    static const LayoutSpec panel{{{0, 5, kCentre, H},
-                                   {1, 12, kJustify, H | S},
-                                   {2, 12, kCentre, H},
-                                   {3, 9, kCentre, H},
-                                   {4, 9, kCentre, H | S},
-                                   {5, 9, kCentre, H | S},
-                                   {6, 12, kCentre, H},
-                                   {7, 27, kJustify, H},
-                                   {8, 27, kJustify, H},
-                                   {9, 20, kJustify, H | C11},
-                                   {10, 8, kDefault, H | K | Z | C11},
-                                   {11, 8, kDefault, H | K | Z | C11},
-                                   {12, 8, kDefault, H | K | Z | C11},
-                                   {13, 12, kDefault, H | K | Z},
-                                   {14, 16, kJustify, H | Z},
-                                   {16, 40, kJustify, H | Z}},
+    static const LayoutSpec panel{{{pl::no, 5, kCentre, H},
+                                   {pl::tr_no, 12, kJustify, H | S},
+                                   {pl::panel_no, 12, kCentre, H},
+                                   {pl::circuit_no, 9, kCentre, H},
+                                   {pl::circuit_type, 9, kCentre, H | S},
+                                   {pl::voltage, 9, kCentre, H | S},
+                                   {pl::symbol, 12, kCentre, H},
+                                   {pl::place, 27, kJustify, H},
+                                   {pl::load_type, 27, kJustify, H},
+                                   {pl::model_no, 20, kJustify, H | C11},
+                                   {pl::quantity, 8, kDefault, H | K | Z | C11},
+                                   {pl::capacity_w, 8, kDefault, H | K | Z | C11},
+                                   {pl::power_factor, 8, kDefault, H | K | Z | C11},
+                                   {pl::total_va, 12, kDefault, H | K | Z},
+                                   {pl::remote_name, 16, kJustify, H | Z},
+                                   {pl::remarks, 40, kJustify, H | Z}},
                                   true,
                                   11,
                                   kCentrePageFooter};
-    static const LayoutSpec place{{{0, 5, kCentre, H},
-                                   {1, 12, kJustify, H},
-                                   {2, 12, kJustify, H},
-                                   {3, 40, kJustify, H},
-                                   {4, 12, kJustify, H},
-                                   {5, 11, kJustify, H | S},
-                                   {6, 9, kDefault, H | K},
-                                   {7, 9, kDefault, H | K},
-                                   {8, 12, kDefault, H | K | Z},
-                                   {9, 9, kDefault, H | K},
-                                   {10, 12, kDefault, H | K | Z},
-                                   {11, 12, kDefault, H | K | Z},
-                                   {14, 12, kCentre, H},
+    static const LayoutSpec place{{{ps::no, 5, kCentre, H},
+                                   {ps::place, 12, kJustify, H},
+                                   {ps::symbol, 12, kJustify, H},
+                                   {ps::fixture_name, 40, kJustify, H},
+                                   {ps::model_no, 12, kJustify, H},
+                                   {ps::maker, 11, kJustify, H | S},
+                                   {ps::quantity, 9, kDefault, H | K},
+                                   {ps::capacity_w, 9, kDefault, H | K},
+                                   {ps::total_va, 12, kDefault, H | K | Z},
+                                   {ps::unit_price, 9, kDefault, H | K},
+                                   {ps::amount, 12, kDefault, H | K | Z},
+                                   {ps::compressed_amount, 12, kDefault, H | K | Z},
+                                   {ps::division, 12, kCentre, H},
                                    {-1, 12, kDefault, 0}},
                                   false,
                                   14,
@@ -482,7 +483,7 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
     constexpr int kRowsPerReport = 4096;
     for (int y = 0; y < table.rowCount(); ++y) {
         if (rowsDone && y % kRowsPerReport == 0 && !rowsDone(y, table.rowCount())) throw ExportCancelled();
-        if (table.emptyAt(0, y) && !(layout.column4Counts && !table.emptyAt(4, y))) continue;
+        if (table.emptyAt(0, y) && !(layout.column4Counts && !table.emptyAt(kTotalLabelColumn, y))) continue;
         const lxw_row_t row = lxw_row_t(y);
         d->check(worksheet_set_row(ws, row, kRowHeight, nullptr));
         for (std::size_t c = 0; c < layout.columns.size(); ++c) {
@@ -604,7 +605,7 @@ std::string cutCellsMessage(const std::vector<std::string>& cells) {
 int sheetRows(int sheet, const Table& table) {
     const bool column4Counts = layoutFor(layoutOfSheet(sheet)).column4Counts;
     for (int y = table.lastStoredRow(); y >= 0; --y)
-        if (!table.emptyAt(0, y) || (column4Counts && !table.emptyAt(4, y))) return y + 1;
+        if (!table.emptyAt(0, y) || (column4Counts && !table.emptyAt(kTotalLabelColumn, y))) return y + 1;
     return 0;
 }
 

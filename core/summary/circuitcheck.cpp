@@ -23,8 +23,8 @@ constexpr std::string_view kVoltageMsg = "※電圧確認が必要です。";
 // Row r of a circuit while its later entries are folded into it: the texts that grow are
 // kept as strings and interned once at the end.
 struct CircuitLine {
-    std::string loadTypes, remotes;             // columns 8 and 14
-    CellId type = 0, voltage = 0, remarks = 0;  // columns 4, 5, 16
+    std::string loadTypes, remotes;             // load_type and remote_name
+    CellId type = 0, voltage = 0, remarks = 0;  // circuit_type, voltage, remarks
 };
 
 }  // namespace
@@ -39,42 +39,48 @@ void form1::Button14Click(MainState& ws) {
     const CellId dash = intern("-");
     // Every row that is followed by another gets the dashes; rows without a panel ordinal
     // go away below, so only the others need them.
+    constexpr int dashed[] = {cc::current,    cc::model_no,     cc::quantity,
+                              cc::capacity_w, cc::power_factor, cc::entry_no};
     for (int r = 1; r <= std::min(stored, last - 1); ++r) {
-        if (t.emptyAt(2, r)) continue;
-        for (int c : {6, 9, 10, 11, 12, 25}) t.setId(c, r, dash);
+        if (t.emptyAt(cc::panel_no, r)) continue;
+        for (int c : dashed) t.setId(c, r, dash);
     }
 
     const auto chains =
-        summary::chainRows(t, stored, std::array<int, 3>{1, 2, 3}, [&](int r) { return !t.emptyAt(3, r); });
+        summary::chainRows(t, stored, std::array<int, 3>{cc::tr_no, cc::panel_no, cc::circuit_no},
+                           [&](int r) { return !t.emptyAt(cc::circuit_no, r); });
     const CellId check = intern(kCheck), phaseMsg = intern(kPhaseMsg);
     for (int r : chains.first) {
         if (chains.next[r] == 0) continue;
-        CircuitLine line{t.cell(8, r), t.cell(14, r), t.id(4, r), t.id(5, r), t.id(16, r)};
-        summary::CellSum va(t, 13, r, true);
+        CircuitLine line{t.cell(cc::load_type, r), t.cell(cc::remote_name, r), t.id(cc::circuit_type, r),
+                         t.id(cc::voltage, r), t.id(cc::remarks, r)};
+        summary::CellSum va(t, cc::total_va, r, true);
         for (int p = chains.next[r]; p != 0; p = chains.next[p]) {
-            if (line.loadTypes != t.cell(8, p)) (line.loadTypes += ',') += t.cell(8, p);
-            if (line.type != t.id(4, p)) {
+            if (line.loadTypes != t.cell(cc::load_type, p))
+                (line.loadTypes += ',') += t.cell(cc::load_type, p);
+            if (line.type != t.id(cc::circuit_type, p)) {
                 line.type = check;
                 line.remarks = phaseMsg;
             }
-            if (line.voltage != t.id(5, p)) {
+            if (line.voltage != t.id(cc::voltage, p)) {
                 line.voltage = check;
                 line.remarks = intern(line.remarks == phaseMsg ? kBothMsg : kVoltageMsg);
             }
-            if (line.remotes != t.cell(14, p)) (line.remotes += ',') += t.cell(14, p);
+            if (line.remotes != t.cell(cc::remote_name, p))
+                (line.remotes += ',') += t.cell(cc::remote_name, p);
             va.addFrom(p);
             t.clearRow(p);
         }
-        t.setId(4, r, line.type);
-        t.setId(5, r, line.voltage);
-        t.setId(16, r, line.remarks);
-        if (line.loadTypes != t.cell(8, r)) t.setCell(8, r, line.loadTypes);
-        if (line.remotes != t.cell(14, r)) t.setCell(14, r, line.remotes);
+        t.setId(cc::circuit_type, r, line.type);
+        t.setId(cc::voltage, r, line.voltage);
+        t.setId(cc::remarks, r, line.remarks);
+        if (line.loadTypes != t.cell(cc::load_type, r)) t.setCell(cc::load_type, r, line.loadTypes);
+        if (line.remotes != t.cell(cc::remote_name, r)) t.setCell(cc::remote_name, r, line.remotes);
         va.write();
     }
 
-    const int n = summary::packRows(t, 2, stored);
-    for (int r = 1; r <= n; ++r) t.setId(0, r, summary::numberId(r));
+    const int n = summary::packRows(t, cc::panel_no, stored);
+    for (int r = 1; r <= n; ++r) t.setId(cc::no, r, summary::numberId(r));
     ws.st3_count = n;
     t.setRowCount(n + 1);
 }
@@ -156,19 +162,19 @@ void form1::Button26Click(MainState& ws) {
     int remembered = 0;
     const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
-        const CellId v = t.id(5, r);
+        const CellId v = t.id(cc::voltage, r);
         if (v != StringPool::kEmpty && v != check) {
-            const double volts = summary::cellNumber(t, 5, r);
-            const double va = summary::vaNumber(t, 13, r);
+            const double volts = summary::cellNumber(t, cc::voltage, r);
+            const double va = summary::vaNumber(t, cc::total_va, r);
             double amperes = 0;
-            const CellId type = t.id(4, r);
+            const CellId type = t.id(cc::circuit_type, r);
             if (type == single[0] || type == single[1] || type == single[2]) amperes = va / volts;
             if (type == threePhase) amperes = va / (volts * 1.732);
-            t.setCell(6, r, formatCurrent(amperes));
+            t.setCell(cc::current, r, formatCurrent(amperes));
             const std::string_view msg = breakerMessage(amperes);
-            if (!msg.empty()) t.setCell(16, r, msg);
+            if (!msg.empty()) t.setCell(cc::remarks, r, msg);
         }
-        if (t.id(4, r) == grand) remembered = r;
+        if (t.id(kTotalLabelColumn, r) == grand) remembered = r;
     }
     t.setRowCount(remembered + 5);
 }

@@ -140,7 +140,8 @@ void form1::Button15Click(MainState& ws) {
 void form1::Button29Click(MainState& ws) {
     if (ws.st3_count <= 0) return;
     Table& t = ws.StringGrid3;
-    t.permuteRows(1, orderRowsByKey(t, 1, ws.st3_count, std::array<int, 3>{1, 2, 3}));
+    t.permuteRows(
+        1, orderRowsByKey(t, 1, ws.st3_count, std::array<int, 3>{cc::tr_no, cc::panel_no, cc::circuit_no}));
 }
 
 }  // namespace vantrel

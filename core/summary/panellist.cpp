@@ -23,29 +23,30 @@ void form1::Button13Click(MainState& ws) {
     const Table& pick = ws.StringGrid2;
     t.clearRowsFrom(1);
     t.setRowCount(pick.rowCount());
-    summary::setHeaders(t, {{0, "No."},
-                            {1, "TR_No."},
-                            {2, "盤名称"},
-                            {3, "回路番号"},
-                            {4, "回路種別"},
-                            {5, "電  圧"},
-                            {6, "記号"},
-                            {7, "場所"},
-                            {8, "負荷種別"},
-                            {9, "型番"},
-                            {10, "数 量"},
-                            {11, "容量(W)"},
-                            {12, "力率"},
-                            {13, "合計容量(VA)"},
-                            {14, "ﾘﾓｺﾝ名称"},
-                            {15, ""},
-                            {16, "備考"},
-                            {25, "St2_No."}});
+    summary::setHeaders(t, {{pl::no, "No."},
+                            {pl::tr_no, "TR_No."},
+                            {pl::panel_no, "盤名称"},
+                            {pl::circuit_no, "回路番号"},
+                            {pl::circuit_type, "回路種別"},
+                            {pl::voltage, "電  圧"},
+                            {pl::symbol, "記号"},
+                            {pl::place, "場所"},
+                            {pl::load_type, "負荷種別"},
+                            {pl::model_no, "型番"},
+                            {pl::quantity, "数 量"},
+                            {pl::capacity_w, "容量(W)"},
+                            {pl::power_factor, "力率"},
+                            {pl::total_va, "合計容量(VA)"},
+                            {pl::remote_name, "ﾘﾓｺﾝ名称"},
+                            {pl::circuit_name, ""},
+                            {pl::remarks, "備考"},
+                            {pl::entry_no, "St2_No."}});
     const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
     const bool allTypes = loadType == "全表示";
     const CellId typeId = intern(loadType);
-    // With the circuit-check flag set, column 7 carries the circuit name instead of the place.
+    // With the circuit-check flag set, the place column carries the circuit name instead.
     const int col7 = ws.Button16Tag == CircuitCheckFlag::On ? pk::circuit_name : pk::place;
+    // Columns tr_no..remarks, in order.
     static constexpr int fromBase[] = {pk::tr_no,    pk::panel_no,    pk::circuit_no,   pk::circuit_type,
                                        pk::voltage,  pk::symbol,      pk::place,        pk::load_type,
                                        pk::model_no, pk::quantity,    pk::capacity_w,   pk::power_factor,
@@ -53,9 +54,10 @@ void form1::Button13Click(MainState& ws) {
     int j = 1;
     for (int i = 1; i <= ws.st2_count; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
-        t.setId(0, j, summary::numberId(j));
-        for (int k = 0; k < 16; ++k) t.setId(k + 1, j, pick.id(k + 1 == 7 ? col7 : fromBase[k], i));
-        t.setId(25, j, pick.id(pk::entry_no, i));
+        t.setId(pl::no, j, summary::numberId(j));
+        for (int c = pl::tr_no; c <= pl::remarks; ++c)
+            t.setId(c, j, pick.id(c == pl::place ? col7 : fromBase[c - pl::tr_no], i));
+        t.setId(pl::entry_no, j, pick.id(pk::entry_no, i));
         ++j;
     }
     if (allTypes) ws.ComboBox1.text = "負荷種別";
@@ -82,8 +84,9 @@ void form1::Button21Click(MainState& ws) {
         }
         ++target;
         t.copyRowFrom(target, w, r);
-        if (!summary::concatEqual(w.id(1, r), w.id(2, r), w.id(1, r + 1), w.id(2, r + 1))) {
-            t.setId(4, target + 2, label);
+        if (!summary::concatEqual(w.id(pl::tr_no, r), w.id(pl::panel_no, r), w.id(pl::tr_no, r + 1),
+                                  w.id(pl::panel_no, r + 1))) {
+            t.setId(kTotalLabelColumn, target + 2, label);
             needed = std::max(needed, target + 2);
             target += 7;
         }
@@ -100,7 +103,7 @@ void form1::Button17Click(MainState& ws) {
     const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
         for (int k = 0; k < 2; ++k) {
-            const int col = 1 + k;
+            const int col = pl::tr_no + k;
             if (t.emptyAt(col, r)) continue;
             auto [it, fresh] = names[k].try_emplace(t.id(col, r), StringPool::kEmpty);
             if (fresh) {
@@ -118,7 +121,7 @@ void form1::Button17Click(MainState& ws) {
 void form1::Button19Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     const bool circuitCheck = ws.marker == Marker::Button16;
-    const bool hasData = !t.emptyAt(0, 1);
+    const bool hasData = !t.emptyAt(pl::no, 1);
     static constexpr std::string_view phases[] = {"R-S相", "S-T相", "R-T相", "UVW相"};
     CellId phaseIds[4];
     for (int k = 0; k < 4; ++k) phaseIds[k] = intern(phases[k]);
@@ -128,22 +131,23 @@ void form1::Button19Click(MainState& ws) {
     int grandRow = 0;
     const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
-        if (!t.emptyAt(0, r) && !t.emptyAt(13, r)) {
-            const double v = summary::vaNumber(t, 13, r);
+        if (!t.emptyAt(pl::no, r) && !t.emptyAt(pl::total_va, r)) {
+            const double v = summary::vaNumber(t, pl::total_va, r);
             sum += v;
             ++lines;
             for (int k = 0; k < 4; ++k)
-                if (t.id(4, r) == phaseIds[k]) phaseSum[k] += v;
+                if (t.id(pl::circuit_type, r) == phaseIds[k]) phaseSum[k] += v;
         }
-        if (t.id(4, r) == label) {
-            if (circuitCheck) t.setCell(7, r, "※必要最低回路数： " + std::to_string(lines) + " 回路");
-            t.setCell(13, r, formatGeneral(sum));
+        if (t.id(kTotalLabelColumn, r) == label) {
+            if (circuitCheck)
+                t.setCell(cc::circuit_name, r, "※必要最低回路数： " + std::to_string(lines) + " 回路");
+            t.setCell(pl::total_va, r, formatGeneral(sum));
             grand += sum;
             int written = 0;
             for (int k = 0; k < 4; ++k) {
                 if (phaseSum[k] > 0) {
-                    t.setId(4, r + 2 + written, phaseIds[k]);
-                    t.setCell(13, r + 2 + written, formatGeneral(phaseSum[k]));
+                    t.setId(pl::circuit_type, r + 2 + written, phaseIds[k]);
+                    t.setCell(pl::total_va, r + 2 + written, formatGeneral(phaseSum[k]));
                     ++written;
                 }
             }
@@ -156,27 +160,27 @@ void form1::Button19Click(MainState& ws) {
     if (hasData) {
         // Without any panel total line the remembered row is the header row; the header
         // texts written below cover what is written there.
-        t.setCell(4, grandRow, summary::kGrandTotalLabel);
-        t.setCell(13, grandRow, formatGeneral(grand));
+        t.setCell(kTotalLabelColumn, grandRow, summary::kGrandTotalLabel);
+        t.setCell(pl::total_va, grandRow, formatGeneral(grand));
         ws.st4_count = grandRow;
     } else {
         ws.st4_count = 0;
     }
     t.setRowCount(hasData ? grandRow + 5 : 5);
-    summary::setHeaders(t, {{0, "No."},
-                            {1, "TR_No."},
-                            {2, "盤名称"},
-                            {3, "回路番号"},
-                            {4, "回路種別"},
-                            {5, "電  圧"},
-                            {9, "型番"},
-                            {10, "数 量"},
-                            {11, "容量(W)"},
-                            {12, "力率"},
-                            {13, "合計容量(VA)"},
-                            {16, "備考"}});
-    if (ws.marker == Marker::Button12) summary::setHeaders(t, {{6, "記号"}, {7, "場所"}});
-    if (circuitCheck) summary::setHeaders(t, {{6, "電流値(A)"}, {7, "回路名称"}});
+    summary::setHeaders(t, {{pl::no, "No."},
+                            {pl::tr_no, "TR_No."},
+                            {pl::panel_no, "盤名称"},
+                            {pl::circuit_no, "回路番号"},
+                            {pl::circuit_type, "回路種別"},
+                            {pl::voltage, "電  圧"},
+                            {pl::model_no, "型番"},
+                            {pl::quantity, "数 量"},
+                            {pl::capacity_w, "容量(W)"},
+                            {pl::power_factor, "力率"},
+                            {pl::total_va, "合計容量(VA)"},
+                            {pl::remarks, "備考"}});
+    if (ws.marker == Marker::Button12) summary::setHeaders(t, {{pl::symbol, "記号"}, {pl::place, "場所"}});
+    if (circuitCheck) summary::setHeaders(t, {{cc::current, "電流値(A)"}, {cc::circuit_name, "回路名称"}});
 }
 
 // Marks consecutive lines on the same circuit number whose phase or voltage differ.
@@ -188,14 +192,14 @@ void form1::Button11Click(MainState& ws) {
                  voltageMsg = intern("※電圧を確認してください。");
     bool phase = false, voltage = false;
     for (int i = 1; i <= std::min(last, stored); ++i) {
-        const bool sameCircuit = t.id(3, i) == t.id(3, i + 1);
+        const bool sameCircuit = t.id(pl::circuit_no, i) == t.id(pl::circuit_no, i + 1);
         // A single blank counts as a circuit number here; only "" does not.
-        if (sameCircuit && t.id(3, i) != StringPool::kEmpty) {
-            if (t.id(4, i) != t.id(4, i + 1)) phase = true;
-            if (t.id(5, i) != t.id(5, i + 1)) voltage = true;
+        if (sameCircuit && t.id(pl::circuit_no, i) != StringPool::kEmpty) {
+            if (t.id(pl::circuit_type, i) != t.id(pl::circuit_type, i + 1)) phase = true;
+            if (t.id(pl::voltage, i) != t.id(pl::voltage, i + 1)) voltage = true;
         }
-        if (phase) t.setId(16, i, phaseMsg);
-        if (voltage) t.setId(16, i, voltageMsg);
+        if (phase) t.setId(pl::remarks, i, phaseMsg);
+        if (voltage) t.setId(pl::remarks, i, voltageMsg);
         if (!sameCircuit) phase = voltage = false;
     }
 }

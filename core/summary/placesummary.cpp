@@ -28,21 +28,21 @@ void form1::Button23Click(MainState& ws) {
     summary::setWidths(ws.look(t), {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0,
                                     0,  80, 0,   -1,  0,   0,  0,  0,  0,   0,   0,   0,   0});
     ws.look(t).colWidths[16] = ws.restWidth(t);
-    summary::setHeaders(t, {{0, "No."},
-                            {1, "場所"},
-                            {2, "記号"},
-                            {3, "器具名称"},
-                            {4, "型番"},
-                            {5, "メーカー名"},
-                            {6, "数量"},
-                            {7, "容量(W)"},
-                            {8, "合計容量(VA)"},
-                            {9, "単 価"},
-                            {10, "合計金額"},
-                            {11, "圧縮金額"},
-                            {14, "区分"},
-                            {24, "場所No."},
-                            {25, "St2_No."}});
+    summary::setHeaders(t, {{ps::no, "No."},
+                            {ps::place, "場所"},
+                            {ps::symbol, "記号"},
+                            {ps::fixture_name, "器具名称"},
+                            {ps::model_no, "型番"},
+                            {ps::maker, "メーカー名"},
+                            {ps::quantity, "数量"},
+                            {ps::capacity_w, "容量(W)"},
+                            {ps::total_va, "合計容量(VA)"},
+                            {ps::unit_price, "単 価"},
+                            {ps::amount, "合計金額"},
+                            {ps::compressed_amount, "圧縮金額"},
+                            {ps::division, "区分"},
+                            {ps::place_no, "場所No."},
+                            {ps::entry_no, "St2_No."}});
     const bool allTypes = loadType == "全表示", allDivisions = division == "全て";
     const CellId typeId = intern(loadType), divisionId = intern(division);
 
@@ -50,18 +50,19 @@ void form1::Button23Click(MainState& ws) {
     for (int i = 1; i <= ws.st2_count; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
-        t.setId(0, j, summary::numberId(j));
+        t.setId(ps::no, j, summary::numberId(j));
+        // Columns place..unit_price, in order.
         static constexpr int from[] = {pk::place,      pk::symbol,   pk::fixture_name,
                                        pk::model_no,   pk::maker,    pk::quantity,
                                        pk::capacity_w, pk::total_va, pk::unit_price};
-        for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
-        t.setId(14, j, pick.id(pk::division, i));
+        for (int c = ps::place; c <= ps::unit_price; ++c) t.setId(c, j, pick.id(from[c - ps::place], i));
+        t.setId(ps::division, j, pick.id(pk::division, i));
         const double quantity = numberOr0(pick, pk::quantity, i);
-        t.setId(10, j, summary::generalId(quantity * numberOr0(pick, pk::unit_price, i)));
-        t.setId(11, j, pick.id(pk::compressed_amount, i));
-        t.setId(24, j, pick.id(pk::place_no, i));
+        t.setId(ps::amount, j, summary::generalId(quantity * numberOr0(pick, pk::unit_price, i)));
+        t.setId(ps::compressed_amount, j, pick.id(pk::compressed_amount, i));
+        t.setId(ps::place_no, j, pick.id(pk::place_no, i));
         // The entry number, by which a double click finds the entry in any order.
-        t.setId(25, j, pick.id(pk::entry_no, i));
+        t.setId(ps::entry_no, j, pick.id(pk::entry_no, i));
         ++j;
     }
 }
@@ -72,16 +73,18 @@ void form1::Button24Click(MainState& ws) {
     Table& t = ws.StringGrid5;
     const int last = t.lastStoredRow();
     const auto chains =
-        summary::chainRows(t, last, std::array<int, 4>{1, 2, 3, 14}, [&](int r) { return !t.emptyAt(3, r); });
-    summary::mergeChains(t, chains, {6, 8, 10, 11}, 8);
+        summary::chainRows(t, last, std::array<int, 4>{ps::place, ps::symbol, ps::fixture_name, ps::division},
+                           [&](int r) { return !t.emptyAt(ps::fixture_name, r); });
+    summary::mergeChains(t, chains, {ps::quantity, ps::total_va, ps::amount, ps::compressed_amount},
+                         ps::total_va);
 }
 
 // Drops the lines without a place, orders the rest by place ordinal and shows the table.
 void form1::Button25Click(MainState& ws) {
     Table& t = ws.StringGrid5;
     const int last = t.lastStoredRow();
-    const int n = summary::packRows(t, 1, last);
-    summary::exchangeSortRows(t, 24, n);
+    const int n = summary::packRows(t, ps::place, last);
+    summary::exchangeSortRows(t, ps::place_no, n);
     ws.st5_count = n;
     t.setRowCount(n + 6);
     ws.look(t).visible = true;

@@ -18,9 +18,11 @@ namespace {
 // Every later line of such a group is added to the group's first line and emptied, in row
 // order, as the pairwise merge of each line with every later line does.
 void mergeFixtureLines(Table& t, int last) {
-    const auto chains = summary::chainRows(t, last, std::array<int, 3>{1, 2, 14},
-                                           [&](int r) { return !t.emptyAt(1, r) && !t.emptyAt(2, r); });
-    summary::mergeChains(t, chains, {5, 7, 10, 11}, 7);
+    const auto chains = summary::chainRows(
+        t, last, std::array<int, 3>{ts::symbol, ts::fixture_name, ts::division},
+        [&](int r) { return !t.emptyAt(ts::symbol, r) && !t.emptyAt(ts::fixture_name, r); });
+    summary::mergeChains(t, chains, {ts::quantity, ts::total_va, ts::amount, ts::compressed_amount},
+                         ts::total_va);
 }
 
 }  // namespace
@@ -37,19 +39,19 @@ void form1::Button3Click(MainState& ws) {
     summary::setWidths(ws.look(t), {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0, -1, 0});
     ws.look(t).colWidths[25] = 0;
     ws.look(t).colWidths[16] = ws.restWidth(t);
-    summary::setHeaders(t, {{0, "No."},
-                            {1, "記号"},
-                            {2, "器具名称"},
-                            {3, "型番"},
-                            {4, "メーカー名"},
-                            {5, "数量"},
-                            {6, "容量(W)"},
-                            {7, "合計容量(VA)"},
-                            {9, "単 価"},
-                            {10, "合計金額"},
-                            {11, "圧縮金額"},
-                            {14, "区分"},
-                            {25, "St2_No."}});
+    summary::setHeaders(t, {{ts::no, "No."},
+                            {ts::symbol, "記号"},
+                            {ts::fixture_name, "器具名称"},
+                            {ts::model_no, "型番"},
+                            {ts::maker, "メーカー名"},
+                            {ts::quantity, "数量"},
+                            {ts::capacity_w, "容量(W)"},
+                            {ts::total_va, "合計容量(VA)"},
+                            {ts::unit_price, "単 価"},
+                            {ts::amount, "合計金額"},
+                            {ts::compressed_amount, "圧縮金額"},
+                            {ts::division, "区分"},
+                            {ts::pickup_no, "St2_No."}});
     const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
     const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
     const bool allTypes = loadType == "全表示", allDivisions = division == "全て";
@@ -59,21 +61,22 @@ void form1::Button3Click(MainState& ws) {
     for (int i = 1; i <= ws.st2_count; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
-        t.setId(0, j, summary::numberId(j));
+        t.setId(ts::no, j, summary::numberId(j));
+        // Columns symbol..unit_price, in order.
         static constexpr int from[] = {pk::symbol,   pk::fixture_name, pk::model_no,
                                        pk::maker,    pk::quantity,     pk::capacity_w,
                                        pk::total_va, pk::registry_no,  pk::unit_price};
-        for (int k = 0; k < 9; ++k) t.setId(k + 1, j, pick.id(from[k], i));
-        t.setId(14, j, allDivisions ? allDivisionsId : pick.id(pk::division, i));
-        t.setId(11, j, pick.id(pk::compressed_amount, i));
-        t.setId(25, j, pick.id(pk::no, i));
+        for (int c = ts::symbol; c <= ts::unit_price; ++c) t.setId(c, j, pick.id(from[c - ts::symbol], i));
+        t.setId(ts::division, j, allDivisions ? allDivisionsId : pick.id(pk::division, i));
+        t.setId(ts::compressed_amount, j, pick.id(pk::compressed_amount, i));
+        t.setId(ts::pickup_no, j, pick.id(pk::no, i));
         const double quantity = numberOr0(pick, pk::quantity, i);
-        t.setId(10, j, summary::generalId(quantity * numberOr0(pick, pk::unit_price, i)));
+        t.setId(ts::amount, j, summary::generalId(quantity * numberOr0(pick, pk::unit_price, i)));
         ++j;
     }
     mergeFixtureLines(t, j - 1);
-    const int n = summary::packRows(t, 1, j - 1);
-    summary::exchangeSortRows(t, 8, n);
+    const int n = summary::packRows(t, ts::symbol, j - 1);
+    summary::exchangeSortRows(t, ts::registry_no, n);
     Button20Click(ws);
     ws.look(t).visible = true;
 }
@@ -81,21 +84,21 @@ void form1::Button3Click(MainState& ws) {
 // Totals line of the type summary table, one empty row below the first row without a number.
 void form1::Button20Click(MainState& ws) {
     Table& t = ws.StringGrid3;
-    const bool hasData = !t.emptyAt(0, 1);
+    const bool hasData = !t.emptyAt(ts::no, 1);
     int blank = 1;
-    while (!t.emptyAt(0, blank)) ++blank;
+    while (!t.emptyAt(ts::no, blank)) ++blank;
     const int total = blank + 1;
     double va = 0, amount = 0, compressed = 0;
     const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {
-        va += summary::vaOr0(t, 7, r);
-        amount += numberOr0(t, 10, r);
-        compressed += numberOr0(t, 11, r);
+        va += summary::vaOr0(t, ts::total_va, r);
+        amount += numberOr0(t, ts::amount, r);
+        compressed += numberOr0(t, ts::compressed_amount, r);
     }
-    if (hasData) t.setCell(4, total, summary::kTotalLabel);
-    t.setCell(7, total, formatGeneral(va));
-    t.setCell(10, total, formatGeneral(amount));
-    t.setCell(11, total, formatGeneral(compressed));
+    if (hasData) t.setCell(kTotalLabelColumn, total, summary::kTotalLabel);
+    t.setCell(ts::total_va, total, formatGeneral(va));
+    t.setCell(ts::amount, total, formatGeneral(amount));
+    t.setCell(ts::compressed_amount, total, formatGeneral(compressed));
     t.setRowCount(total + 6);
     ws.st3_count = total;
 }

@@ -59,20 +59,29 @@ CellStyle pickupStyle(int col, unsigned tableColor) {
 // Type summary table and panel table.
 CellStyle summaryStyle(Marker marker, int col, unsigned tableColor) {
     CellStyle s;
-    s.color = col == 0 ? kRed : in(col, 1, 11) ? kBlack : in(col, 12, 13) ? tableColor : kRed;
+    // The colours go by the panel columns; the type summary's symbol..compressed_amount take
+    // the same black.
+    s.color = col == pl::no                             ? kRed
+              : in(col, pl::tr_no, pl::capacity_w)      ? kBlack
+              : in(col, pl::power_factor, pl::total_va) ? tableColor
+                                                        : kRed;
     auto set = [&](bool centre, bool number) {
         s.align = centre ? Align::Centre : number ? Align::Right : Align::Left;
         s.number = number;
     };
     switch (marker) {
         case Marker::Button7:
-            set(col == 0 || col == 1 || col == 4, in(col, 5, 7) || in(col, 9, 11));
+            set(col == ts::no || col == ts::symbol || col == ts::maker,
+                in(col, ts::quantity, ts::total_va) || in(col, ts::unit_price, ts::compressed_amount));
             break;
         case Marker::Button12:
-            set(col == 0 || in(col, 3, 6) || col == 12, col == 10 || col == 11 || col == 13);
+            set(col == pl::no || in(col, pl::circuit_no, pl::symbol) || col == pl::power_factor,
+                col == pl::quantity || col == pl::capacity_w || col == pl::total_va);
             break;
         case Marker::Button16:
-            set(col == 0 || in(col, 3, 6) || in(col, 9, 12), col == 13);
+            set(col == cc::no || in(col, cc::circuit_no, cc::current) ||
+                    in(col, cc::model_no, cc::power_factor),
+                col == cc::total_va);
             break;
         default:
             s.align = Align::Right;
@@ -83,10 +92,10 @@ CellStyle summaryStyle(Marker marker, int col, unsigned tableColor) {
 
 CellStyle placeStyle(int col) {
     CellStyle s;
-    s.color = col == 0 ? kRed : in(col, 1, 14) ? kBlack : kRed;
-    if (col == 0 || col == 2 || col == 12 || col == 13)
+    s.color = col == ps::no ? kRed : in(col, ps::place, ps::division) ? kBlack : kRed;
+    if (col == ps::no || col == ps::symbol || col == ps::spare12 || col == ps::spare13)
         s.align = Align::Centre;
-    else if (in(col, 6, 11))
+    else if (in(col, ps::quantity, ps::compressed_amount))
         s = {Align::Right, true, s.color};
     return s;
 }

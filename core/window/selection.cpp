@@ -16,10 +16,11 @@ struct Width {
 // Long-text columns widened while the left button is held, and their widths afterwards.
 constexpr Width kPickupPressed[] = {{2, 350}, {9, 350}, {27, 250}, {31, 350}};
 constexpr Width kPickupReleased[] = {{2, 98}, {9, 250}, {27, 110}, {31, 155}};
-constexpr Width kTypePressed[] = {{2, 400}, {3, 300}, {4, 300}};
-constexpr Width kTypeReleased[] = {{2, 310}, {3, 120}, {4, 80}};
-constexpr Width kPanelPressed[] = {{7, 800}, {8, 800}, {14, 250}, {16, 800}};
-constexpr Width kPanelReleased[] = {{7, 165}, {8, 140}, {14, 110}};
+constexpr Width kTypePressed[] = {{ts::fixture_name, 400}, {ts::model_no, 300}, {ts::maker, 300}};
+constexpr Width kTypeReleased[] = {{ts::fixture_name, 310}, {ts::model_no, 120}, {ts::maker, 80}};
+constexpr Width kPanelPressed[] = {
+    {pl::place, 800}, {pl::load_type, 800}, {pl::remote_name, 250}, {pl::remarks, 800}};
+constexpr Width kPanelReleased[] = {{pl::place, 165}, {pl::load_type, 140}, {pl::remote_name, 110}};
 
 template <std::size_t N>
 void widenPressed(TableLook& t, const Width (&list)[N], int col) {

@@ -59,16 +59,19 @@ void openFixtures(Workspace& ws, const std::string& symbol) {
 
 void form1::StringGrid5DblClick(Workspace& ws) {
     const int col = ws.ux[5], row = ws.uy[5];
-    if (col == 0 || ws.sousa != ViewMode::Place) return;
+    if (col == ps::no || ws.sousa != ViewMode::Place) return;
     try {
         // The line carries the entry number of its first entry.
-        showPickupEntry(ws, ViewMode::Place, toInt(ws.StringGrid5.cell(25, row)));
-        const int pickupColumn = col == 1 ? pk::place : col == 2 ? pk::symbol : col == 6 ? pk::quantity : -1;
+        showPickupEntry(ws, ViewMode::Place, toInt(ws.StringGrid5.cell(ps::entry_no, row)));
+        const int pickupColumn = col == ps::place      ? pk::place
+                                 : col == ps::symbol   ? pk::symbol
+                                 : col == ps::quantity ? pk::quantity
+                                                       : -1;
         if (pickupColumn >= 0) {
             openSummaryEntry(ws, pickupColumn);
             Button22Click(ws);
         } else {
-            openFixtures(ws, ws.StringGrid5.cell(2, row));
+            openFixtures(ws, ws.StringGrid5.cell(ps::symbol, row));
             ws.look(5).topRow = row;
         }
     } catch (...) {
@@ -80,10 +83,10 @@ void form1::StringGrid5DblClick(Workspace& ws) {
 void form1::StringGrid4DblClick(Workspace& ws) {
     const int col = ws.ux[4], row = ws.uy[4];
     if (ws.sousa == ViewMode::Circuit) {
-        if (col != 7) return;
+        if (col != cc::circuit_name) return;
         // The circuit-name mode is chosen by ux2; the clicked pickup column comes back after,
         // or the next "入力" would open the circuit-name panel again.
-        if (ws.StringGrid4.emptyAt(0, row)) return;
+        if (ws.StringGrid4.emptyAt(cc::no, row)) return;
         const int oldUx2 = ws.ux[2];
         ws.ux[2] = pk::circuit_name;
         const int top = ws.look(4).topRow;
@@ -96,31 +99,32 @@ void form1::StringGrid4DblClick(Workspace& ws) {
         ws.ui->tablesChanged();
         return;
     }
-    if (col == 0 || ws.sousa != ViewMode::Panel) return;
+    if (col == pl::no || ws.sousa != ViewMode::Panel) return;
     try {
         // The panel lines carry the entry number of their entry.
-        showPickupEntry(ws, ViewMode::Panel, toInt(ws.StringGrid4.cell(25, row)));
-        static constexpr int kPickupColumn[15] = {-1,
-                                                  pk::tr_type,
-                                                  pk::panel_name,
-                                                  pk::circuit_no,
-                                                  pk::circuit_type,
-                                                  pk::voltage,
-                                                  pk::symbol,
-                                                  pk::place,
-                                                  pk::load_type,
-                                                  -1,
-                                                  pk::quantity,
-                                                  -1,
-                                                  -1,
-                                                  -1,
-                                                  pk::remote_name};
-        const int pickupColumn = col >= 0 && col < 15 ? kPickupColumn[col] : -1;
+        showPickupEntry(ws, ViewMode::Panel, toInt(ws.StringGrid4.cell(pl::entry_no, row)));
+        // The take-off column behind each column no..remote_name; -1 where there is none.
+        static constexpr int kPickupColumn[pl::remote_name + 1] = {-1,
+                                                                   pk::tr_type,
+                                                                   pk::panel_name,
+                                                                   pk::circuit_no,
+                                                                   pk::circuit_type,
+                                                                   pk::voltage,
+                                                                   pk::symbol,
+                                                                   pk::place,
+                                                                   pk::load_type,
+                                                                   -1,
+                                                                   pk::quantity,
+                                                                   -1,
+                                                                   -1,
+                                                                   -1,
+                                                                   pk::remote_name};
+        const int pickupColumn = col >= 0 && col <= pl::remote_name ? kPickupColumn[col] : -1;
         if (pickupColumn >= 0) {
             openSummaryEntry(ws, pickupColumn);
             Button12Click(ws);
         } else {
-            openFixtures(ws, ws.StringGrid4.cell(6, row));
+            openFixtures(ws, ws.StringGrid4.cell(pl::symbol, row));
             ws.look(4).topRow = row;
         }
     } catch (...) {
