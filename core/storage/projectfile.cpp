@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
+#include "document/project.h"
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/numbers.h"
@@ -350,20 +352,58 @@ std::vector<std::string> commaTextToRow(std::string_view line, int columns) {
     return row;
 }
 
+namespace {
+
+// Puts a parsed file into the project's tables, counters and lists: the one place where the
+// lines of a file become cells. The header rows stay as the file has them.
+void fillProject(Project& doc, const Layout& l) {
+    // A take-off line holds a few texts of its own (entry numbers, names); room for them at once.
+    StringPool::instance().reserve(StringPool::instance().size() + l.lines.size());
+    Table& registry = doc.registry;
+    doc.registryCount = l.R;
+    registry.setRowCount(l.R + 6);
+    registry.reserveRows(l.R + 1);
+    IdReader registryIds(reg::COLUMNS);
+    for (int r = 0; r <= l.R; ++r) {
+        const std::vector<CellId>& ids = registryIds.read(l.lines[l.registryFirst + r]);
+        registry.setRowIds(r, ids.data(), int(ids.size()));
+    }
+    registry.clearRowsFrom(l.R + 1);
+
+    Table& pickup = doc.takeoff;
+    doc.takeoffCount = l.P;
+    pickup.setRowCount(l.P + 35);
+    // Room for the entries a designer adds next: the first one then does not move the table.
+    pickup.reserveRows(l.pickupLines + 1024);
+    IdReader pickupIds(pk::COLUMNS);
+    for (int r = 0; r < l.pickupLines; ++r) {
+        const std::vector<CellId>& ids = pickupIds.read(l.lines[l.pickupFirst + r]);
+        pickup.setRowIds(r, ids.data(), int(ids.size()));
+    }
+    pickup.clearRowsFrom(l.pickupLines);
+
+    doc.panelList = listItems(l, 0);
+    doc.trList = listItems(l, 1);
+    doc.placeList = listItems(l, 2);
+    doc.divisionList = listItems(l, 3);
+}
+
+}  // namespace
+
 ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
     Layout l;
     parseLayout(l, bytes, fileName);
+    Project doc;
+    fillProject(doc, l);
     ProjectData d;
     d.registryRowCount = l.registryRowCount;
     d.pickupCount = l.P;
-    for (int r = 0; r <= l.R; ++r)
-        d.registry.push_back(commaTextToRow(l.lines[l.registryFirst + r], reg::COLUMNS));
-    for (int r = 0; r < l.pickupLines; ++r)
-        d.pickup.push_back(commaTextToRow(l.lines[l.pickupFirst + r], pk::COLUMNS));
-    d.panelList = listItems(l, 0);
-    d.trList = listItems(l, 1);
-    d.placeList = listItems(l, 2);
-    d.divisionList = listItems(l, 3);
+    for (int r = 0; r <= l.R; ++r) d.registry.push_back(doc.registry.row(r));
+    for (int r = 0; r < l.pickupLines; ++r) d.pickup.push_back(doc.takeoff.row(r));
+    d.panelList = std::move(doc.panelList);
+    d.trList = std::move(doc.trList);
+    d.placeList = std::move(doc.placeList);
+    d.divisionList = std::move(doc.divisionList);
     return d;
 }
 
@@ -375,38 +415,8 @@ void readProjectFile(MainState& ws) {
     }  // the file's bytes are let go before the tables fill
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
-    // A take-off line holds a few texts of its own (entry numbers, names); room for them at once.
-    const std::size_t textsBefore = StringPool::instance().size();
-    StringPool::instance().reserve(textsBefore + l.lines.size());
-    Table& registry = ws.StringGrid1;
-    ws.st1_count = l.R;
-    registry.setRowCount(l.R + 6);
-    registry.reserveRows(l.R + 1);
-    IdReader registryIds(reg::COLUMNS);
-    for (int r = 0; r <= l.R; ++r) {
-        const std::vector<CellId>& ids = registryIds.read(l.lines[l.registryFirst + r]);
-        registry.setRowIds(r, ids.data(), int(ids.size()));
-    }
-    registry.clearRowsFrom(l.R + 1);
-
-    Table& pickup = ws.StringGrid2;
-    ws.st2_count = l.P;
-    pickup.setRowCount(l.P + 35);
-    // Room for the entries a designer adds next: the first one then does not move the table.
-    pickup.reserveRows(l.pickupLines + 1024);
-    IdReader pickupIds(pk::COLUMNS);
-    for (int r = 0; r < l.pickupLines; ++r) {
-        const std::vector<CellId>& ids = pickupIds.read(l.lines[l.pickupFirst + r]);
-        pickup.setRowIds(r, ids.data(), int(ids.size()));
-    }
-    pickup.clearRowsFrom(l.pickupLines);
-
-    ws.panelList = listItems(l, 0);
-    ws.trList = listItems(l, 1);
-    ws.placeList = listItems(l, 2);
-    ws.divisionList = listItems(l, 3);
+    fillProject(ws.doc, l);
     ws.doc.markOpened();
-
     writeHeaders(ws.StringGrid1, ws.StringGrid2);
 }
 
