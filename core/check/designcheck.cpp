@@ -19,7 +19,6 @@ namespace vantrel::check {
 namespace {
 
 enum Phase { kRS, kST, kRT, kUVW, kNoPhase };
-constexpr std::string_view kPhaseTexts[] = {"R-S相", "S-T相", "R-T相", "UVW相"};
 
 enum class VaState { Number, Unknown, NotNumber };
 struct Va {
@@ -165,7 +164,7 @@ struct FixedTexts {
 class Checker {
 public:
     explicit Checker(const MainState& ws) : ws_(ws), t_(ws.StringGrid2), n_(std::max(ws.st2_count, 0)) {
-        for (int k = 0; k < 4; ++k) phaseIds_[k] = intern(kPhaseTexts[k]);
+        for (int k = 0; k < 4; ++k) phaseIds_[k] = intern(kCircuitTypes[k]);
     }
 
     CheckResult run() {
@@ -394,8 +393,8 @@ private:
             if (expected && *expected != phase)
                 add(Kind::CircuitNumber, r, memo(circuitId, typeId, 2, [&] {
                         return "回路番号 " + textOf(circuitId) + " は " +
-                               std::string(kPhaseTexts[*expected]) + " の番号です（回路種別は " +
-                               std::string(kPhaseTexts[phase]) + "）";
+                               std::string(kCircuitTypes[*expected]) + " の番号です（回路種別は " +
+                               std::string(kCircuitTypes[phase]) + "）";
                     }));
         }
         const CellId vaId = t_.id(pk::total_va, r);
@@ -419,7 +418,7 @@ private:
     void phaseVoltage(int r, Phase phase, double volts, CellId typeId, CellId voltageId) {
         const Wiring wiring = groupOfRow(r).balance.balance.wiring;
         const std::string mismatch =
-            std::string(kPhaseTexts[phase]) + " と " + voltsText(voltageId) + " が合いません";
+            std::string(kCircuitTypes[phase]) + " と " + voltsText(voltageId) + " が合いません";
         if (volts == 100 && (phase == kRT || phase == kUVW)) {
             add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 10, [&] {
                     return mismatch +
@@ -428,7 +427,7 @@ private:
         } else if ((volts == 200 || volts == 440) && (phase == kRS || phase == kST) &&
                    wiring == Wiring::SinglePhase3W) {
             add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 11, [&] {
-                    return mismatch + "（単相3線の盤では " + std::string(kPhaseTexts[phase]) +
+                    return mismatch + "（単相3線の盤では " + std::string(kCircuitTypes[phase]) +
                            " は 100V です）";
                 }));
         } else if (volts == 440 && phase == kRT && wiring == Wiring::SinglePhase3W) {

@@ -26,7 +26,6 @@ const std::array<std::string_view, 7> kRegistryLoadTypes = {
 const std::array<std::string_view, 7> kLoadTypeFilterItems = {
     "全表示", "照明", "ｺﾝｾﾝﾄ(FCU,OA以外)", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明", "その他"};
 
-const std::array<std::string_view, 4> kCircuitTypes = {"R-S相", "S-T相", "R-T相", "UVW相"};
 const std::array<std::string_view, 3> kVoltages = {"100", "200", "440"};
 
 void writeHeaders(Table& registry, Table& pickup) {

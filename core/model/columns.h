@@ -104,7 +104,11 @@ extern const std::array<int, 41> kPickupWidths;
 // Vocabularies.
 extern const std::array<std::string_view, 7> kRegistryLoadTypes;
 extern const std::array<std::string_view, 7> kLoadTypeFilterItems;  // "全表示" first
-extern const std::array<std::string_view, 4> kCircuitTypes;
+// The circuit types, one per phase. The load input form offers them, the panel load list
+// sums the phases by them and the circuit check and the design check match on them.
+inline constexpr std::string_view kPhaseRS = "R-S相", kPhaseST = "S-T相", kPhaseRT = "R-T相",
+                                  kPhaseUVW = "UVW相";
+inline constexpr std::array<std::string_view, 4> kCircuitTypes = {kPhaseRS, kPhaseST, kPhaseRT, kPhaseUVW};
 // The load-type radio buttons of the registration and load input forms, in the order of
 // kRegistryLoadTypes ("ｺﾝｾﾝﾄ" stands for "ｺﾝｾﾝﾄ(FCU,OA以外)").
 inline constexpr std::array<std::string_view, 7> kLoadTypeRadioLabels = {

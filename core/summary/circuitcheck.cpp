@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/columns.h"
 #include "state/mainstate.h"
 #include "summary/steps.h"
 #include "summary/summarycells.h"
@@ -157,8 +158,8 @@ std::string_view breakerMessage(double amperes) {
 void form1::Button26Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     const CellId check = intern(kCheck), grand = intern(summary::kGrandTotalLabel);
-    const CellId single[] = {intern("R-S相"), intern("S-T相"), intern("R-T相")};
-    const CellId threePhase = intern("UVW相");
+    const CellId single[] = {intern(kPhaseRS), intern(kPhaseST), intern(kPhaseRT)};
+    const CellId threePhase = intern(kPhaseUVW);
     int remembered = 0;
     const int last = t.lastStoredRow();
     for (int r = 1; r <= last; ++r) {

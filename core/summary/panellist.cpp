@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/columns.h"
 #include "state/mainstate.h"
 #include "summary/steps.h"
 #include "summary/summarycells.h"
@@ -122,9 +123,8 @@ void form1::Button19Click(MainState& ws) {
     Table& t = ws.StringGrid4;
     const bool circuitCheck = ws.marker == Marker::Button16;
     const bool hasData = !t.emptyAt(pl::no, 1);
-    static constexpr std::string_view phases[] = {"R-S相", "S-T相", "R-T相", "UVW相"};
     CellId phaseIds[4];
-    for (int k = 0; k < 4; ++k) phaseIds[k] = intern(phases[k]);
+    for (int k = 0; k < 4; ++k) phaseIds[k] = intern(kCircuitTypes[k]);
     const CellId label = intern(summary::kTotalLabel);
     double sum = 0, phaseSum[4] = {}, grand = 0;
     long long lines = 0;
