@@ -31,6 +31,9 @@ enum Column : int {
 }  // namespace pk
 
 constexpr int kSummaryColumns = 26;
+// The summary column that takes what the table width leaves after columns 0..14 (the
+// remarks in the panel views).
+constexpr int kRestColumn = 16;
 
 // The summary tables have kSummaryColumns columns each; what a column holds depends on the
 // view that filled the table. Columns not named here stay empty.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/columns.h"
+
 namespace vantrel {
 
 MainState::MainState() : ui(&defaultUi_) {
@@ -37,7 +39,8 @@ Table& MainState::grid(int n) {
 }
 
 int MainState::restWidth(const Table& t) const {
-    const int used = std::accumulate(look(t).colWidths.begin(), look(t).colWidths.begin() + 15, 0);
+    const int used =
+        std::accumulate(look(t).colWidths.begin(), look(t).colWidths.begin() + (kRestColumn - 1), 0);
     // The panel table's column 16 holds the remarks and the breaker and phase warnings: it
     // keeps room for them on a narrow window, and the table scrolls.
     const int minimum = &t == &StringGrid4 ? kRemarksMinWidth : 0;

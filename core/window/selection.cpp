@@ -65,11 +65,11 @@ void restorePressedWidths(Workspace& ws, int table) {
             break;
         case kTypeTable:
             setWidths(ws.look(3), kTypeReleased);
-            ws.look(3).colWidths[16] = summaryRestWidth(ws, kTypeTable);
+            ws.look(3).colWidths[kRestColumn] = summaryRestWidth(ws, kTypeTable);
             break;
         case kPanelTable:
             setWidths(ws.look(4), kPanelReleased);
-            ws.look(4).colWidths[16] = summaryRestWidth(ws, kPanelTable);
+            ws.look(4).colWidths[kRestColumn] = summaryRestWidth(ws, kPanelTable);
             break;
         default:
             break;

@@ -30,7 +30,7 @@ int sumWidths(const TableLook& t, int first, int last) {
 }
 
 // Column 16 of the type summary and panel tables takes what the table width leaves.
-void setSummaryRestWidth(Workspace& ws, Table& t) { ws.look(t).colWidths[16] = ws.restWidth(t); }
+void setSummaryRestWidth(Workspace& ws, Table& t) { ws.look(t).colWidths[kRestColumn] = ws.restWidth(t); }
 
 // The summary views order the take-off by the automatic key; the caption comes back after.
 void saveOrderCaption(Workspace& ws) {
@@ -195,8 +195,8 @@ void form1::Button7Click(Workspace& ws) {
     ws.marker = Marker::Button7;
     ws.look(3).textColor = 0x008000;
     ws.look(3).colWidths[13] = 0;
-    ws.look(3).colWidths[14] = 0;
-    ws.look(3).colWidths[16] = 0;
+    ws.look(3).colWidths[ts::division] = 0;
+    ws.look(3).colWidths[kRestColumn] = 0;
     ws.sousa = ViewMode::Type;
     Button28Click(ws);
     Button3Click(ws);
@@ -318,7 +318,8 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     }
     ws.tableHeight = clientHeight - 36 - 3;
     ws.tableWidth = clientWidth - 50;
-    ws.look(1).colWidths[11] = std::max(0, ws.tableWidth - sumWidths(ws.look(1), 0, 10) - 33);
+    ws.look(1).colWidths[reg::filler] =
+        std::max(0, ws.tableWidth - sumWidths(ws.look(1), 0, reg::load_type) - 33);
     setSummaryRestWidth(ws, ws.StringGrid3);
     setSummaryRestWidth(ws, ws.StringGrid4);
 }
