@@ -28,7 +28,7 @@ void BM_Export(benchmark::State& state) {
     form1::FormCreate(ws);
     createForms(ws);
     bench::generateProject(ws, int(state.range(0)));
-    const double projectMiB = double(projectFileBytes(ws, false).size()) / (1024 * 1024);
+    const double projectMiB = double(projectFileBytes(ws.doc, false).size()) / (1024 * 1024);
     double bookMiB = 0;
     for (auto _ : state) {
         BuiltWorkbook built;

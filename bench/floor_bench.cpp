@@ -36,7 +36,7 @@ std::string floorProject(int n) {
         form1::FormCreate(ws);
         createForms(ws);
         generateProject(ws, n);
-        writeProject(ws, path);
+        writeProject(ws.doc, path);
     }
     return path;
 }

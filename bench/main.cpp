@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         vantrel::createForms(ws);
         vantrel::bench::generateProject(ws, n);
         try {
-            vantrel::writeProject(ws, argv[3]);
+            vantrel::writeProject(ws.doc, argv[3]);
         } catch (const std::exception& e) {
             std::cerr << "vantrel_bench: " << e.what() << "\n";
             return 1;

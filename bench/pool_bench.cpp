@@ -25,7 +25,7 @@ std::string seededProject(int n, unsigned seed) {
         form1::FormCreate(ws);
         createForms(ws);
         generateProject(ws, n, seed);
-        writeProject(ws, path);
+        writeProject(ws.doc, path);
     }
     return path;
 }

@@ -50,7 +50,7 @@ std::string tempPath() { return "/tmp/vantrel-bench-" + std::to_string(::getpid(
 void BM_ProjectFileBytes100k(benchmark::State& state) {
     Workspace ws;
     fillLarge(ws);
-    for (auto _ : state) benchmark::DoNotOptimize(projectFileBytes(ws, false));
+    for (auto _ : state) benchmark::DoNotOptimize(projectFileBytes(ws.doc, false));
 }
 BENCHMARK(BM_ProjectFileBytes100k)->Unit(benchmark::kMillisecond);
 
@@ -58,7 +58,7 @@ void BM_WriteProject100k(benchmark::State& state) {
     Workspace ws;
     fillLarge(ws);
     const std::string path = tempPath();
-    for (auto _ : state) writeProject(ws, path);
+    for (auto _ : state) writeProject(ws.doc, path);
     std::remove(path.c_str());
 }
 BENCHMARK(BM_WriteProject100k)->Unit(benchmark::kMillisecond);
@@ -70,7 +70,7 @@ void BM_ReadProject100k(benchmark::State& state) {
     {
         Workspace ws;
         fillLarge(ws);
-        writeProject(ws, path);
+        writeProject(ws.doc, path);
     }
     int stored = 0;
     for (auto _ : state) {

@@ -29,7 +29,7 @@ const std::string& projectFile(int n) {
     generateProject(ws, n);
     const std::string path =
         (std::filesystem::temp_directory_path() / ("vantrel_bench_" + std::to_string(n) + ".kdt")).string();
-    writeProject(ws, path);
+    writeProject(ws.doc, path);
     return files[n] = path;
 }
 

@@ -151,7 +151,7 @@ void exerciseViews(Workspace& ws, const std::uint8_t* data, std::size_t size) {
 }
 
 void checkReadBack(const Workspace& ws, bool standard) {
-    const std::string bytes = projectFileBytes(ws, standard);
+    const std::string bytes = projectFileBytes(ws.doc, standard);
     ProjectData d;
     try {
         d = parseProject(bytes, "read-back");

@@ -55,7 +55,7 @@ const std::string& projectFile(int entries) {
         form1::FormCreate(ws);
         createForms(ws);
         bench::generateProject(ws, entries);
-        writeProject(ws, path.string());
+        writeProject(ws.doc, path.string());
     }
     return files[entries] = path.string();
 }

@@ -8,7 +8,6 @@
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/numbers.h"
-#include "state/mainstate.h"
 #include "storage/encoding.h"
 #include "storage/filewrite.h"
 
@@ -407,17 +406,17 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName) {
     return d;
 }
 
-void readProjectFile(MainState& ws) {
+void readProjectFile(Project& doc) {
     Layout l;
     {
-        const std::string bytes = readFileBytes(ws.Filename);
-        parseLayout(l, bytes, ws.Filename);
+        const std::string bytes = readFileBytes(doc.fileName);
+        parseLayout(l, bytes, doc.fileName);
     }  // the file's bytes are let go before the tables fill
 
     // The file is complete: from here on nothing can fail before the follow-up steps.
-    fillProject(ws.doc, l);
-    ws.doc.markOpened();
-    writeHeaders(ws.StringGrid1, ws.StringGrid2);
+    fillProject(doc, l);
+    doc.markOpened();
+    writeHeaders(doc.registry, doc.takeoff);
 }
 
 namespace {
@@ -425,7 +424,7 @@ namespace {
 // Whether code page 932 holds every text of the file and gives it back as it was. Each
 // distinct text is checked once, in batches; numbers, commas, quotes and line ends are ASCII
 // and always fit.
-bool fitsCp932(const MainState& ws, int R, int P) {
+bool fitsCp932(const Project& doc, int R, int P) {
     std::vector<bool> seen(StringPool::instance().size());
     std::string batch;
     auto batchFits = [&] {
@@ -448,8 +447,8 @@ bool fitsCp932(const MainState& ws, int R, int P) {
             }
         return true;
     };
-    if (!addRows(ws.StringGrid1, R) || !addRows(ws.StringGrid2, P)) return false;
-    for (const auto* list : {&ws.panelList, &ws.trList, &ws.placeList, &ws.divisionList})
+    if (!addRows(doc.registry, R) || !addRows(doc.takeoff, P)) return false;
+    for (const auto* list : {&doc.panelList, &doc.trList, &doc.placeList, &doc.divisionList})
         for (const std::string& item : *list)
             if (!add(item)) return false;
     return batchFits();
@@ -457,13 +456,13 @@ bool fitsCp932(const MainState& ws, int R, int P) {
 
 // Hands the bytes of a project file to `sink` in pieces of about a mebibyte, so that a large
 // project is never held whole a second time.
-void streamProject(const MainState& ws, bool standard, const std::function<void(std::string_view)>& sink) {
-    const Table& registry = ws.StringGrid1;
-    const Table& pickup = ws.StringGrid2;
-    const int R = std::max(ws.st1_count, 0);
-    const int P = standard ? 0 : std::max(ws.st2_count, 0);
+void streamProject(const Project& doc, bool standard, const std::function<void(std::string_view)>& sink) {
+    const Table& registry = doc.registry;
+    const Table& pickup = doc.takeoff;
+    const int R = std::max(doc.registryCount, 0);
+    const int P = standard ? 0 : std::max(doc.takeoffCount, 0);
     // Some text without a code in code page 932: the whole file is UTF-8, known by its mark.
-    const bool cp932 = fitsCp932(ws, R, P);
+    const bool cp932 = fitsCp932(doc, R, P);
     if (!cp932) sink(kUtf8Bom);
 
     constexpr std::size_t kPiece = 1u << 20;
@@ -491,30 +490,30 @@ void streamProject(const MainState& ws, bool standard, const std::function<void(
         appendRow(text, pickup, r);
         flush(false);
     }
-    appendList(text, ws.panelList);
-    appendList(text, ws.trList);
-    appendList(text, ws.placeList);
-    appendList(text, ws.divisionList);
+    appendList(text, doc.panelList);
+    appendList(text, doc.trList);
+    appendList(text, doc.placeList);
+    appendList(text, doc.divisionList);
     flush(true);
 }
 
 }  // namespace
 
-std::string projectFileBytes(const MainState& ws, bool standard) {
+std::string projectFileBytes(const Project& doc, bool standard) {
     std::string out;
-    streamProject(ws, standard, [&](std::string_view piece) { out.append(piece); });
+    streamProject(doc, standard, [&](std::string_view piece) { out.append(piece); });
     return out;
 }
 
-void writeProject(const MainState& ws, const std::string& path) {
+void writeProject(const Project& doc, const std::string& path) {
     AtomicFile file(path);
-    streamProject(ws, false, [&](std::string_view piece) { file.write(piece); });
+    streamProject(doc, false, [&](std::string_view piece) { file.write(piece); });
     file.commit();
 }
 
-void writeStandard(const MainState& ws, const std::string& path) {
+void writeStandard(const Project& doc, const std::string& path) {
     AtomicFile file(path);
-    streamProject(ws, true, [&](std::string_view piece) { file.write(piece); });
+    streamProject(doc, true, [&](std::string_view piece) { file.write(piece); });
     file.commit();
 }
 

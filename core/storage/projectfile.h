@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace vantrel {
-class MainState;
+class Project;
 
 // Everything a project file holds, parsed whole before anything is replaced.
 struct ProjectData {
@@ -29,18 +29,18 @@ std::vector<std::string> commaTextToRow(std::string_view line, int columns);
 // expected there; nothing is changed by a failed parse.
 ProjectData parseProject(std::string_view bytes, const std::string& fileName);
 
-// Reads ws.Filename whole and replaces the registry, the take-off and the lists only when
+// Reads doc.fileName whole and replaces the registry, the take-off and the lists only when
 // the file parsed completely, with the header rows written. Throws FileError (nothing
 // replaced). The file reader of the main window (Button2Click) runs the follow-up steps.
-void readProjectFile(MainState& ws);
+void readProjectFile(Project& doc);
 
 // The project writer and the standard-file writer. Write to a temporary file beside the
 // target and rename it over the target; on failure the old file stays and FileError is
 // thrown. Code page 932 with CR LF, or UTF-8 with a byte-order mark when some text cannot
 // be held by code page 932.
-void writeProject(const MainState& ws, const std::string& path);
-void writeStandard(const MainState& ws, const std::string& path);
+void writeProject(const Project& doc, const std::string& path);
+void writeStandard(const Project& doc, const std::string& path);
 // The bytes the writers put in the file.
-std::string projectFileBytes(const MainState& ws, bool standard);
+std::string projectFileBytes(const Project& doc, bool standard);
 
 }  // namespace vantrel

@@ -117,7 +117,7 @@ void form1::Button1Click(Workspace& ws) {
 void form1::Button2Click(Workspace& ws) {
     StringPool& pool = StringPool::instance();
     const std::size_t textsBefore = pool.size();
-    readProjectFile(ws);
+    readProjectFile(ws.doc);
     ws.Button1Caption = "閉じる";
     Button1Click(ws);
     Button32Click(ws);
@@ -356,7 +356,7 @@ bool openProject(Workspace& ws, const std::string& path) {
 
 bool saveProject(Workspace& ws, const std::string& path) {
     try {
-        writeProject(ws, path);
+        writeProject(ws.doc, path);
     } catch (const std::exception& e) {
         ws.ui->message(e.what());
         return false;
@@ -368,7 +368,7 @@ bool saveProject(Workspace& ws, const std::string& path) {
 void form1::Button34Click(Workspace& ws) {
     if (!ws.ui->confirm("器具登録データーを基準値として保存しますか？")) return;
     try {
-        writeStandard(ws, ws.Filename2);
+        writeStandard(ws.doc, ws.Filename2);
     } catch (const std::exception& e) {
         ws.ui->message(e.what());
     }

@@ -53,7 +53,7 @@ std::string writePanel(const std::string& name, const char* rsVa, const char* st
     add("1", "R-S相", rsVa);
     add("2", "S-T相", stVa);
     const std::string path = (fs::temp_directory_path() / name).string();
-    writeProject(ws, path);
+    writeProject(ws.doc, path);
     return path;
 }
 

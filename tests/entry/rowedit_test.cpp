@@ -216,7 +216,7 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
     form1::Button27Click(ws);
     form1::Button43Click(ws);
     const auto path = std::filesystem::temp_directory_path() / "vantrel_entry_roundtrip.kdt";
-    writeProject(ws, path.string());
+    writeProject(ws.doc, path.string());
 
     Workspace back;
     back.makeForm4();

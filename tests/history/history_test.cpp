@@ -50,7 +50,7 @@ struct Session {
         {
             Workspace gen;
             bench::generateProject(gen, entries, seed);
-            writeProject(gen, path);
+            writeProject(gen.doc, path);
         }
         bool opened = false;
         step([&] { opened = form1::FormActivate(ws, "/opt/vantrel/vantrel", path, kRegistry); });
@@ -69,7 +69,7 @@ struct Session {
     // What saving writes now (the save puts the take-off into input order first).
     std::string saved() {
         step([&] { prepareSave(ws); });
-        return projectFileBytes(ws, false);
+        return projectFileBytes(ws.doc, false);
     }
     void save() {
         step([&] { prepareSave(ws); });

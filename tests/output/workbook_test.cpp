@@ -538,7 +538,7 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     ASSERT_EQ(d.status, 0);
     EXPECT_EQ(d("拾出表", "Y2.value"), longText.substr(0, 32767 * 3));
     EXPECT_EQ(d("拾出表", "J3.value"), "ab");
-    writeProject(ws, dir / "p.kdt");
+    writeProject(ws.doc, dir / "p.kdt");
     Workspace back;
     ASSERT_TRUE(test::startWith(back, dir / "p.kdt"));
     EXPECT_EQ(back.StringGrid2.cell(pk::remarks, 1), longText);

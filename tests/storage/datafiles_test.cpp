@@ -23,7 +23,7 @@ TEST(StandardFile, ReadsBackAndIsWrittenAgainByteForByte) {
     EXPECT_EQ(s.ws.st1_count, 26);
     EXPECT_EQ(s.ws.st2_count, 0);
 
-    const std::string written = projectFileBytes(s.ws, true);
+    const std::string written = projectFileBytes(s.ws.doc, true);
     const std::string header =
         "No.,記号,器具名称,型番,\" メーカー名\",\"  単価(定価)\",\"  容量(W)\",\"  力 率\",\" 圧縮率\","
         "\"  圧縮単価\",負荷種別,\" \"\r\n";

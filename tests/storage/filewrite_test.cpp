@@ -77,7 +77,7 @@ TEST(FileWrite, ProtectedTargetsAreRefusedAndLeftAlone) {
         ::chmod(target.c_str(), mode);
         EXPECT_EQ(writeProtection(target.string()), EACCES) << std::oct << mode;
         try {
-            writeProject(p.ws, target.string());
+            writeProject(p.ws.doc, target.string());
             ADD_FAILURE() << "wrote onto mode " << std::oct << mode;
         } catch (const FileError& e) {
             EXPECT_EQ(std::string(e.what()),
@@ -98,7 +98,7 @@ TEST(FileWrite, ProtectedTargetsAreRefusedAndLeftAlone) {
 TEST(FileWrite, SavingOntoALinkWritesTheLinkedFile) {
     TempDir dir;
     TinyProject p;
-    const std::string expected = projectFileBytes(p.ws, false);
+    const std::string expected = projectFileBytes(p.ws.doc, false);
     fs::create_directory(dir / "real");
     fs::create_directory(dir / "links");
     writeBytes(dir / "real" / "p.kdt", "old");
@@ -109,11 +109,11 @@ TEST(FileWrite, SavingOntoALinkWritesTheLinkedFile) {
 
     for (const char* link : {"relative.kdt", "chain.kdt"}) {
         writeBytes(dir / "real" / "p.kdt", "old");
-        writeProject(p.ws, (dir / "links" / link).string());
+        writeProject(p.ws.doc, (dir / "links" / link).string());
         EXPECT_EQ(readBytes(dir / "real" / "p.kdt"), expected) << link;
         EXPECT_EQ(modeOf(dir / "real" / "p.kdt"), 0640u) << link;
     }
-    writeProject(p.ws, (dir / "links" / "dangling.kdt").string());
+    writeProject(p.ws.doc, (dir / "links" / "dangling.kdt").string());
     EXPECT_EQ(readBytes(dir / "real" / "new.kdt"), expected);
 
     for (const char* link : {"relative.kdt", "chain.kdt", "dangling.kdt"})
@@ -122,7 +122,7 @@ TEST(FileWrite, SavingOntoALinkWritesTheLinkedFile) {
 
     // A protected file behind a link is refused like one named directly.
     ::chmod((dir / "real" / "p.kdt").c_str(), 0444);
-    EXPECT_THROW(writeProject(p.ws, (dir / "links" / "chain.kdt").string()), FileError);
+    EXPECT_THROW(writeProject(p.ws.doc, (dir / "links" / "chain.kdt").string()), FileError);
     EXPECT_EQ(readBytes(dir / "real" / "p.kdt"), expected);
 }
 
@@ -163,7 +163,7 @@ TEST(FileWrite, NextSaveRemovesWhatAKilledSaveLeft) {
     const int held = ::open((dir / kept[2]).c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    writeProject(p.ws, target);
+    writeProject(p.ws.doc, target);
     ::close(held);
     Names expected = kept;
     expected.push_back("p.kdt");

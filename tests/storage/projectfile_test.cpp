@@ -84,7 +84,7 @@ TEST(ProjectWriter, WritesTheLayoutByteForByte) {
     StartedWorkspace s;
     fillTiny(s.ws);
     const std::string golden = readBytes(dataPath("tiny.kdt"));
-    EXPECT_EQ(projectFileBytes(s.ws, false), golden);
+    EXPECT_EQ(projectFileBytes(s.ws.doc, false), golden);
 
     // The standard-file writer: count 0 and the pickup header row only, whatever st2_count is.
     std::string standard = golden;
@@ -94,7 +94,7 @@ TEST(ProjectWriter, WritesTheLayoutByteForByte) {
     standard.erase(at, standard.find("\r\n", at + 2) - at);
     const std::size_t countLine = standard.find("\r\n1\r\nNo.,");
     standard.replace(countLine, 5, "\r\n0\r\n");
-    EXPECT_EQ(projectFileBytes(s.ws, true), standard);
+    EXPECT_EQ(projectFileBytes(s.ws.doc, true), standard);
 }
 
 TEST(ProjectReader, ReadsTheLayoutAndSizesTheTables) {
@@ -143,7 +143,7 @@ TEST(ProjectReader, SaveAndReopenGiveTheSameRowsCountersAndLists) {
                                           {40, "2"}}));
     a.ws.st2_count = 2;
     a.ws.divisionList = {"1F", "2F"};
-    writeProject(a.ws, (dir / "p.kdt").string());
+    writeProject(a.ws.doc, (dir / "p.kdt").string());
 
     StartedWorkspace b;
     load(b.ws, dir / "p.kdt");
@@ -156,7 +156,7 @@ TEST(ProjectReader, SaveAndReopenGiveTheSameRowsCountersAndLists) {
     EXPECT_EQ(b.ws.placeList, a.ws.placeList);
     EXPECT_EQ(b.ws.divisionList, a.ws.divisionList);
     // Loaded empty cells are saved as a quoted space and come back the same.
-    EXPECT_EQ(projectFileBytes(b.ws, false).find(",,"), std::string::npos);
+    EXPECT_EQ(projectFileBytes(b.ws.doc, false).find(",,"), std::string::npos);
 }
 
 TEST(ProjectReader, NewDataLeavesNoRowsOfThePreviousProject) {
@@ -175,9 +175,9 @@ TEST(ProjectReader, NoPickupRowsMeansCountZeroAndTheHeaderLineOnly) {
     StartedWorkspace a;
     fillTiny(a.ws);
     a.ws.st2_count = 0;
-    const std::string bytes = projectFileBytes(a.ws, false);
+    const std::string bytes = projectFileBytes(a.ws.doc, false);
     EXPECT_NE(bytes.find(encodeCp932("\r\n0\r\nNo.,区分").value()), std::string::npos);
-    writeProject(a.ws, (dir / "empty.kdt").string());
+    writeProject(a.ws.doc, (dir / "empty.kdt").string());
     StartedWorkspace b;
     load(b.ws, dir / "empty.kdt");
     EXPECT_EQ(b.ws.st2_count, 0);
@@ -325,13 +325,13 @@ TEST(ProjectWriter, TextCodePage932CannotHoldIsWrittenAsUtf8WithItsMark) {
     TempDir dir;
     StartedWorkspace a;
     fillTiny(a.ws);
-    EXPECT_NE(projectFileBytes(a.ws, false).substr(0, 3), "\xEF\xBB\xBF");  // ordinary files have no mark
+    EXPECT_NE(projectFileBytes(a.ws.doc, false).substr(0, 3), "\xEF\xBB\xBF");  // ordinary files have no mark
     a.ws.StringGrid1.setCell(reg::fixture_name, 1, "𠮷野 ダウンライト");
     a.ws.placeList.push_back("会議室😀");
-    const std::string bytes = projectFileBytes(a.ws, false);
+    const std::string bytes = projectFileBytes(a.ws.doc, false);
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_NE(bytes.find("\"𠮷野 ダウンライト\""), std::string::npos);
-    writeProject(a.ws, (dir / "u.kdt").string());
+    writeProject(a.ws.doc, (dir / "u.kdt").string());
     StartedWorkspace b;
     load(b.ws, dir / "u.kdt");
     EXPECT_EQ(b.ws.StringGrid1.cell(reg::fixture_name, 1), "𠮷野 ダウンライト");
@@ -353,10 +353,10 @@ TEST(ProjectWriter, ALargeProjectIsWrittenWholeInOneEncoding) {
     a.ws.st2_count = kRows;
     for (const bool utf8 : {false, true}) {
         if (utf8) a.ws.divisionList = {"区分😀"};
-        const std::string bytes = projectFileBytes(a.ws, false);
+        const std::string bytes = projectFileBytes(a.ws.doc, false);
         ASSERT_GT(bytes.size(), 3u << 20);
         EXPECT_EQ(bytes.starts_with("\xEF\xBB\xBF"), utf8);
-        writeProject(a.ws, (dir / "big.kdt").string());
+        writeProject(a.ws.doc, (dir / "big.kdt").string());
         EXPECT_EQ(readBytes(dir / "big.kdt"), bytes);
         StartedWorkspace b;
         load(b.ws, dir / "big.kdt");
@@ -373,7 +373,7 @@ TEST(ProjectWriter, LineBreaksInsideTextDoNotBreakTheLayout) {
     fillTiny(a.ws);
     a.ws.StringGrid1.setCell(reg::model_no, 1, "X-1\r\nrev.2");
     a.ws.panelList[0] = "L-1\n";
-    writeProject(a.ws, (dir / "n.kdt").string());
+    writeProject(a.ws.doc, (dir / "n.kdt").string());
     StartedWorkspace b;
     load(b.ws, dir / "n.kdt");
     EXPECT_EQ(b.ws.StringGrid1.cell(reg::model_no, 1), "X-1  rev.2");
@@ -387,7 +387,7 @@ TEST(ProjectWriter, FailedWriteLeavesTheOldFile) {
     fillTiny(s.ws);
     auto expectFails = [&](const fs::path& target, const char* what) {
         try {
-            writeProject(s.ws, target.string());
+            writeProject(s.ws.doc, target.string());
             ADD_FAILURE() << "wrote: " << what;
         } catch (const FileError& e) {
             EXPECT_NE(std::string(e.what()).find("ファイル「" + target.string() + "」に書き込めません: "),
@@ -438,8 +438,8 @@ TEST(ProjectWriter, ReplacesAnExistingFileAndKeepsItsPermissions) {
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     StartedWorkspace s;
     fillTiny(s.ws);
-    writeStandard(s.ws, target.string());
-    EXPECT_EQ(readBytes(target), projectFileBytes(s.ws, true));
+    writeStandard(s.ws.doc, target.string());
+    EXPECT_EQ(readBytes(target), projectFileBytes(s.ws.doc, true));
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

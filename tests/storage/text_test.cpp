@@ -274,7 +274,7 @@ TEST(Encoding, ProjectWithPlatformSinglesSavesByteIdentical) {
         form1::Button2Click(s.ws);
         EXPECT_EQ(s.ws.StringGrid1.cell(reg::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
         EXPECT_EQ(s.ws.StringGrid2.cell(pk::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
-        return projectFileBytes(s.ws, false);
+        return projectFileBytes(s.ws.doc, false);
     };
     std::string bytes = readBytes(dataPath("tiny.kdt"));
     for (std::size_t at = 0; (at = bytes.find("X-1", at)) != std::string::npos; at += 3)

@@ -90,7 +90,7 @@ protected:
         add("L-2", "1", "200", "100", "廊下", "1F", "A2");
         if (editCol >= 0) ws.StringGrid2.setCell(editCol, 4, editText);
         EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
-        writeProject(ws, path);
+        writeProject(ws.doc, path);
     }
 
     fs::path dir_;
@@ -135,7 +135,7 @@ TEST_F(ShowSummaries, UnreadableNumberEndsWithStatusOneNamingTheCell) {
     ws.placeList = {"廊下"};
     testing::addEntry(
         ws, {{pk::symbol, "A1"}, {pk::fixture_name, "x"}, {pk::quantity, "二"}, {pk::place, "廊下"}});
-    writeProject(ws, project_);
+    writeProject(ws.doc, project_);
     const CliRun run = runCli("show type " + project_);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("行 1, 列 12"), std::string::npos) << run.err;

@@ -38,7 +38,7 @@ inline void addCircuitEntry(Workspace& ws, const char* tr, const char* panel, co
 // The take-off rows 1..st2_count as saving and reading the project gives them back; equal
 // to the rows themselves (an empty cell read back as " ") when the fixture survives a save.
 inline std::string savedAndReadBackDifference(const Workspace& ws) {
-    const ProjectData d = parseProject(projectFileBytes(ws, false), "fixture");
+    const ProjectData d = parseProject(projectFileBytes(ws.doc, false), "fixture");
     for (int r = 1; r <= ws.st2_count; ++r) {
         for (int c = 0; c < pk::COLUMNS; ++c) {
             std::string cell = ws.StringGrid2.cell(c, r);
