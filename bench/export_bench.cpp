@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "generator.h"
-#include "output/workbook.h"
+#include "output/builtworkbook.h"
 #include "storage/projectfile.h"
 #include "window/export.h"
 #include "window/views.h"

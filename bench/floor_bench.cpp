@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "generator.h"
-#include "output/workbook.h"
+#include "output/cellvalue.h"
+#include "output/sheetlayout.h"
 #include "storage/encoding.h"
 #include "storage/projectfile.h"
 #include "summary/steps.h"

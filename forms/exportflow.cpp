@@ -11,6 +11,7 @@
 #include <exception>
 #include <optional>
 
+#include "output/builtworkbook.h"
 #include "output/workbook.h"
 #include "window/export.h"
 #include "window/views.h"

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "cli/cli.h"
-#include "output/workbook.h"
 
 namespace vantrel::cli {
 

@@ -5,6 +5,7 @@
 
 #include "model/errors.h"
 #include "model/table.h"
+#include "output/workbook.h"
 #include "summary/steps.h"
 #include "window/views.h"
 #include "window/workspace.h"

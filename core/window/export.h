@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "output/workbook.h"
+#include "output/builtworkbook.h"
+#include "output/sheetlayout.h"
 
 namespace vantrel {
 

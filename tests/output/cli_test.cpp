@@ -9,7 +9,6 @@
 #include <string>
 
 #include "model/columns.h"
-#include "output/workbook.h"
 #include "output/workbook_dump.h"
 #include "storage/projectfile.h"
 

@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "model/errors.h"
+#include "output/builtworkbook.h"
+#include "output/sheetlayout.h"
 #include "output/workbook.h"
 #include "output/workbook_dump.h"
 #include "window/export.h"

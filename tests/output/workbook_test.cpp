@@ -14,6 +14,9 @@
 
 #include "model/errors.h"
 #include "model/table.h"
+#include "output/builtworkbook.h"
+#include "output/cellvalue.h"
+#include "output/sheetlayout.h"
 #include "output/workbook_dump.h"
 #include "storage/projectfile.h"
 #include "window/export.h"
