@@ -251,7 +251,7 @@ void History::sync(Project& doc) {
     if (takeoffWritten) {
         const int cols = base_.takeoff.cols;
         for (std::size_t k = 0; k < takeoffOrder_.size(); ++k)
-            base_.takeoff.ids[k * std::size_t(cols)] = doc.takeoff.id(0, takeoffOrder_[k]);
+            base_.takeoff.ids[k * std::size_t(cols)] = doc.takeoff.id(kNoColumn, takeoffOrder_[k]);
     }
     matched(doc);
     if (doc.savedCount() != saved_) {

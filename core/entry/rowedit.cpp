@@ -23,7 +23,7 @@ int shownTable(const MainState& ws) {
 // names the change ("上への移動"), told by the row the move started from.
 void exchange(MainState& ws, int n, int a, int b, int from, const char* what) {
     ws.grid(n).swapCells(a, b, 1, n == kRegistryTable ? reg::filler : 39);
-    ws.doc.markChanged(ws.grid(n).cell(0, from) + "行目の" + what);
+    ws.doc.markChanged(ws.grid(n).cell(kNoColumn, from) + "行目の" + what);
 }
 
 int& remembered(MainState& ws, int n) { return n == kRegistryTable ? ws.olduy1 : ws.olduy2; }
@@ -88,14 +88,14 @@ void form1::N8Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
-    if (sel >= 2 && !ws.grid(n).emptyAt(0, sel)) exchange(ws, n, sel - 1, sel, sel, "上への移動");
+    if (sel >= 2 && !ws.grid(n).emptyAt(kNoColumn, sel)) exchange(ws, n, sel - 1, sel, sel, "上への移動");
 }
 
 void form1::N9Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.uy[n];
-    if (sel >= 1 && !ws.grid(n).emptyAt(0, sel + 1)) exchange(ws, n, sel, sel + 1, sel, "下への移動");
+    if (sel >= 1 && !ws.grid(n).emptyAt(kNoColumn, sel + 1)) exchange(ws, n, sel, sel + 1, sel, "下への移動");
 }
 
 void form1::NoNo1Click(MainState& ws) {
@@ -114,13 +114,13 @@ void form1::Button8Click(MainState& ws) {
     if (target < 0) return;
     if (target < a) {
         for (int k = a - target; k > 0; --k) {
-            if (a <= 1 || t.emptyAt(0, a)) break;
+            if (a <= 1 || t.emptyAt(kNoColumn, a)) break;
             exchange(ws, n, a - 1, a, from, "挿入");
             --a;
         }
     } else if (target > a) {
         for (int k = target - a - 1; k > 0; --k) {
-            if (a == 0 || t.emptyAt(0, a + 1)) break;
+            if (a == 0 || t.emptyAt(kNoColumn, a + 1)) break;
             exchange(ws, n, a, a + 1, from, "挿入");
             ++a;
         }
@@ -140,7 +140,7 @@ void form1::N7Click(MainState& ws) {
     Table& t = ws.grid(n);
     int& count = ws.count(n);
     const int sel = ws.uy[n];
-    const std::string shown = t.cell(0, sel);
+    const std::string shown = t.cell(kNoColumn, sel);
     if (!ws.ui->confirm(shown + "行目を削除しますか？")) return;
     if (sel < 1 || sel > count) return;
     // Rows past the stored ones are empty already; moving them up changes nothing.
@@ -151,7 +151,7 @@ void form1::N7Click(MainState& ws) {
     }
     if (t.rowCount() > (n == kRegistryTable ? 20 : 21)) t.setRowCount(t.rowCount() - 1);
     --count;
-    for (int r = 1; r <= count; ++r) t.setCell(0, r, std::to_string(r));
+    for (int r = 1; r <= count; ++r) t.setCell(kNoColumn, r, std::to_string(r));
     ws.doc.markChanged(shown + "行目の削除");
 }
 

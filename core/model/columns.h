@@ -30,6 +30,9 @@ enum Column : int {
 // clang-format on
 }  // namespace pk
 
+// Column 0 of every table: the number of the row as shown ("No.").
+constexpr int kNoColumn = 0;
+
 constexpr int kSummaryColumns = 26;
 // The summary column that takes what the table width leaves after columns 0..14 (the
 // remarks in the panel views).

@@ -142,7 +142,8 @@ SheetColumns sheetColumns(int sheet) {
 int sheetRows(int sheet, const Table& table) {
     const bool column4Counts = layoutFor(layoutOfSheet(sheet)).column4Counts;
     for (int y = table.lastStoredRow(); y >= 0; --y)
-        if (!table.emptyAt(0, y) || (column4Counts && !table.emptyAt(kTotalLabelColumn, y))) return y + 1;
+        if (!table.emptyAt(kNoColumn, y) || (column4Counts && !table.emptyAt(kTotalLabelColumn, y)))
+            return y + 1;
     return 0;
 }
 

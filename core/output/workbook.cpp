@@ -249,7 +249,8 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
     constexpr int kRowsPerReport = 4096;
     for (int y = 0; y < table.rowCount(); ++y) {
         if (rowsDone && y % kRowsPerReport == 0 && !rowsDone(y, table.rowCount())) throw ExportCancelled();
-        if (table.emptyAt(0, y) && !(layout.column4Counts && !table.emptyAt(kTotalLabelColumn, y))) continue;
+        if (table.emptyAt(kNoColumn, y) && !(layout.column4Counts && !table.emptyAt(kTotalLabelColumn, y)))
+            continue;
         const lxw_row_t row = lxw_row_t(y);
         d->check(worksheet_set_row(ws, row, kRowHeight, nullptr));
         for (std::size_t c = 0; c < layout.columns.size(); ++c) {

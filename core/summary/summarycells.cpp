@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/columns.h"
 #include "state/mainstate.h"
 #include "summary/exchangesort.h"
 
@@ -135,7 +136,7 @@ void exchangeSortRows(Table& t, int col, int n) {
     std::vector<int> order = exchangeSortOrder(values);
     for (int& i : order) i += 1;
     t.permuteRows(1, order);
-    for (int r = 1; r <= n; ++r) t.setId(0, r, numberId(r));
+    for (int r = 1; r <= n; ++r) t.setId(kNoColumn, r, numberId(r));
 }
 
 }  // namespace vantrel::summary
