@@ -3,7 +3,8 @@
 
 The main window's commands (core/window) sit on top: no other core folder includes any of
 its headers. Below the window, the folders must not include each other in a cycle
-(model <- document <- state <- storage, registry, summary <- entry, output, check)."""
+(model <- document <- storage; document <- state <- registry, summary <- entry,
+output, check)."""
 import pathlib
 import re
 import sys
