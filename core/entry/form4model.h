@@ -55,7 +55,7 @@ public:
     int voltage = V100;
     int loadType = 0;
 
-    int Tag = TCircuit;          // keypad target
+    Target Tag = TCircuit;       // keypad target
     int Label8Tag = 0;           // 1 while open for a new entry
     std::string Button1Caption;  // pending symbol for the symbol filter
     int ten1 = 0, ten2 = 0;      // a decimal point was typed into the circuit number / quantity

@@ -23,7 +23,7 @@ void press(entry::Form4Model& f, const std::string& keys) {
 
 TEST_F(EntryTest, KeypadTypesByTarget) {
     struct Case {
-        int target;
+        entry::Target target;
         const char* start;
         const char* keys;
         const char* text;
@@ -149,7 +149,7 @@ TEST_F(EntryTest, ActivationFocusesTheClickedColumn) {
     struct Case {
         int column;
         Field focus, marker;
-        int target;
+        entry::Target target;
     } cases[] = {
         {pk::place, Field::Place, Field::Place, entry::TPlace},
         {pk::symbol, Field::Symbol, Field::Symbol, entry::TSymbol},

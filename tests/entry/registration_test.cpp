@@ -67,7 +67,7 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
     struct Case {
         const char *symbol, *circuit, *quantity;
         Field marked;
-        int target;
+        entry::Target target;
         const char* notice;  // what the form says is missing
     } cases[] = {
         {" ", "101", "1", Field::Symbol, entry::TQuantity, "記号を入力してください。"},
