@@ -13,11 +13,6 @@ using detail::kMaxCellChars;
 
 namespace {
 
-std::string parentDir(const std::string& path) {
-    const auto parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
 std::string tempDirOr(const std::string& dir) {
     if (!dir.empty()) return dir;
     std::error_code ec;
@@ -37,14 +32,14 @@ BuiltWorkbook BuiltWorkbook::besideTarget(const std::string& target) {
     if (const int e = writeProtection(resolveWriteTarget(target)))
         throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
                         "）");
-    return BuiltWorkbook(parentDir(target), target);
+    return BuiltWorkbook(folderOf(target), target);
 }
 
 const std::string& BuiltWorkbook::path() const { return file_->path(); }
 
 std::string BuiltWorkbook::shownName() const {
     if (!target_.empty()) return "エクセルファイル「" + target_ + "」";
-    return "一時フォルダー「" + parentDir(path()) + "」のエクセルファイル";
+    return "一時フォルダー「" + folderOf(path()) + "」のエクセルファイル";
 }
 
 void BuiltWorkbook::saveAs(const std::string& target) {

@@ -5,6 +5,7 @@
 
 #include "document/history.h"
 #include "document/project.h"
+#include "model/columns.h"
 #include "model/table.h"
 #include "state/scratch.h"
 #include "state/selection.h"
@@ -119,6 +120,8 @@ public:
     // kRemarksMinWidth, the room its longest warning needs.
     static constexpr int kRemarksMinWidth = 300;
     int restWidth(const Table& t) const;
+    // Gives column 16 of a summary table its rest width.
+    void fitRestWidth(const Table& t) { look(t).colWidths[kRestColumn] = restWidth(t); }
 
     // How table 1..5, or the table given, is shown.
     TableLook& look(int n) { return view.tables[n]; }

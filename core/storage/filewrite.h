@@ -7,6 +7,8 @@ namespace vantrel {
 
 // Japanese text for an errno value, for every file message of the program.
 std::string systemReason(int error);
+// The folder a path names its file in: "." for a bare name, "/" for a file at the root.
+std::string folderOf(const std::string& path);
 
 // The file a write to `path` lands in: a symbolic link is followed to the file it points to
 // (also when that file does not exist yet), so that saving onto a link replaces the linked

@@ -15,7 +15,7 @@ void setPanelWorkLayout(MainState& ws) {
     // No. fits six digits and TR_No. a transformer such as "Tr-1 (1φ3W 100kVA)".
     summary::setWidths(ws.look(t), {56,  140, 100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
                                     100, 110, 0,   -1, 0,  0,  0,  0,   0,   0,   0,  0,  0});
-    ws.look(t).colWidths[kRestColumn] = ws.restWidth(t);
+    ws.fitRestWidth(t);
 }
 
 // One work row per take-off entry of the chosen load type, in pickup order.
@@ -72,7 +72,7 @@ void form1::Button21Click(MainState& ws) {
     t.clearRowsFrom(0);
     t.copyRowFrom(0, w, 0);
     ws.look(t).colWidths = ws.look(w).colWidths;
-    ws.look(t).colWidths[kRestColumn] = ws.restWidth(t);
+    ws.fitRestWidth(t);
     const int last = w.rowCount() - 1;
     const int stored = w.lastStoredRow();
     const CellId label = intern(summary::kTotalLabel);

@@ -27,7 +27,7 @@ void form1::Button23Click(MainState& ws) {
     const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
     summary::setWidths(ws.look(t), {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0,
                                     0,  80, 0,   -1,  0,   0,  0,  0,  0,   0,   0,   0,   0});
-    ws.look(t).colWidths[kRestColumn] = ws.restWidth(t);
+    ws.fitRestWidth(t);
     summary::setHeaders(t, {{ps::no, "No."},
                             {ps::place, "場所"},
                             {ps::symbol, "記号"},

@@ -38,7 +38,7 @@ void form1::Button3Click(MainState& ws) {
     t.setRowCount(pick.rowCount());
     summary::setWidths(ws.look(t), {35, 100, 310, 120, 80, 50, 63, 100, 0, 100, 100, 100, 0, -1, 0});
     ws.look(t).colWidths[ts::pickup_no] = 0;
-    ws.look(t).colWidths[kRestColumn] = ws.restWidth(t);
+    ws.fitRestWidth(t);
     summary::setHeaders(t, {{ts::no, "No."},
                             {ts::symbol, "記号"},
                             {ts::fixture_name, "器具名称"},

@@ -1,6 +1,5 @@
 #include "window/edithistory.h"
 
-#include "model/columns.h"
 #include "window/views.h"
 
 namespace vantrel {
@@ -12,8 +11,7 @@ namespace {
 // closing it shows the view again.
 void showViewAgain(Workspace& ws) {
     if (ws.look(1).visible) return;
-    ws.symbolList.clear();
-    for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
+    refillSymbolList(ws);
     if (ws.sousa == ViewMode::Pickup) ws.Button4Tag = ReturnFlag::FromSummary;
     showView(ws);
 }
@@ -25,9 +23,15 @@ void keepSelectionInside(Workspace& ws) {
         if (ws.uy[n] > last + 1) ws.uy[n] = 0;
         if (ws.porow[n] > last) ws.porow[n] = 0;
         if (ws.look(n).currentRow > last + 1) ws.look(n).currentRow = last > 0 ? last : 0;
-        if (ws.olduy1 > ws.st1_count) ws.olduy1 = 0;
-        if (ws.olduy2 > ws.st2_count) ws.olduy2 = 0;
     }
+    if (ws.olduy1 > ws.st1_count) ws.olduy1 = 0;
+    if (ws.olduy2 > ws.st2_count) ws.olduy2 = 0;
+}
+
+// After an undo or a redo: the selection stays within the rows, the view is shown again.
+void showMovedProject(Workspace& ws) {
+    keepSelectionInside(ws);
+    showViewAgain(ws);
 }
 
 }  // namespace
@@ -36,16 +40,14 @@ void undoClick(Workspace& ws) {
     ws.history.sync(ws.doc);
     if (!ws.history.canUndo()) return;
     ws.history.undo(ws.doc);
-    keepSelectionInside(ws);
-    showViewAgain(ws);
+    showMovedProject(ws);
 }
 
 void redoClick(Workspace& ws) {
     ws.history.sync(ws.doc);
     if (!ws.history.canRedo()) return;
     ws.history.redo(ws.doc);
-    keepSelectionInside(ws);
-    showViewAgain(ws);
+    showMovedProject(ws);
 }
 
 std::string undoCaption(const Workspace& ws) {

@@ -67,16 +67,9 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     Workspace w;
     form1::FormCreate(w);
     createForms(w);
-    w.StringGrid1 = ws.StringGrid1;
-    w.StringGrid2 = ws.StringGrid2;
+    w.doc = ws.doc;
     w.look(1) = ws.look(1);
     w.look(2) = ws.look(2);
-    w.st1_count = ws.st1_count;
-    w.st2_count = ws.st2_count;
-    w.panelList = ws.panelList;
-    w.trList = ws.trList;
-    w.placeList = ws.placeList;
-    w.divisionList = ws.divisionList;
     w.ComboBox1 = ws.ComboBox1;
     w.ComboBox2 = ws.ComboBox2;
     w.Panel8Visible = true;

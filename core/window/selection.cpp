@@ -35,10 +35,6 @@ void setWidths(TableLook& t, const Width (&list)[N]) {
 
 }  // namespace
 
-int summaryRestWidth(const Workspace& ws, int table) {
-    return ws.restWidth(table == kTypeTable ? ws.StringGrid3 : ws.StringGrid4);
-}
-
 void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int row) {
     if (button != MouseButton::Left) return;
     ws.nx[table] = col;
@@ -65,11 +61,11 @@ void restorePressedWidths(Workspace& ws, int table) {
             break;
         case kTypeTable:
             setWidths(ws.look(3), kTypeReleased);
-            ws.look(3).colWidths[kRestColumn] = summaryRestWidth(ws, kTypeTable);
+            ws.fitRestWidth(ws.StringGrid3);
             break;
         case kPanelTable:
             setWidths(ws.look(4), kPanelReleased);
-            ws.look(4).colWidths[kRestColumn] = summaryRestWidth(ws, kPanelTable);
+            ws.fitRestWidth(ws.StringGrid4);
             break;
         default:
             break;

@@ -33,7 +33,4 @@ void restorePressedWidths(Workspace& ws, int table);
 // it is the selected row uyN that the row commands act on.
 void gridCellSelected(Workspace& ws, int table, int row);
 
-// The rest width of column 16 of the type summary and panel tables.
-int summaryRestWidth(const Workspace& ws, int table);
-
 }  // namespace vantrel

@@ -55,29 +55,39 @@ void openFixtures(Workspace& ws, const std::string& symbol) {
     if (ws.look(1).visible) form1::Button1Click(ws);
 }
 
+// Follows line `row` of summary table `table` to the take-off: with a take-off column behind
+// the clicked column, the line's entry is opened on it and the summary shown again by
+// `showSummary`; without one, the fixtures of the line's symbol are opened. Navigation from
+// a summary line never reports an error.
+void followSummaryLine(Workspace& ws, int table, int row, ViewMode mode, int entryColumn, int symbolColumn,
+                       int pickupColumn, void (*showSummary)(Workspace&)) {
+    const Table& t = ws.grid(table);
+    try {
+        showPickupEntry(ws, mode, toInt(t.cell(entryColumn, row)));
+        if (pickupColumn >= 0) {
+            openSummaryEntry(ws, pickupColumn);
+            showSummary(ws);
+        } else {
+            openFixtures(ws, t.cell(symbolColumn, row));
+            ws.look(table).topRow = row;
+        }
+    } catch (...) {
+    }
+    ws.ui->tablesChanged();
+}
+
 }  // namespace
 
 void form1::StringGrid5DblClick(Workspace& ws) {
     const int col = ws.ux[5], row = ws.uy[5];
     if (col == ps::no || ws.sousa != ViewMode::Place) return;
-    try {
-        // The line carries the entry number of its first entry.
-        showPickupEntry(ws, ViewMode::Place, toInt(ws.StringGrid5.cell(ps::entry_no, row)));
-        const int pickupColumn = col == ps::place      ? pk::place
-                                 : col == ps::symbol   ? pk::symbol
-                                 : col == ps::quantity ? pk::quantity
-                                                       : -1;
-        if (pickupColumn >= 0) {
-            openSummaryEntry(ws, pickupColumn);
-            Button22Click(ws);
-        } else {
-            openFixtures(ws, ws.StringGrid5.cell(ps::symbol, row));
-            ws.look(5).topRow = row;
-        }
-    } catch (...) {
-        // Navigation from a summary line never reports an error.
-    }
-    ws.ui->tablesChanged();
+    const int pickupColumn = col == ps::place      ? pk::place
+                             : col == ps::symbol   ? pk::symbol
+                             : col == ps::quantity ? pk::quantity
+                                                   : -1;
+    // The line carries the entry number of its first entry.
+    followSummaryLine(ws, kPlaceTable, row, ViewMode::Place, ps::entry_no, ps::symbol, pickupColumn,
+                      &Button22Click);
 }
 
 void form1::StringGrid4DblClick(Workspace& ws) {
@@ -100,37 +110,26 @@ void form1::StringGrid4DblClick(Workspace& ws) {
         return;
     }
     if (col == pl::no || ws.sousa != ViewMode::Panel) return;
-    try {
-        // The panel lines carry the entry number of their entry.
-        showPickupEntry(ws, ViewMode::Panel, toInt(ws.StringGrid4.cell(pl::entry_no, row)));
-        // The take-off column behind each column no..remote_name; -1 where there is none.
-        static constexpr int kPickupColumn[pl::remote_name + 1] = {-1,
-                                                                   pk::tr_type,
-                                                                   pk::panel_name,
-                                                                   pk::circuit_no,
-                                                                   pk::circuit_type,
-                                                                   pk::voltage,
-                                                                   pk::symbol,
-                                                                   pk::place,
-                                                                   pk::load_type,
-                                                                   -1,
-                                                                   pk::quantity,
-                                                                   -1,
-                                                                   -1,
-                                                                   -1,
-                                                                   pk::remote_name};
-        const int pickupColumn = col >= 0 && col <= pl::remote_name ? kPickupColumn[col] : -1;
-        if (pickupColumn >= 0) {
-            openSummaryEntry(ws, pickupColumn);
-            Button12Click(ws);
-        } else {
-            openFixtures(ws, ws.StringGrid4.cell(pl::symbol, row));
-            ws.look(4).topRow = row;
-        }
-    } catch (...) {
-        // Navigation from a summary line never reports an error.
-    }
-    ws.ui->tablesChanged();
+    // The take-off column behind each column no..remote_name; -1 where there is none.
+    static constexpr int kPickupColumn[pl::remote_name + 1] = {-1,
+                                                               pk::tr_type,
+                                                               pk::panel_name,
+                                                               pk::circuit_no,
+                                                               pk::circuit_type,
+                                                               pk::voltage,
+                                                               pk::symbol,
+                                                               pk::place,
+                                                               pk::load_type,
+                                                               -1,
+                                                               pk::quantity,
+                                                               -1,
+                                                               -1,
+                                                               -1,
+                                                               pk::remote_name};
+    const int pickupColumn = col >= 0 && col <= pl::remote_name ? kPickupColumn[col] : -1;
+    // The panel lines carry the entry number of their entry.
+    followSummaryLine(ws, kPanelTable, row, ViewMode::Panel, pl::entry_no, pl::symbol, pickupColumn,
+                      &Button12Click);
 }
 
 namespace check {
@@ -146,7 +145,7 @@ void showWarningEntry(Workspace& ws, const Warning& warning) {
             if (t.id(c, r) != entry[std::size_t(c)]) return false;
         return true;
     };
-    if (ws.Button1Caption == "閉じる") form1::Button1Click(ws);
+    closeRegistryView(ws);
     if (ws.marker != Marker::Button4) form1::Button4Click(ws);
     int row = warning.row;
     if (!holdsEntry(row)) {

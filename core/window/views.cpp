@@ -29,9 +29,6 @@ int sumWidths(const TableLook& t, int first, int last) {
     return std::accumulate(t.colWidths.begin() + first, t.colWidths.begin() + last + 1, 0);
 }
 
-// Column 16 of the type summary and panel tables takes what the table width leaves.
-void setSummaryRestWidth(Workspace& ws, Table& t) { ws.look(t).colWidths[kRestColumn] = ws.restWidth(t); }
-
 // The summary views order the take-off by the automatic key; the caption comes back after.
 void saveOrderCaption(Workspace& ws) {
     ws.kari4 = ws.Button4Caption;
@@ -105,8 +102,7 @@ void form1::Button1Click(Workspace& ws) {
     ws.Button1Caption = "器具登録";
     ws.look(2).visible = true;
     ws.marker = Marker::Button4;
-    ws.symbolList.clear();
-    for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
+    refillSymbolList(ws);
     ws.Panel2Visible = false;
     Button38Click(ws);
     // Every view is shown again, the load-type summary and the circuit check too: the
@@ -127,6 +123,11 @@ void form1::Button2Click(Workspace& ws) {
     // The texts of the project before are no longer held by any table. Looking for them
     // takes a pass over every table: worth it unless they are few beside the new project's.
     if (textsBefore * 8 >= pool.size()) pool.releaseUnused();
+}
+
+void refillSymbolList(Workspace& ws) {
+    ws.symbolList.clear();
+    for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
 }
 
 void showView(Workspace& ws) {
@@ -265,7 +266,7 @@ void form1::Button16Click(Workspace& ws) {
         ws.Button16Tag = CircuitCheckFlag::On;
         Button12Click(ws);
     }
-    setSummaryRestWidth(ws, ws.StringGrid3);
+    ws.fitRestWidth(ws.StringGrid3);
     ws.look(4).textColor = 0x0000FF;
     ws.marker = Marker::Button16;
     Button14Click(ws);
@@ -320,8 +321,8 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     ws.tableWidth = clientWidth - 50;
     ws.look(1).colWidths[reg::filler] =
         std::max(0, ws.tableWidth - sumWidths(ws.look(1), 0, reg::load_type) - 33);
-    setSummaryRestWidth(ws, ws.StringGrid3);
-    setSummaryRestWidth(ws, ws.StringGrid4);
+    ws.fitRestWidth(ws.StringGrid3);
+    ws.fitRestWidth(ws.StringGrid4);
 }
 
 void closeRegistryView(Workspace& ws) {

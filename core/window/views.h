@@ -31,6 +31,9 @@ void Button2Click(Workspace& ws);
 // Runs the command of the view `sousa` names (0 take-off, 1 place summary, 2 panel load
 // list, 3 circuit check, 4 load-type summary), as its button does.
 void showView(Workspace& ws);
+
+// Fills the load input form's symbol list with the registry's symbols, in registry order.
+void refillSymbolList(Workspace& ws);
 namespace form1 {
 void Button4Click(Workspace& ws);
 // Shows the load-type summary.
