@@ -28,6 +28,9 @@ year_month_day systemToday() {
                           day(unsigned(local.tm_mday))};
 }
 
+// The load type of power equipment in the take-off, whatever the phase of its circuit.
+constexpr std::string_view kPowerEquipment = "動力設備";
+
 // Appends a text the list does not hold yet; an empty text is never appended.
 void growList(std::vector<std::string>& list, const std::string& text) {
     if (isEmptyCell(text)) return;
@@ -131,6 +134,8 @@ bool Form4Model::prepareOpen() {
         const std::string& lt = t.cell(pk::load_type, uy2);
         for (int k = 0; k < int(kRegistryLoadTypes.size()); ++k)
             if (lt == kRegistryLoadTypes[k]) checkLoadType(k);
+        // Registration writes power equipment so: it opens on the "動力" radio.
+        if (lt == kPowerEquipment) checkLoadType(kPowerRadio);
         const std::string& v = t.cell(pk::voltage, uy2);
         for (int k = 0; k < int(kVoltages.size()); ++k)
             if (v == kVoltages[k]) checkVoltage(k);
@@ -321,8 +326,11 @@ bool Form4Model::Button14Click() {
     t.setCell(pk::panel_name, N, panel);
 
     t.setCell(pk::circuit_type, N, kCircuitTypes[phase]);
-    if (loadType != kPowerRadio) t.setCell(pk::load_type, N, loadTypeText(loadType));
-    if (phase == UVW) t.setCell(pk::load_type, N, "動力設備");
+    // A three-phase entry is power equipment whatever load type is checked, and so is the
+    // "動力" radio on a single-phase circuit.
+    t.setCell(
+        pk::load_type, N,
+        phase == UVW || loadType == kPowerRadio ? std::string(kPowerEquipment) : loadTypeText(loadType));
     t.setCell(pk::voltage, N, kVoltages[voltage]);
     t.setCell(pk::symbol, N, symbol);
     t.setCell(pk::quantity, N, quantity);
@@ -417,18 +425,21 @@ void Form4Model::digit(char d) {
                 if (d == '0') return;
                 circuitNo = "0.";
             }
-            // The phase follows the digits typed: "2" first fixes R-T, otherwise the last digit
-            // picks R-S (odd) or S-T (even).
-            if (circuitNo == "2") {
-                checkPhase(RT);
-                phaseMarkerVisible = true;
-                phaseMarkerAt = RT;
-                Panel19Tag = 1;
-            }
-            if (Panel19Tag == 0) {
-                checkPhase((d - '0') % 2 ? RS : ST);
-                phaseMarkerVisible = true;
-                phaseMarkerAt = phase;
+            // On a single-phase three-wire panel the phase follows the digits typed: "2" first
+            // fixes R-T, otherwise the last digit picks R-S (odd) or S-T (even). A three-phase
+            // circuit's number says nothing about a phase: UVW stays, however it was chosen.
+            if (phase != UVW) {
+                if (circuitNo == "2") {
+                    checkPhase(RT);
+                    phaseMarkerVisible = true;
+                    phaseMarkerAt = RT;
+                    Panel19Tag = 1;
+                }
+                if (Panel19Tag == 0) {
+                    checkPhase((d - '0') % 2 ? RS : ST);
+                    phaseMarkerVisible = true;
+                    phaseMarkerAt = phase;
+                }
             }
             circuitNo += d;
             marker = focus = Field::CircuitNo;

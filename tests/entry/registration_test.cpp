@@ -132,15 +132,29 @@ TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
     EXPECT_EQ(cell(pk::fixture_name, 1), "ポンプ");
     EXPECT_EQ(cell(pk::total_va, 1), "4353");
 
-    // The "動力" radio on a single-phase circuit writes no load type but finds it too.
+    // The "動力" radio on a single-phase circuit is power equipment too: never an empty
+    // load type.
     openNew();
     form().checkPhase(entry::RS);
     form().checkLoadType(entry::kPowerRadio);
     fill("M1", "2");
     ASSERT_TRUE(form().Button14Click());
-    EXPECT_EQ(cell(pk::load_type, 2), "");
+    EXPECT_EQ(cell(pk::load_type, 2), "動力設備");
+    EXPECT_EQ(cell(pk::circuit_type, 2), "R-S相");
     EXPECT_EQ(cell(pk::fixture_name, 2), "ポンプ");
     EXPECT_EQ(cell(pk::registry_no, 2), "3");
+
+    // Opened again, such an entry checks the "動力" radio, so registering it keeps it whole
+    // whichever load type the form showed last.
+    openNew();
+    form().checkLoadType(0);
+    ws.uy[2] = 2;
+    ASSERT_TRUE(form().prepareOpen());
+    EXPECT_EQ(form().loadType, entry::kPowerRadio);
+    form().quantity = "3";
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::load_type, 2), "動力設備");
+    EXPECT_EQ(cell(pk::total_va, 2), "13059");
 }
 
 TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {

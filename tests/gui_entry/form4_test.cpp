@@ -44,7 +44,9 @@ protected:
                               {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
         ws.StringGrid1.setRow(
             2, {"2", "L2", "ダウンライト", "M", "メーカー", "5000", "20", "95", "60", "", "照明"});
-        ws.st1_count = 2;
+        ws.StringGrid1.setRow(
+            3, {"3", "M1", "ポンプ", "M", "メーカー", "300000", "3700", "85", "70", "", "動力"});
+        ws.st1_count = 3;
         ws.Button4Caption = std::string(kOrderInput);
         form = std::make_unique<TForm4>(ws);
     }
@@ -104,6 +106,33 @@ TEST_F(Form4Window, NewEntryTypedOnTheKeypadOnly) {
     EXPECT_EQ(t.cell(pk::voltage, 1), "100");
     EXPECT_EQ(t.cell(pk::quantity, 1), "3");
     EXPECT_EQ(t.cell(pk::total_va, 1), "133");
+}
+
+// A circuit number typed for a three-phase load, on the keypad or the keyboard, leaves UVW.
+TEST_F(Form4Window, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
+    open(1, 3);
+    QTest::mouseClick(form->phaseRadios[entry::UVW], Qt::LeftButton);
+    // On the radio's mark: its short label leaves the middle of the button empty.
+    QTest::mouseClick(form->loadTypeRadios[entry::kPowerRadio], Qt::LeftButton, {}, QPoint(6, 11));
+    pickSymbol("M1");
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    press("102");
+    EXPECT_EQ(form->Edit1->text(), "102");
+    EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::keyClicks(form->Edit1, "211");
+    EXPECT_EQ(form->Edit1->text(), "211");
+    EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    press("2");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    ASSERT_EQ(ws.st2_count, 1);
+    const Table& t = ws.StringGrid2;
+    EXPECT_EQ(t.cell(pk::circuit_no, 1), "211");
+    EXPECT_EQ(t.cell(pk::circuit_type, 1), "UVW相");
+    EXPECT_EQ(t.cell(pk::voltage, 1), "200");
+    EXPECT_EQ(t.cell(pk::load_type, 1), "動力設備");
+    EXPECT_EQ(t.cell(pk::total_va, 1), "8706");
 }
 
 TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
