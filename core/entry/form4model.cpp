@@ -61,6 +61,11 @@ std::string Form4Model::loadTypeText(int t) {
     return std::string(kRegistryLoadTypes[t]);
 }
 
+std::string Form4Model::loadTypeLabel(int t) {
+    if (t < 0 || t >= int(kLoadTypeRadioLabels.size())) return {};
+    return std::string(kLoadTypeRadioLabels[std::size_t(t)]);
+}
+
 std::string Form4Model::lookupLoadType() const {
     if (phase == UVW || loadType == kPowerRadio) return "動力";
     return loadTypeText(loadType);
@@ -259,6 +264,29 @@ long long highestEntryNumber(const Table& t, int count) {
 
 }  // namespace
 
+std::string Form4Model::missingFixtureText(const std::string& lookupType) const {
+    const Table& reg = ws_.StringGrid1;
+    // The load types the symbol is registered with, by the labels of their radios.
+    std::vector<std::string> types;
+    for (int r = 1; r < reg.rowCount(); ++r) {
+        if (reg.cell(reg::symbol, r) != symbol) continue;
+        const std::string& type = reg.cell(reg::load_type, r);
+        const auto known = std::find(kRegistryLoadTypes.begin(), kRegistryLoadTypes.end(), type);
+        std::string label =
+            known == kRegistryLoadTypes.end()
+                ? shownText(type)
+                : std::string(kLoadTypeRadioLabels[std::size_t(known - kRegistryLoadTypes.begin())]);
+        if (std::find(types.begin(), types.end(), label) == types.end()) types.push_back(std::move(label));
+    }
+    const std::string named = "記号「" + shownText(symbol) + "」は";
+    if (types.empty()) return named + "器具登録にありません。";
+    const std::string chosen =
+        phase == UVW && loadType != kPowerRadio ? "UVW相（" + lookupType + "）" : loadTypeLabel(loadType);
+    std::string offered;
+    for (const auto& type : types) offered += (offered.empty() ? "" : "・") + type;
+    return named + chosen + "の器具にありません。" + offered + " で登録できます。";
+}
+
 bool Form4Model::Button14Click() {
     Table& t = ws_.StringGrid2;
     const Table& reg = ws_.StringGrid1;
@@ -266,10 +294,10 @@ bool Form4Model::Button14Click() {
     phaseMarkerVisible = false;
     Panel19Tag = 0;
     // A refused registration beeps, marks the field and says in words what is missing.
-    const auto refuse = [this](Field field, const char* text) {
+    const auto refuse = [this](Field field, std::string text) {
         ws_.ui->beep();
         marker = field;
-        notice = text;
+        notice = std::move(text);
         return false;
     };
     if (isEmptyCell(symbol)) return refuse(Field::Symbol, "記号を入力してください。");
@@ -297,6 +325,8 @@ bool Form4Model::Button14Click() {
                             registryNumber(reg, reg::power_factor, r, "力率"),
                             registryNumber(reg, reg::compression_rate, r, "圧縮率")}});
     }
+    // An entry without its fixture would have no name, price or capacity.
+    if (matches.empty()) return refuse(Field::Symbol, missingFixtureText(lookupType));
 
     if (t.rowCount() > 8) t.setRowCount(t.rowCount() + 1);
     t.setCell(pk::no, N, Label8);

@@ -95,6 +95,51 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
     EXPECT_EQ(form().notice, "");
 }
 
+// The registry is matched on symbol and load type: a symbol without a fixture of the chosen
+// load type would be an entry without name, price or capacity. The form says so, names the
+// load types the symbol has, and writes nothing.
+TEST_F(EntryTest, SymbolWithoutAFixtureOfTheLoadTypeIsRefused) {
+    addFixture("C1", "FCU用コンセント", "900", "150", "100", "50", "FCUｺﾝｾﾝﾄ");
+    struct Case {
+        const char* symbol;
+        int loadType;
+        int phase;
+        const char* notice;
+    } cases[] = {
+        {"C1", 0, entry::RS, "記号「C1」は照明の器具にありません。ｺﾝｾﾝﾄ・FCUｺﾝｾﾝﾄ で登録できます。"},
+        {"M1", 0, entry::RS, "記号「M1」は照明の器具にありません。動力 で登録できます。"},
+        {"L1", entry::kPowerRadio, entry::RS, "記号「L1」は動力の器具にありません。照明 で登録できます。"},
+        {"L1", 0, entry::UVW, "記号「L1」はUVW相（動力）の器具にありません。照明 で登録できます。"},
+        {"ZZ", 0, entry::RS, "記号「ZZ」は器具登録にありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        openNew();
+        form().checkPhase(c.phase);
+        form().checkLoadType(c.loadType);
+        fill(c.symbol, "1");
+        form().division = "新しい区分";
+        const int beeps = ui.beeps;
+        EXPECT_FALSE(form().Button14Click());
+        EXPECT_EQ(form().notice, c.notice);
+        EXPECT_EQ(ui.beeps, beeps + 1);
+        EXPECT_EQ(form().marker, Field::Symbol);
+        EXPECT_EQ(form().quantity, "1");
+        EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+        EXPECT_EQ(ws.divisionList.size(), 10u);
+        EXPECT_FALSE(ws.modified);
+    }
+    // The load type offered registers the entry whole.
+    form().checkPhase(entry::RS);
+    form().checkLoadType(2);
+    fill("C1", "2");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(form().notice, "");
+    EXPECT_EQ(cell(pk::load_type, 1), "FCUｺﾝｾﾝﾄ");
+    EXPECT_EQ(cell(pk::fixture_name, 1), "FCU用コンセント");
+    EXPECT_EQ(cell(pk::total_va, 1), "300");
+}
+
 TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
     openNew();
     fill("L1", "0.5.");  // two points, made on the keypad

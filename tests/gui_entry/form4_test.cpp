@@ -175,6 +175,36 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
     EXPECT_EQ(ws.st2_count, 0);
 }
 
+// A symbol typed that has no fixture of the checked load type: the form says so in words that
+// fit it, and stays open with nothing written.
+TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
+    open(1, 3);
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "M1");
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    press("3");
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    press("1");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
+    const QLabel* words = form->LabelNotice;
+    EXPECT_EQ(words->text(), QString::fromUtf8("記号「M1」は照明の器具にありません。動力 で登録できます。"));
+    EXPECT_TRUE(words->isVisible());
+    const QSize need =
+        words->wordWrap() ? QSize(words->width(), words->heightForWidth(words->width())) : words->sizeHint();
+    EXPECT_LE(need.width(), words->width());
+    EXPECT_LE(need.height(), words->height());
+    EXPECT_LE(words->geometry().bottom(), form->height());
+    EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+    // The load type offered registers it.
+    QTest::mouseClick(form->loadTypeRadios[entry::kPowerRadio], Qt::LeftButton, {}, QPoint(6, 11));
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "M1");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ws.StringGrid2.cell(pk::fixture_name, 1), "ポンプ");
+}
+
 TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
     ws.form4->today = [] {
         return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
