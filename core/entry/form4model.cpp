@@ -287,6 +287,16 @@ std::string Form4Model::missingFixtureText(const std::string& lookupType) const 
     return named + chosen + "の器具にありません。" + offered + " で登録できます。";
 }
 
+bool Form4Model::otherEntryHasAnotherTr(int row) const {
+    const Table& t = ws_.StringGrid2;
+    const CellId name = StringPool::instance().find(panel);
+    const CellId trId = StringPool::instance().find(tr);
+    if (name == StringPool::kNone) return false;
+    for (int r = 1; r <= ws_.st2_count; ++r)
+        if (r != row && t.id(pk::panel_name, r) == name && t.id(pk::tr_type, r) != trId) return true;
+    return false;
+}
+
 bool Form4Model::Button14Click() {
     Table& t = ws_.StringGrid2;
     const Table& reg = ws_.StringGrid1;
@@ -397,7 +407,7 @@ bool Form4Model::Button14Click() {
     quantity.clear();
     Tag = TCircuit;
 
-    if (trAtActivate != tr && ws_.st2_count > 1 &&
+    if (trAtActivate != tr && otherEntryHasAnotherTr(N) &&
         ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
         form1::Button10Click(ws_);
     if (Label8Tag == 1) ++ws_.st2_count;

@@ -151,6 +151,9 @@ public:
 
 private:
     std::string& fieldText(Field f);
+    // Whether an entry of the panel other than `row` has another TR than the TR field: the
+    // TR propagation would change it. (Its TR ordinal follows its TR in the number refresh.)
+    bool otherEntryHasAnotherTr(int row) const;
     // Why the symbol cannot be registered with `lookupType`, naming the load types it has.
     std::string missingFixtureText(const std::string& lookupType) const;
     void openCalendar(DateTarget target);

@@ -232,6 +232,47 @@ TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
     }
 }
 
+// The TR question is about the other entries of the panel: asked only when one of them has
+// another TR, whatever the number of entries.
+TEST_F(EntryTest, TrQuestionOnlyWhenAnotherEntryOfThePanelWouldChange) {
+    ws.trList = {"T1", "T2"};
+    addEntry("玄関", "L-1", "101");
+    ws.StringGrid2.setCell(pk::tr_type, 1, "T1");
+    ws.StringGrid2.setCell(pk::tr_no, 1, "0");
+    ui.answer = false;
+    struct Case {
+        const char* what;
+        int edit;  // the row opened, 0 for a new entry
+        const char *panel, *trBefore, *trAfter;
+        bool asked;
+    } cases[] = {
+        {"another entry of the panel has T1", 0, "L-1", "T1", "T2", true},
+        {"a panel without entries", 0, "新盤", "T1", "T2", false},
+        {"the panel's only entry, edited", 3, "新盤", "T2", "T1", false},
+        {"every other entry has the TR already", 0, "新盤", "T2", "T1", false},
+        {"the TR field unchanged", 0, "L-1", "T2", "T2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edit) {
+            ws.uy[2] = c.edit;
+            ASSERT_TRUE(form().prepareOpen());
+            form().FormActivate();
+            ASSERT_EQ(form().tr, c.trBefore);
+            form().quantity = "2";
+        } else {
+            form().tr = c.trBefore;
+            openNew();
+            fill("L1", "1", "101", c.panel);
+        }
+        form().tr = c.trAfter;
+        ui.questions.clear();
+        ASSERT_TRUE(form().Button14Click());
+        EXPECT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
+    }
+    EXPECT_EQ(ws.st2_count, 5);
+}
+
 TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
     openNew();
     fill("L1", "3", "205", "L-1", "廊下");
