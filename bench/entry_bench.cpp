@@ -44,7 +44,10 @@ void BM_EditEntry(benchmark::State& state) {
         ws.ux[2] = pk::quantity;
         form1::Button6Click(ws);
         ws.form4->FormActivate();
-        benchmark::DoNotOptimize(ws.form4->Button14Click());
+        if (!ws.form4->Button14Click()) {
+            state.SkipWithError(("not registered: " + ws.form4->notice).c_str());
+            break;
+        }
     }
 }
 BENCHMARK(BM_EditEntry)->Unit(benchmark::kMillisecond);

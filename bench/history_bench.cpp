@@ -46,7 +46,12 @@ struct Session {
             auto& f = *ws.form4;
             f.FormActivate();
             f.quantity = std::to_string(2 + ws.uy[2] % 7);
-            f.Button14Click();
+            // A generated entry may put a single-phase fixture on a UVW circuit, which the form
+            // refuses: the user then gives it a single phase.
+            if (!f.Button14Click()) {
+                f.checkPhase(entry::RS);
+                f.Button14Click();
+            }
         };
     }
     // Opens entry `row` in the load input form and registers it with another quantity, as

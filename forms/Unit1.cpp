@@ -343,8 +343,8 @@ void TForm1::buildMenus() {
     N9 = menuItem(PopupMenu1, "N9", "　　↓下に移動");
     connect(N9, &QAction::triggered, this, [this] { run([this] { form1::N9Click(ws_); }); });
     PopupMenu1->addSeparator();
-    connect(menuItem(PopupMenu1, "N7", "　　　　削除"), &QAction::triggered, this,
-            [this] { run([this] { form1::N7Click(ws_); }); });
+    N7 = menuItem(PopupMenu1, "N7", "　　　　削除");
+    connect(N7, &QAction::triggered, this, [this] { run([this] { form1::N7Click(ws_); }); });
     connect(menuItem(PopupMenu1, "N26", "　　　　全削除"), &QAction::triggered, this,
             [this] { run([this] { form1::N26Click(ws_); }); });
 
@@ -559,6 +559,7 @@ void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalP
         N8->setEnabled(action.rowMoveItemsEnabled);
         NoNo1->setEnabled(action.rowMoveItemsEnabled);
         N9->setEnabled(action.rowMoveItemsEnabled);
+        N7->setEnabled(action.rowChosen);
         PopupMenu1->popup(globalPos);
     } else if (action.popup == Popup::Menu2) {
         PopupMenu2->popup(globalPos);

@@ -114,7 +114,7 @@ private:
     bool exportCancelled_ = false;
     GridView* grids_[6] = {};
     QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;
-    QAction *N8 = nullptr, *NoNo1 = nullptr, *N9 = nullptr, *N13 = nullptr;
+    QAction *N8 = nullptr, *NoNo1 = nullptr, *N9 = nullptr, *N7 = nullptr, *N13 = nullptr;
     QAction *EditUndo = nullptr, *EditRedo = nullptr;  // "編集" menu
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;

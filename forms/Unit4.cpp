@@ -232,7 +232,10 @@ void TForm4::buildFields() {
     // Why a registration was refused, in words.
     LabelNotice = new QLabel(this);
     LabelNotice->setObjectName("LabelNotice");
-    LabelNotice->setGeometry(kLabelX, y + 4, kFieldX + kFieldW - kLabelX, kRowH);
+    // Two lines below the last field: the longer reasons name the load types to choose from.
+    LabelNotice->setGeometry(kLabelX, y + 2, kFieldX + kFieldW - kLabelX, kHeight - y - 4);
+    LabelNotice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelNotice->setWordWrap(true);
     LabelNotice->setStyleSheet("color: #ff6060; font-weight: bold;");
 
     Panel8 = new QFrame(this);

@@ -20,7 +20,7 @@ namespace {
 
 enum Phase { kRS, kST, kRT, kUVW, kNoPhase };
 
-enum class VaState { Number, Unknown, NotNumber };
+enum class VaState { Number, Empty, Unknown, NotNumber };
 struct Va {
     double value = 0;
     VaState state = VaState::Number;
@@ -54,11 +54,11 @@ private:
 // Readings of number cells, each distinct text converted once.
 class NumberCache {
 public:
-    // A total VA: empty counts as 0, "不明" as 0 and reported, any other text must convert.
+    // A total VA: empty, "不明" and a text that does not convert count as 0.
     Va va(CellId id) {
         return va_.get(id, [](CellId i) -> Va {
             const std::string& text = textOf(i);
-            if (isEmptyCell(text)) return {};
+            if (isEmptyCell(text)) return {0, VaState::Empty};
             if (text == kUnknownVa) return {0, VaState::Unknown};
             if (const auto v = parseFloat(text)) return {*v, VaState::Number};
             return {0, VaState::NotNumber};
@@ -156,6 +156,7 @@ std::string tally(std::vector<std::pair<CellId, int>> counts, std::string_view s
 struct FixedTexts {
     CellId noPhase = intern("回路種別が空欄です（相ごとの集計に入りません）");
     CellId unknownVa = intern("合計容量(VA)が「不明」です（集計では 0 VA）");
+    CellId emptyVa = intern("合計容量が空です");
     CellId noPlace = intern("場所が空欄です（場所別集計に出ません）");
     CellId noPanel = intern("盤名称が空欄です（盤回路(容量確認)に出ません）");
     CellId noCircuit = intern("回路番号が空欄です（回路にまとめられません）");
@@ -225,7 +226,7 @@ private:
                     break;
             }
             ++pair.entries;
-            if (v.state != VaState::Number) ++pair.unknownVa;
+            if (v.state == VaState::Unknown || v.state == VaState::NotNumber) ++pair.unknownVa;
             if (pair.head == 0)
                 pair.head = r;
             else
@@ -400,6 +401,8 @@ private:
         const CellId vaId = t_.id(pk::total_va, r);
         const Va v = numbers_.va(vaId);
         if (v.state == VaState::Unknown) add(Kind::UnknownVa, r, fixed_.unknownVa);
+        // No fixture of its symbol and load type was found: every summary counts it as 0 VA.
+        if (v.state == VaState::Empty) add(Kind::EmptyVa, r, fixed_.emptyVa);
         if (v.state == VaState::NotNumber)
             add(Kind::UnknownVa, r, memo(vaId, 0, 3, [&] {
                     return "合計容量(VA)「" + textOf(vaId) +
@@ -606,6 +609,8 @@ std::string_view kindText(Kind kind) {
             return "回路番号";
         case Kind::UnknownVa:
             return "容量不明";
+        case Kind::EmptyVa:
+            return "容量空欄";
         case Kind::LeftOut:
             return "集計外";
     }

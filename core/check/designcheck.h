@@ -21,6 +21,7 @@ enum class Kind {
     PhaseVoltage,     // a phase that does not go with the voltage, or an unknown phase or voltage
     CircuitNumber,    // a circuit number whose digits call for another phase
     UnknownVa,        // total VA "不明" or not a number: counted as 0
+    EmptyVa,          // total VA empty (no fixture of its symbol and load type): counted as 0
     LeftOut,          // place, panel or circuit number empty
 };
 

@@ -28,6 +28,9 @@ year_month_day systemToday() {
                           day(unsigned(local.tm_mday))};
 }
 
+// The load type of power equipment in the take-off, whatever the phase of its circuit.
+constexpr std::string_view kPowerEquipment = "動力設備";
+
 // Appends a text the list does not hold yet; an empty text is never appended.
 void growList(std::vector<std::string>& list, const std::string& text) {
     if (isEmptyCell(text)) return;
@@ -56,6 +59,11 @@ Form4Model::Form4Model(MainState& ws) : today(systemToday), ws_(ws) {
 std::string Form4Model::loadTypeText(int t) {
     if (t < 0 || t >= int(kRegistryLoadTypes.size())) return {};
     return std::string(kRegistryLoadTypes[t]);
+}
+
+std::string Form4Model::loadTypeLabel(int t) {
+    if (t < 0 || t >= int(kLoadTypeRadioLabels.size())) return {};
+    return std::string(kLoadTypeRadioLabels[std::size_t(t)]);
 }
 
 std::string Form4Model::lookupLoadType() const {
@@ -131,6 +139,8 @@ bool Form4Model::prepareOpen() {
         const std::string& lt = t.cell(pk::load_type, uy2);
         for (int k = 0; k < int(kRegistryLoadTypes.size()); ++k)
             if (lt == kRegistryLoadTypes[k]) checkLoadType(k);
+        // Registration writes power equipment so: it opens on the "動力" radio.
+        if (lt == kPowerEquipment) checkLoadType(kPowerRadio);
         const std::string& v = t.cell(pk::voltage, uy2);
         for (int k = 0; k < int(kVoltages.size()); ++k)
             if (v == kVoltages[k]) checkVoltage(k);
@@ -254,6 +264,39 @@ long long highestEntryNumber(const Table& t, int count) {
 
 }  // namespace
 
+std::string Form4Model::missingFixtureText(const std::string& lookupType) const {
+    const Table& reg = ws_.StringGrid1;
+    // The load types the symbol is registered with, by the labels of their radios.
+    std::vector<std::string> types;
+    for (int r = 1; r < reg.rowCount(); ++r) {
+        if (reg.cell(reg::symbol, r) != symbol) continue;
+        const std::string& type = reg.cell(reg::load_type, r);
+        const auto known = std::find(kRegistryLoadTypes.begin(), kRegistryLoadTypes.end(), type);
+        std::string label =
+            known == kRegistryLoadTypes.end()
+                ? shownText(type)
+                : std::string(kLoadTypeRadioLabels[std::size_t(known - kRegistryLoadTypes.begin())]);
+        if (std::find(types.begin(), types.end(), label) == types.end()) types.push_back(std::move(label));
+    }
+    const std::string named = "記号「" + shownText(symbol) + "」は";
+    if (types.empty()) return named + "器具登録にありません。";
+    const std::string chosen =
+        phase == UVW && loadType != kPowerRadio ? "UVW相（" + lookupType + "）" : loadTypeLabel(loadType);
+    std::string offered;
+    for (const auto& type : types) offered += (offered.empty() ? "" : "・") + type;
+    return named + chosen + "の器具にありません。" + offered + " で登録できます。";
+}
+
+bool Form4Model::otherEntryHasAnotherTr(int row) const {
+    const Table& t = ws_.StringGrid2;
+    const CellId name = StringPool::instance().find(panel);
+    const CellId trId = StringPool::instance().find(tr);
+    if (name == StringPool::kNone) return false;
+    for (int r = 1; r <= ws_.st2_count; ++r)
+        if (r != row && t.id(pk::panel_name, r) == name && t.id(pk::tr_type, r) != trId) return true;
+    return false;
+}
+
 bool Form4Model::Button14Click() {
     Table& t = ws_.StringGrid2;
     const Table& reg = ws_.StringGrid1;
@@ -261,10 +304,10 @@ bool Form4Model::Button14Click() {
     phaseMarkerVisible = false;
     Panel19Tag = 0;
     // A refused registration beeps, marks the field and says in words what is missing.
-    const auto refuse = [this](Field field, const char* text) {
+    const auto refuse = [this](Field field, std::string text) {
         ws_.ui->beep();
         marker = field;
-        notice = text;
+        notice = std::move(text);
         return false;
     };
     if (isEmptyCell(symbol)) return refuse(Field::Symbol, "記号を入力してください。");
@@ -292,6 +335,8 @@ bool Form4Model::Button14Click() {
                             registryNumber(reg, reg::power_factor, r, "力率"),
                             registryNumber(reg, reg::compression_rate, r, "圧縮率")}});
     }
+    // An entry without its fixture would have no name, price or capacity.
+    if (matches.empty()) return refuse(Field::Symbol, missingFixtureText(lookupType));
 
     if (t.rowCount() > 8) t.setRowCount(t.rowCount() + 1);
     t.setCell(pk::no, N, Label8);
@@ -321,8 +366,11 @@ bool Form4Model::Button14Click() {
     t.setCell(pk::panel_name, N, panel);
 
     t.setCell(pk::circuit_type, N, kCircuitTypes[phase]);
-    if (loadType != kPowerRadio) t.setCell(pk::load_type, N, loadTypeText(loadType));
-    if (phase == UVW) t.setCell(pk::load_type, N, "動力設備");
+    // A three-phase entry is power equipment whatever load type is checked, and so is the
+    // "動力" radio on a single-phase circuit.
+    t.setCell(
+        pk::load_type, N,
+        phase == UVW || loadType == kPowerRadio ? std::string(kPowerEquipment) : loadTypeText(loadType));
     t.setCell(pk::voltage, N, kVoltages[voltage]);
     t.setCell(pk::symbol, N, symbol);
     t.setCell(pk::quantity, N, quantity);
@@ -359,7 +407,7 @@ bool Form4Model::Button14Click() {
     quantity.clear();
     Tag = TCircuit;
 
-    if (trAtActivate != tr && ws_.st2_count > 1 &&
+    if (trAtActivate != tr && otherEntryHasAnotherTr(N) &&
         ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
         form1::Button10Click(ws_);
     if (Label8Tag == 1) ++ws_.st2_count;
@@ -417,18 +465,21 @@ void Form4Model::digit(char d) {
                 if (d == '0') return;
                 circuitNo = "0.";
             }
-            // The phase follows the digits typed: "2" first fixes R-T, otherwise the last digit
-            // picks R-S (odd) or S-T (even).
-            if (circuitNo == "2") {
-                checkPhase(RT);
-                phaseMarkerVisible = true;
-                phaseMarkerAt = RT;
-                Panel19Tag = 1;
-            }
-            if (Panel19Tag == 0) {
-                checkPhase((d - '0') % 2 ? RS : ST);
-                phaseMarkerVisible = true;
-                phaseMarkerAt = phase;
+            // On a single-phase three-wire panel the phase follows the digits typed: "2" first
+            // fixes R-T, otherwise the last digit picks R-S (odd) or S-T (even). A three-phase
+            // circuit's number says nothing about a phase: UVW stays, however it was chosen.
+            if (phase != UVW) {
+                if (circuitNo == "2") {
+                    checkPhase(RT);
+                    phaseMarkerVisible = true;
+                    phaseMarkerAt = RT;
+                    Panel19Tag = 1;
+                }
+                if (Panel19Tag == 0) {
+                    checkPhase((d - '0') % 2 ? RS : ST);
+                    phaseMarkerVisible = true;
+                    phaseMarkerAt = phase;
+                }
             }
             circuitNo += d;
             marker = focus = Field::CircuitNo;

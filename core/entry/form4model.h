@@ -88,9 +88,10 @@ public:
     // Every time the form becomes active.
     void FormActivate();
     // "登録": validates and writes the row. Returns true when the entry was registered and
-    // the form is to close; false after a beep. Throws ConversionError, naming the field,
-    // before anything is written when the quantity or a matching registry number does not
-    // convert.
+    // the form is to close; false after a beep, with the reason in `notice`: a field missing,
+    // or no registry fixture of the symbol and the load type (the entry would have no name,
+    // price or capacity). Throws ConversionError, naming the field, before anything is
+    // written when the quantity or a matching registry number does not convert.
     bool Button14Click();
     // "キャンセル"; the form then closes.
     void Button2Click();
@@ -143,11 +144,18 @@ public:
     std::string lookupLoadType() const;
     // The pickup load-type text of a load-type radio (the "動力" radio: "動力").
     static std::string loadTypeText(int t);
+    // The label of a load-type radio ("ｺﾝｾﾝﾄ" for "ｺﾝｾﾝﾄ(FCU,OA以外)").
+    static std::string loadTypeLabel(int t);
     // Date text in the short date form yyyy/MM/dd.
     static std::string dateText(std::chrono::year_month_day d);
 
 private:
     std::string& fieldText(Field f);
+    // Whether an entry of the panel other than `row` has another TR than the TR field: the
+    // TR propagation would change it. (Its TR ordinal follows its TR in the number refresh.)
+    bool otherEntryHasAnotherTr(int row) const;
+    // Why the symbol cannot be registered with `lookupType`, naming the load types it has.
+    std::string missingFixtureText(const std::string& lookupType) const;
     void openCalendar(DateTarget target);
 
     MainState& ws_;

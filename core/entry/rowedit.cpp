@@ -140,9 +140,13 @@ void form1::N7Click(MainState& ws) {
     Table& t = ws.grid(n);
     int& count = ws.count(n);
     const int sel = ws.uy[n];
+    // Never a question about the header or a spare row.
+    if (!rowChosen(ws, n)) {
+        ws.ui->message("削除する行が選択されていません。");
+        return;
+    }
     const std::string shown = t.cell(kNoColumn, sel);
     if (!ws.ui->confirm(shown + "行目を削除しますか？")) return;
-    if (sel < 1 || sel > count) return;
     // Rows past the stored ones are empty already; moving them up changes nothing.
     const int last = t.lastStoredRow();
     for (int y = sel; y <= last; ++y) {
@@ -198,6 +202,11 @@ void form1::Button30Click(MainState& ws) {
 void form1::Button31Click(MainState& ws) {
     N9Click(ws);
     followSelection(ws, 1);
+}
+
+bool rowChosen(const MainState& ws, int table) {
+    const int row = ws.uy[table];
+    return row >= 1 && row <= ws.count(table);
 }
 
 bool moveItemsEnabled(const MainState& ws) {

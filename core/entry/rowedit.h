@@ -31,4 +31,6 @@ void Button31Click(MainState& ws);
 // Whether PopupMenu1's move and insert items are enabled: always on the registry, on the
 // take-off only in input order.
 bool moveItemsEnabled(const MainState& ws);
+// Whether the selected row uyN of the registry (1) or the take-off (2) is one of its used rows.
+bool rowChosen(const MainState& ws, int table);
 }  // namespace vantrel

@@ -166,7 +166,8 @@ void form1::Button26Click(MainState& ws) {
         const CellId v = t.id(cc::voltage, r);
         if (v != StringPool::kEmpty && v != check) {
             const double volts = summary::cellNumber(t, cc::voltage, r);
-            const double va = summary::vaNumber(t, cc::total_va, r);
+            // An entry without a total VA counts as 0 VA, as in the merge and the totals.
+            const double va = summary::vaOr0(t, cc::total_va, r);
             double amperes = 0;
             const CellId type = t.id(cc::circuit_type, r);
             if (type == single[0] || type == single[1] || type == single[2]) amperes = va / volts;

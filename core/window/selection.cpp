@@ -82,8 +82,11 @@ MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col,
     }
     if (button == MouseButton::Right) {
         action.popup = table <= kPickupTable ? Popup::Menu1 : Popup::Menu2;
+        // The row items act on the chosen row: none before the first click, on the header,
+        // outside the cells or on a spare row.
+        action.rowChosen = table <= kPickupTable && rowChosen(ws, table);
         action.rowMoveItemsEnabled =
-            table == kRegistryTable || (table == kPickupTable && moveItemsEnabled(ws));
+            action.rowChosen && (table == kRegistryTable || (table == kPickupTable && moveItemsEnabled(ws)));
         return action;
     }
     // The insertion step itself checks the remembered row of the shown table and clears it.

@@ -13,6 +13,8 @@ enum class Popup { None, Menu1, Menu2 };
 
 struct MouseUpAction {
     Popup popup = Popup::None;
+    // A used row of the table is chosen: "　　　　削除" is enabled in PopupMenu1.
+    bool rowChosen = false;
     // "　　↑上に移動", "次に選択した行に挿入" and "　　↓下に移動" enabled in PopupMenu1.
     bool rowMoveItemsEnabled = false;
 };

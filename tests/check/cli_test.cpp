@@ -79,5 +79,20 @@ TEST(CheckCommand, ExitsZeroWhenWithinEveryLimitAndThreeWhenOver) {
     EXPECT_EQ(runCli("check a.kdt b.kdt").status, 2);
 }
 
+// An entry whose fixture was never found has an empty total VA: the views and the workbook
+// count it as 0 VA, and the check lists it so that the user can mend it.
+TEST(CheckCommand, AnEntryWithoutTotalVaIsListedAndEveryOutputStillRuns) {
+    const std::string project = writePanel("vantrel_check_empty_va.kdt", "0", "");
+    const CliRun check = runCli("check " + project);
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("容量空欄\t2\t2\t事務室\tL-1\t2\t合計容量が空です\n"), std::string::npos)
+        << check.out;
+    EXPECT_EQ(runCli("show circuit " + project).status, 0);
+    const std::string workbook = (fs::temp_directory_path() / "vantrel_check_empty_va.xlsx").string();
+    fs::remove(workbook);
+    EXPECT_EQ(runCli("export " + project + " " + workbook).status, 0);
+    EXPECT_TRUE(fs::exists(workbook));
+}
+
 }  // namespace
 }  // namespace vantrel

@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{pk::total_va, "1,5"}},
              {{Kind::UnknownVa, 4}},
              "「1,5」が数値ではありません"},
+        Case{"empty VA", {{pk::total_va, ""}}, {{Kind::EmptyVa, 4}}, "合計容量が空です"},
         Case{"no place", {{pk::place, " "}}, {{Kind::LeftOut, 4}}, "場所が空欄"},
         Case{"no panel", {{pk::panel_no, ""}}, {{Kind::LeftOut, 4}}, "盤名称が空欄"},
         Case{"no circuit number", {{pk::circuit_no, ""}}, {{Kind::LeftOut, 4}}, "回路番号が空欄"},

@@ -1,5 +1,7 @@
 // Field behaviour of the load input form: keypad, phase and voltage, symbol filter, TR
 // preset, dates, remote-control names and the circuit-name panel.
+#include <functional>
+
 #include "entry_fixture.h"
 #include "model/errors.h"
 
@@ -97,6 +99,66 @@ TEST_F(EntryTest, PhaseAndVoltageAreCoupled) {
     f.checkVoltage(entry::V100);
     f.checkPhase(entry::UVW);
     EXPECT_EQ(f.voltage, entry::V200);
+}
+
+// The digit rule picks R-S, S-T or R-T for single-phase circuits; a three-phase circuit keeps
+// its phase however it came to be UVW, and is registered so.
+TEST_F(EntryTest, DigitsKeepAThreePhaseCircuitThreePhase) {
+    addEntry("機械室", "P-1", "1", "動力設備");
+    ws.StringGrid2.setCell(pk::circuit_type, 1, "UVW相");
+    ws.StringGrid2.setCell(pk::voltage, 1, "200");
+    ws.StringGrid2.setCell(pk::symbol, 1, "M1");
+    struct Way {
+        const char* what;
+        std::function<void(entry::Form4Model&)> choose;
+        int voltage;
+    };
+    const Way ways[] = {
+        {"by hand", [](entry::Form4Model& f) { f.checkPhase(entry::UVW); }, entry::V200},
+        {"by 440 V", [](entry::Form4Model& f) { f.checkVoltage(entry::V440); }, entry::V440},
+        {"by 動力盤",
+         [](entry::Form4Model& f) {
+             f.panel = "動力盤";
+             f.panelPicked();
+         },
+         entry::V200},
+        {"by opening a UVW entry",
+         [this](entry::Form4Model& f) {
+             ws.uy[2] = 1;
+             ASSERT_TRUE(f.prepareOpen());
+             f.FormActivate();
+         },
+         entry::V200},
+    };
+    for (const Way& way : ways)
+        for (const char* keys : {"101", "102", "210", "2"}) {
+            SCOPED_TRACE(std::string(way.what) + " + " + keys);
+            openNew();
+            auto& f = form();
+            f.checkPhase(entry::RS);
+            f.checkVoltage(entry::V100);
+            way.choose(f);
+            ASSERT_EQ(f.phase, entry::UVW);
+            f.Tag = entry::TCircuit;
+            f.circuitNo.clear();
+            press(f, keys);
+            EXPECT_EQ(f.circuitNo, keys);
+            EXPECT_EQ(f.phase, entry::UVW);
+            EXPECT_EQ(f.voltage, way.voltage);
+            EXPECT_EQ(f.Panel19Tag, 0);
+            fill("M1", "1", keys, f.panel);
+            ASSERT_TRUE(f.Button14Click());
+            const int r = std::stoi(f.Label8);
+            EXPECT_EQ(cell(pk::circuit_type, r), "UVW相");
+            EXPECT_EQ(cell(pk::load_type, r), "動力設備");
+            EXPECT_EQ(cell(pk::voltage, r), way.voltage == entry::V440 ? "440" : "200");
+            EXPECT_EQ(cell(pk::fixture_name, r), "ポンプ");
+        }
+    // Back on a single-phase circuit the digits pick the phase again.
+    openNew();
+    form().checkPhase(entry::RS);
+    press(form(), "C102");
+    EXPECT_EQ(form().phase, entry::ST);
 }
 
 TEST_F(EntryTest, PowerPanelChecksUvwAndPresetsTheTr) {

@@ -95,6 +95,51 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
     EXPECT_EQ(form().notice, "");
 }
 
+// The registry is matched on symbol and load type: a symbol without a fixture of the chosen
+// load type would be an entry without name, price or capacity. The form says so, names the
+// load types the symbol has, and writes nothing.
+TEST_F(EntryTest, SymbolWithoutAFixtureOfTheLoadTypeIsRefused) {
+    addFixture("C1", "FCU用コンセント", "900", "150", "100", "50", "FCUｺﾝｾﾝﾄ");
+    struct Case {
+        const char* symbol;
+        int loadType;
+        int phase;
+        const char* notice;
+    } cases[] = {
+        {"C1", 0, entry::RS, "記号「C1」は照明の器具にありません。ｺﾝｾﾝﾄ・FCUｺﾝｾﾝﾄ で登録できます。"},
+        {"M1", 0, entry::RS, "記号「M1」は照明の器具にありません。動力 で登録できます。"},
+        {"L1", entry::kPowerRadio, entry::RS, "記号「L1」は動力の器具にありません。照明 で登録できます。"},
+        {"L1", 0, entry::UVW, "記号「L1」はUVW相（動力）の器具にありません。照明 で登録できます。"},
+        {"ZZ", 0, entry::RS, "記号「ZZ」は器具登録にありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        openNew();
+        form().checkPhase(c.phase);
+        form().checkLoadType(c.loadType);
+        fill(c.symbol, "1");
+        form().division = "新しい区分";
+        const int beeps = ui.beeps;
+        EXPECT_FALSE(form().Button14Click());
+        EXPECT_EQ(form().notice, c.notice);
+        EXPECT_EQ(ui.beeps, beeps + 1);
+        EXPECT_EQ(form().marker, Field::Symbol);
+        EXPECT_EQ(form().quantity, "1");
+        EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+        EXPECT_EQ(ws.divisionList.size(), 10u);
+        EXPECT_FALSE(ws.modified);
+    }
+    // The load type offered registers the entry whole.
+    form().checkPhase(entry::RS);
+    form().checkLoadType(2);
+    fill("C1", "2");
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(form().notice, "");
+    EXPECT_EQ(cell(pk::load_type, 1), "FCUｺﾝｾﾝﾄ");
+    EXPECT_EQ(cell(pk::fixture_name, 1), "FCU用コンセント");
+    EXPECT_EQ(cell(pk::total_va, 1), "300");
+}
+
 TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
     openNew();
     fill("L1", "0.5.");  // two points, made on the keypad
@@ -132,15 +177,29 @@ TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
     EXPECT_EQ(cell(pk::fixture_name, 1), "ポンプ");
     EXPECT_EQ(cell(pk::total_va, 1), "4353");
 
-    // The "動力" radio on a single-phase circuit writes no load type but finds it too.
+    // The "動力" radio on a single-phase circuit is power equipment too: never an empty
+    // load type.
     openNew();
     form().checkPhase(entry::RS);
     form().checkLoadType(entry::kPowerRadio);
     fill("M1", "2");
     ASSERT_TRUE(form().Button14Click());
-    EXPECT_EQ(cell(pk::load_type, 2), "");
+    EXPECT_EQ(cell(pk::load_type, 2), "動力設備");
+    EXPECT_EQ(cell(pk::circuit_type, 2), "R-S相");
     EXPECT_EQ(cell(pk::fixture_name, 2), "ポンプ");
     EXPECT_EQ(cell(pk::registry_no, 2), "3");
+
+    // Opened again, such an entry checks the "動力" radio, so registering it keeps it whole
+    // whichever load type the form showed last.
+    openNew();
+    form().checkLoadType(0);
+    ws.uy[2] = 2;
+    ASSERT_TRUE(form().prepareOpen());
+    EXPECT_EQ(form().loadType, entry::kPowerRadio);
+    form().quantity = "3";
+    ASSERT_TRUE(form().Button14Click());
+    EXPECT_EQ(cell(pk::load_type, 2), "動力設備");
+    EXPECT_EQ(cell(pk::total_va, 2), "13059");
 }
 
 TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
@@ -171,6 +230,47 @@ TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
         EXPECT_EQ(cell(pk::tr_type, r), r % 2 ? "T2" : "") << r;
         EXPECT_EQ(cell(pk::tr_no, r), r % 2 ? "1" : "") << r;
     }
+}
+
+// The TR question is about the other entries of the panel: asked only when one of them has
+// another TR, whatever the number of entries.
+TEST_F(EntryTest, TrQuestionOnlyWhenAnotherEntryOfThePanelWouldChange) {
+    ws.trList = {"T1", "T2"};
+    addEntry("玄関", "L-1", "101");
+    ws.StringGrid2.setCell(pk::tr_type, 1, "T1");
+    ws.StringGrid2.setCell(pk::tr_no, 1, "0");
+    ui.answer = false;
+    struct Case {
+        const char* what;
+        int edit;  // the row opened, 0 for a new entry
+        const char *panel, *trBefore, *trAfter;
+        bool asked;
+    } cases[] = {
+        {"another entry of the panel has T1", 0, "L-1", "T1", "T2", true},
+        {"a panel without entries", 0, "新盤", "T1", "T2", false},
+        {"the panel's only entry, edited", 3, "新盤", "T2", "T1", false},
+        {"every other entry has the TR already", 0, "新盤", "T2", "T1", false},
+        {"the TR field unchanged", 0, "L-1", "T2", "T2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edit) {
+            ws.uy[2] = c.edit;
+            ASSERT_TRUE(form().prepareOpen());
+            form().FormActivate();
+            ASSERT_EQ(form().tr, c.trBefore);
+            form().quantity = "2";
+        } else {
+            form().tr = c.trBefore;
+            openNew();
+            fill("L1", "1", "101", c.panel);
+        }
+        form().tr = c.trAfter;
+        ui.questions.clear();
+        ASSERT_TRUE(form().Button14Click());
+        EXPECT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
+    }
+    EXPECT_EQ(ws.st2_count, 5);
 }
 
 TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {

@@ -45,8 +45,10 @@ TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
     ui.answer = true;
     form1::N7Click(ws);
     EXPECT_EQ(ws.StringGrid2.rowCount(), 21);
-    ws.uy[2] = 15;  // a spare row: asked, nothing changes
+    ws.uy[2] = 15;  // a spare row: not asked, nothing changes
+    const auto asked = ui.questions.size();
     form1::N7Click(ws);
+    EXPECT_EQ(ui.questions.size(), asked);
     EXPECT_EQ(ws.st2_count, 8);
 }
 

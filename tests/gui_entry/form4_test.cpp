@@ -44,7 +44,9 @@ protected:
                               {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
         ws.StringGrid1.setRow(
             2, {"2", "L2", "ダウンライト", "M", "メーカー", "5000", "20", "95", "60", "", "照明"});
-        ws.st1_count = 2;
+        ws.StringGrid1.setRow(
+            3, {"3", "M1", "ポンプ", "M", "メーカー", "300000", "3700", "85", "70", "", "動力"});
+        ws.st1_count = 3;
         ws.Button4Caption = std::string(kOrderInput);
         form = std::make_unique<TForm4>(ws);
     }
@@ -106,6 +108,33 @@ TEST_F(Form4Window, NewEntryTypedOnTheKeypadOnly) {
     EXPECT_EQ(t.cell(pk::total_va, 1), "133");
 }
 
+// A circuit number typed for a three-phase load, on the keypad or the keyboard, leaves UVW.
+TEST_F(Form4Window, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
+    open(1, 3);
+    QTest::mouseClick(form->phaseRadios[entry::UVW], Qt::LeftButton);
+    // On the radio's mark: its short label leaves the middle of the button empty.
+    QTest::mouseClick(form->loadTypeRadios[entry::kPowerRadio], Qt::LeftButton, {}, QPoint(6, 11));
+    pickSymbol("M1");
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    press("102");
+    EXPECT_EQ(form->Edit1->text(), "102");
+    EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::keyClicks(form->Edit1, "211");
+    EXPECT_EQ(form->Edit1->text(), "211");
+    EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    press("2");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    ASSERT_EQ(ws.st2_count, 1);
+    const Table& t = ws.StringGrid2;
+    EXPECT_EQ(t.cell(pk::circuit_no, 1), "211");
+    EXPECT_EQ(t.cell(pk::circuit_type, 1), "UVW相");
+    EXPECT_EQ(t.cell(pk::voltage, 1), "200");
+    EXPECT_EQ(t.cell(pk::load_type, 1), "動力設備");
+    EXPECT_EQ(t.cell(pk::total_va, 1), "8706");
+}
+
 TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
     ws.StringGrid2.setRow(1, {"1", "1階", "玄関", "7", "R-S相", "照明", "100", "L-1", "L2"});
     ws.StringGrid2.setCell(pk::quantity, 1, "2");
@@ -144,6 +173,36 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ws.st2_count, 0);
+}
+
+// A symbol typed that has no fixture of the checked load type: the form says so in words that
+// fit it, and stays open with nothing written.
+TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
+    open(1, 3);
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "M1");
+    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    press("3");
+    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    press("1");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    EXPECT_EQ(ui.beeps, 1);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
+    const QLabel* words = form->LabelNotice;
+    EXPECT_EQ(words->text(), QString::fromUtf8("記号「M1」は照明の器具にありません。動力 で登録できます。"));
+    EXPECT_TRUE(words->isVisible());
+    const QSize need =
+        words->wordWrap() ? QSize(words->width(), words->heightForWidth(words->width())) : words->sizeHint();
+    EXPECT_LE(need.width(), words->width());
+    EXPECT_LE(need.height(), words->height());
+    EXPECT_LE(words->geometry().bottom(), form->height());
+    EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+    // The load type offered registers it.
+    QTest::mouseClick(form->loadTypeRadios[entry::kPowerRadio], Qt::LeftButton, {}, QPoint(6, 11));
+    QTest::keyClicks(form->ComboBox1->lineEdit(), "M1");
+    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ws.StringGrid2.cell(pk::fixture_name, 1), "ポンプ");
 }
 
 TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {

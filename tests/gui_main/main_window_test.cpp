@@ -172,13 +172,24 @@ TEST_F(MainWindow, SummaryViewEnablesFiltersAndShowsItsTableOverThePickupTable) 
 }
 
 // Presses and releases go through the core's selection rules; the right button opens the
-// table's menu with the move items enabled only in input order.
+// table's menu with its row items enabled once a row is chosen, the move items only in input
+// order.
 TEST_F(MainWindow, MouseOnThePickupTable) {
     load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
     auto* grid = child<QTableView>("StringGrid2");
     QWidget* cells = grid->viewport();
     const int placeX = grid->columnViewportPosition(2) + 10;
     const QPoint row3(placeX, grid->rowViewportPosition(2) + 10);
+    auto* menu = child<QMenu>("PopupMenu1");
+    auto* moveUp = child<QAction>("N8");
+    auto* remove = child<QAction>("N7");
+
+    // Before a row is chosen the menu has no row to act on.
+    QTest::mouseClick(cells, Qt::RightButton, {}, row3);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(moveUp->isEnabled());
+    menu->hide();
 
     QTest::mousePress(cells, Qt::LeftButton, {}, row3);
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 350);
@@ -188,12 +199,11 @@ TEST_F(MainWindow, MouseOnThePickupTable) {
     EXPECT_EQ(ws.uy[2], 3);
     EXPECT_EQ(ws.porow[2], 3);
 
-    auto* menu = child<QMenu>("PopupMenu1");
-    auto* moveUp = child<QAction>("N8");
     for (bool inputOrder : {true, false}) {
         ASSERT_EQ(ws.Button4Caption == vantrel::kOrderInput, inputOrder);
         QTest::mouseClick(cells, Qt::RightButton, {}, row3);
         EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(remove->isEnabled());
         EXPECT_EQ(moveUp->isEnabled(), inputOrder);
         EXPECT_EQ(child<QAction>("NoNo1")->isEnabled(), inputOrder);
         menu->hide();
@@ -355,8 +365,10 @@ TEST_F(MainWindow, SaveAndExportFromTheRegistryViewLeaveRowCommandsOnTheTakeOff)
 TEST_F(MainWindow, RowCommandsFollowTheRowSelectedWithTheKeys) {
     load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
     hooks.questions.clear();
-    child<QAction>("N7")->trigger();  // before any click: no row
-    EXPECT_EQ(hooks.questions, std::vector<std::string>{"No.行目を削除しますか？"});
+    hooks.messages.clear();
+    child<QAction>("N7")->trigger();  // before any click: no row, and no question about the header
+    EXPECT_TRUE(hooks.questions.empty());
+    EXPECT_EQ(hooks.messages, std::vector<std::string>{"削除する行が選択されていません。"});
     const int entries = ws.st2_count;
     EXPECT_EQ(ws.st2_count, entries);
 

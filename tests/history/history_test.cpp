@@ -97,6 +97,12 @@ struct Session {
         ui.onForm4 = [this, fixture, circuit, quantity] {
             auto& f = *ws.form4;
             f.FormActivate();
+            // The user checks the fixture's load type, and a single phase unless it is power.
+            const std::string& type = ws.StringGrid1.cell(reg::load_type, fixture);
+            for (int k = 0; k < int(kRegistryLoadTypes.size()); ++k)
+                if (type == kRegistryLoadTypes[k]) f.checkLoadType(k);
+            if (f.phase == entry::UVW && type != kRegistryLoadTypes[entry::kPowerRadio])
+                f.checkPhase(entry::RS);
             f.symbol = ws.StringGrid1.cell(reg::symbol, fixture);
             f.circuitNo = circuit;
             f.quantity = quantity;

@@ -171,7 +171,7 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
         Workspace fast, slow;
         for (Workspace* ws : {&fast, &slow}) {
             RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
-            // Half the runs without empty VAs, which stop the currents of a circuit line.
+            // Half the runs without empty VAs, which count as 0 in every step.
             for (int r = 1; r <= ws->st2_count && seed % 2; ++r)
                 if (ws->StringGrid2.emptyAt(pk::total_va, r)) ws->StringGrid2.setCell(pk::total_va, r, "50");
         }

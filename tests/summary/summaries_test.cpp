@@ -395,7 +395,6 @@ TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
     struct Case {
         const char *tr, *volts, *va;
     } cases[] = {
-        {"0", "100", ""},      // an empty total VA is not read as 0 here
         {"0", " ", "100"},     // a single blank is a voltage to convert
         {"0", "不明", "100"},  // the unknown text counts as 0 only as a total VA
         {"x", "100", "100"},   // fails inside the panel load list it runs first
@@ -411,6 +410,27 @@ TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
         ws.StringGrid2.setCell(pk::total_va, 1, "100");
         form1::Button12Click(ws);
         EXPECT_EQ(ws.marker, Marker::Button12);
+    }
+}
+
+// An entry without a total VA (its fixture was never found) is a circuit of 0 VA, as the
+// merge and the totals already count it: the check runs to its end.
+TEST(CircuitCheck, EmptyTotalVaCountsAsZero) {
+    for (const char* empty : {"", " "}) {
+        Workspace ws;
+        ws.trList = {"T"};
+        ws.panelList = {"P"};
+        addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", empty);
+        addCircuitEntry(ws, "0", "0", "2", "UVW相", "200", empty);
+        addCircuitEntry(ws, "0", "0", "2", "UVW相", "200", "10000");
+        addCircuitEntry(ws, "0", "0", "3", "S-T相", "100", "500");
+        ASSERT_NO_THROW(form1::Button16Click(ws)) << "'" << empty << "'";
+        const Table& t = ws.StringGrid4;
+        EXPECT_EQ(t.cell(cc::current, 1), "0");
+        EXPECT_EQ(t.cell(cc::current, 2), "28.87");
+        EXPECT_EQ(t.cell(cc::remarks, 2), "※30Aブレーカー以上が必要です。");
+        EXPECT_EQ(t.cell(cc::current, 3), "5");
+        EXPECT_EQ(ws.sousa, ViewMode::Circuit);
     }
 }
 

@@ -139,29 +139,50 @@ TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
     EXPECT_EQ(ws.StringGrid2.row(3), places);
 }
 
-// Before any click no row is selected: delete asks about no row and changes nothing, and a
-// range copy holds the header line only.
+// Before any click no row is selected: the pop-up menu's row items are disabled, delete
+// says that no row is chosen instead of asking about the header, and a range copy holds the
+// header line only. The same holds for a click on the header, outside the cells or on a
+// spare row.
 TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
     Workspace ws;
     struct Ui : UiHooks {
-        std::vector<std::string> questions;
+        std::vector<std::string> questions, messages;
         bool confirm(const std::string& text) override {
             questions.push_back(text);
             return true;
         }
+        void message(const std::string& text) override { messages.push_back(text); }
     } ui;
     ws.setUi(&ui);
     fill(ws, 5);
     ws.StringGrid2.setCell(pk::no, 0, "No.");
+    ws.look(2).visible = true;
+    ws.Button4Caption = std::string(kOrderInput);
     for (int n = 1; n <= 5; ++n) {
         EXPECT_EQ(ws.uy[n], 0) << n;
         EXPECT_EQ(ws.porow[n], 0) << n << ": no row is highlighted";
     }
     const std::string header = N23Text(ws, false);
     EXPECT_EQ(header.find("P1"), std::string::npos) << header;
-    form1::N7Click(ws);
-    EXPECT_EQ(ui.questions, std::vector<std::string>{"No.行目を削除しますか？"});
-    EXPECT_EQ(ws.st2_count, 5);
+    for (int table : {1, 2})
+        for (int row : {0, -1, table == 1 ? 31 : 6}) {
+            SCOPED_TRACE(std::to_string(table) + ": row " + std::to_string(row));
+            ws.look(1).visible = table == 1;
+            ws.look(2).visible = table == 2;
+            ws.uy[table] = row;
+            const MouseUpAction menu = gridMouseUp(ws, table, MouseButton::Right, 1, 3);
+            EXPECT_FALSE(menu.rowChosen);
+            EXPECT_FALSE(menu.rowMoveItemsEnabled);
+            ui.messages.clear();
+            form1::N7Click(ws);
+            EXPECT_TRUE(ui.questions.empty());
+            EXPECT_EQ(ui.messages, std::vector<std::string>{"削除する行が選択されていません。"});
+            EXPECT_EQ(ws.st2_count, 5);
+            EXPECT_EQ(ws.st1_count, 30);
+            // Chosen, the row's items are there.
+            ws.uy[table] = 2;
+            EXPECT_TRUE(gridMouseUp(ws, table, MouseButton::Right, 1, 3).rowChosen);
+        }
     EXPECT_EQ(ws.StringGrid2.cell(pk::place, 1), "P1");
     ws.setUi(nullptr);
 }
