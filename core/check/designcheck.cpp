@@ -97,7 +97,6 @@ struct Pair {
 };
 
 struct Group {
-    std::string key;  // TR ordinal + panel ordinal, the panel load list's group key
     PanelBalance balance;
     int at100 = 0, uvw = 0;  // as in Pair
     std::vector<int> pairs;
@@ -275,40 +274,29 @@ private:
         return best;
     }
 
-    // Pairs whose ordinals read the same when joined form one panel, as in the panel load list.
+    // Each TR ordinal and panel ordinal is one panel, as in the panel load list.
     void makeGroups() {
-        std::unordered_map<std::string, int> groupOf;
+        groups_.reserve(pairs_.size());
         for (Pair& pair : pairs_) {
-            std::string key = textOf(pair.tr) + textOf(pair.panel);
-            auto [it, fresh] = groupOf.try_emplace(key, int(groups_.size()));
-            if (fresh) {
-                Group g;
-                g.key = std::move(key);
-                g.balance.tr = listName(textOf(pair.tr), ws_.trList);
-                g.balance.panel = listName(textOf(pair.panel), ws_.panelList);
-                groups_.push_back(std::move(g));
-            }
-            pair.group = it->second;
-            PanelBalance& into = groups_[it->second].balance;
-            into.loads.rs += pair.loads.rs;
-            into.loads.st += pair.loads.st;
-            into.loads.rt += pair.loads.rt;
-            into.loads.uvw += pair.loads.uvw;
-            into.loads.hasUvwLine |= pair.loads.hasUvwLine;
-            into.entries += pair.entries;
-            into.unknownVa += pair.unknownVa;
-            Group& g = groups_[it->second];
+            pair.group = int(groups_.size());
+            Group& g = groups_.emplace_back();
+            g.balance.tr = listName(textOf(pair.tr), ws_.trList);
+            g.balance.panel = listName(textOf(pair.panel), ws_.panelList);
+            g.balance.loads = pair.loads;
+            g.balance.entries = pair.entries;
+            g.balance.unknownVa = pair.unknownVa;
+            g.balance.balance = balanceOf(pair.loads);
             g.pairs.push_back(int(&pair - pairs_.data()));
-            g.uvw += pair.uvw;
-            g.at100 += pair.at100;
+            g.uvw = pair.uvw;
+            g.at100 = pair.at100;
         }
-        for (Group& g : groups_) g.balance.balance = balanceOf(g.balance.loads);
     }
 
     const Group& groupOfRow(int r) const { return groups_[pairs_[rowPair_[r]].group]; }
 
-    // The rank of each text of a column among the rows with warnings, by the collation.
-    IdMap<int> columnRanks(int col) const {
+    // The rank of each text of a column among the rows with warnings: by the collation, or
+    // as list positions (ordinals).
+    IdMap<int> columnRanks(int col, bool ordinal = false) const {
         IdMap<int> seen;
         std::vector<CellId> ids;
         for (const Warning& w : items_) {
@@ -319,7 +307,7 @@ private:
         }
         std::vector<std::string_view> texts;
         for (CellId id : ids) texts.push_back(textOf(id));
-        const std::vector<int> ranks = collationRanks(texts);
+        const std::vector<int> ranks = ordinal ? ordinalRanks(texts) : collationRanks(texts);
         IdMap<int> rankOf;
         for (std::size_t i = 0; i < ids.size(); ++i) rankOf.get(ids[i], [&](CellId) { return ranks[i]; });
         return rankOf;
@@ -490,15 +478,23 @@ private:
         items_.back().amperes = amperes;
     }
 
-    // Orders the panels as the panel load list does, and the warnings by panel, circuit
-    // number, place ordinal and symbol (each ranked by the collation over its distinct
-    // texts), then by kind and row.
+    // Orders the panels as the panel load list does, and the warnings as the take-off's
+    // automatic order: by panel, circuit number, place ordinal and symbol (each ranked over
+    // its distinct texts), then by kind and row.
     CheckResult finish() {
         CheckResult result;
-        std::vector<std::string> panelKeys;
-        for (const Group& g : groups_) panelKeys.push_back(g.key);
+        // Panels by TR ordinal, then panel ordinal, each as a list position.
+        std::vector<std::string_view> trs, panels;
+        for (const Pair& pair : pairs_) {
+            trs.push_back(textOf(pair.tr));
+            panels.push_back(textOf(pair.panel));
+        }
+        const std::vector<int> trRank = ordinalRanks(trs), panelRank = ordinalRanks(panels);
+        std::vector<int> panelOrder(groups_.size());
+        std::iota(panelOrder.begin(), panelOrder.end(), 0);
+        countingSort(panelOrder, panelRank);
+        countingSort(panelOrder, trRank);
         std::vector<int> groupPlace(groups_.size());
-        const std::vector<int> panelOrder = collationOrder(panelKeys);
         for (std::size_t i = 0; i < panelOrder.size(); ++i) {
             result.panels.push_back(groups_[std::size_t(panelOrder[i])].balance);
             groupPlace[std::size_t(panelOrder[i])] = int(i);
@@ -507,7 +503,7 @@ private:
         // Each panel line and each entry with warnings is a slot; slots are ordered by panel,
         // circuit number (0 for a panel line, before its entries), place, symbol and row with
         // counting sorts from the last key to the first, then the warnings by slot and kind.
-        IdMap<int> circuitRank = columnRanks(pk::circuit_no), placeRank = columnRanks(pk::place_no),
+        IdMap<int> circuitRank = columnRanks(pk::circuit_no), placeRank = columnRanks(pk::place_no, true),
                    symbolRank = columnRanks(pk::symbol);
         const auto ranked = [](CellId) { return 0; };  // every id of these rows has its rank
         std::vector<int> slotOfRow(std::size_t(n_) + 1, -1), itemSlot(items_.size());

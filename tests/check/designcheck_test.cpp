@@ -161,7 +161,7 @@ TEST(CircuitMismatch, PointsAtTheEntriesAgainstTheMajority) {
     for (const Warning& w : result.warnings) EXPECT_NE(w.kind, Kind::Breaker);
 }
 
-TEST(Panels, JoinedOrdinalsFormOnePanelAsInThePanelLoadList) {
+TEST(Panels, EachTrAndPanelOrdinalIsOnePanelInListOrder) {
     Workspace ws;
     ws.trList = std::vector<std::string>(12, "TR");
     ws.panelList = std::vector<std::string>(13, "P");
@@ -174,17 +174,17 @@ TEST(Panels, JoinedOrdinalsFormOnePanelAsInThePanelLoadList) {
     addEntry(ws,
              {{pk::tr_no, "0"}, {pk::panel_no, "2"}, {pk::circuit_type, "UVW相"}, {pk::total_va, "不明"}});
     const CheckResult result = runCheck(ws);
-    ASSERT_EQ(result.panels.size(), 2u);
-    EXPECT_EQ(result.panels[0].panel, "L-2");  // "02" before "112"
+    ASSERT_EQ(result.panels.size(), 3u);
+    EXPECT_EQ(result.panels[0].panel, "L-2");  // TR 0, then TR 1, then TR 11
     EXPECT_EQ(result.panels[0].balance.wiring, Wiring::ThreePhase3W);
     EXPECT_EQ(result.panels[0].unknownVa, 1);
     EXPECT_FALSE(result.panels[0].balance.percent);
-    const PanelBalance& joined = result.panels[1];
-    EXPECT_EQ(joined.panel, "L-12");
-    EXPECT_EQ(joined.entries, 2);
-    EXPECT_EQ(joined.loads.rs, 700);
-    EXPECT_EQ(joined.loads.st, 300);
-    EXPECT_EQ(formatPercent(joined.balance.percent), "80.0");
+    EXPECT_EQ(result.panels[1].panel, "L-12");
+    EXPECT_EQ(result.panels[1].entries, 1);
+    EXPECT_EQ(result.panels[1].loads.rs, 700);
+    EXPECT_EQ(formatPercent(result.panels[1].balance.percent), "200.0");
+    EXPECT_EQ(result.panels[2].panel, "L-2");
+    EXPECT_EQ(result.panels[2].loads.st, 300);
 }
 
 // The phase sums of the panel load list, read from its phase lines: for each panel total
@@ -208,10 +208,10 @@ TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
         createForms(ws);
         vantrel::testing::RandomTakeoff random(seed);
         random.fillPickup(ws, 120, 5);
-        // One-character ordinals: no two panels join into one key.
+        // Ordinals whose texts would read the same joined ("1"+"12", "11"+"2").
         for (int r = 1; r <= ws.st2_count; ++r) {
-            ws.StringGrid2.setCell(pk::tr_no, r, random.pick({"0", "1", "2"}));
-            ws.StringGrid2.setCell(pk::panel_no, r, random.pick({"0", "1", "2", "3", "4"}));
+            ws.StringGrid2.setCell(pk::tr_no, r, random.pick({"0", "1", "2", "11"}));
+            ws.StringGrid2.setCell(pk::panel_no, r, random.pick({"0", "1", "2", "3", "12", "10"}));
             ws.StringGrid2.setCell(pk::total_va, r,
                                    random.pick({"100", "200.5", "", " ", "不明", "0.1", "1e3"}));
         }
