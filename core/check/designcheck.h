@@ -50,6 +50,7 @@ std::string describe(const Warning& warning);
 struct PanelBalance {
     std::string tr, panel;  // names from the TR and panel lists, as the panel load list shows them
     PhaseLoads loads;
+    WiringChoice system;  // its system and what decided it; the balance is figured for it
     Balance balance;
     int entries = 0;
     int unknownVa = 0;  // entries whose total VA is "不明" or not a number, counted as 0
