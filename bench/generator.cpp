@@ -46,7 +46,7 @@ std::vector<Fixture> fixtures() {
 
 }  // namespace
 
-void generateProject(Workspace& ws, int entries, unsigned seed) {
+void generateProject(Workspace& ws, int entries, unsigned seed, bool shortLists) {
     std::mt19937 rng(seed);
     const auto below = [&](int n) { return int(rng() % unsigned(n)); };
     const std::vector<Fixture> fx = fixtures();
@@ -61,10 +61,11 @@ void generateProject(Workspace& ws, int entries, unsigned seed) {
                            formatGeneral(f.price * f.rate / 100.0), f.loadType});
     }
 
-    const int panels = std::max(2, entries / 500);
+    const int panels = shortLists ? std::clamp(entries / 500, 2, 9) : std::max(2, entries / 500);
     const int trs = std::max(1, panels / 8);
     const int divisions = 40;
-    const int places = std::clamp(entries / 30, 20, 400);
+    const int places = shortLists ? 10 : std::clamp(entries / 30, 20, 400);
+    const int firstCircuit = shortLists ? 1001 : 101;
     ws.panelList.clear();
     ws.trList.clear();
     ws.placeList.clear();
@@ -89,7 +90,7 @@ void generateProject(Workspace& ws, int entries, unsigned seed) {
         Circuit c{};
         c.panel = below(panels);
         c.place = below(places);
-        c.number = 101 + perPanel[c.panel]++;
+        c.number = firstCircuit + perPanel[c.panel]++;
         c.fixture = below(int(fx.size()));
         c.threePhase = fx[c.fixture].loadType == "動力";
         c.phaseClash = below(100) < 2;

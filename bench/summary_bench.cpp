@@ -133,6 +133,37 @@ void showCircuitCheck(Workspace& ws) {
     form1::Button16Click(ws);
 }
 
+// The orderings alone, each from the take-off as the read left it: the automatic order
+// (the first step of every panel view), the place order of the pickup view, and the
+// circuit check's order of its circuit lines.
+template <ViewMode Mode, bool PlaceOrder>
+void BM_Ordering(benchmark::State& state) {
+    Workspace& ws = loaded(int(state.range(0)));
+    const AfterRead& start = afterRead(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        start.restore(ws);
+        ws.sousa = Mode;
+        ws.Button4Caption = std::string(PlaceOrder ? kOrderPlace : kOrderAuto);
+        state.ResumeTiming();
+        form1::Button28Click(ws);
+    }
+    start.restore(ws);
+}
+
+void BM_CircuitLineOrder(benchmark::State& state) {
+    Workspace& ws = loaded(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws.Button16Tag = CircuitCheckFlag::On;
+        form1::Button12Click(ws);
+        ws.Button16Tag = CircuitCheckFlag::Off;
+        form1::Button14Click(ws);
+        state.ResumeTiming();
+        form1::Button29Click(ws);
+    }
+}
+
 // Peak memory of a process that loads one project and builds all four views: run it alone
 // per size (--benchmark_filter=BM_PeakMemory/100000) for a figure of that size only.
 void BM_PeakMemory(benchmark::State& state) {
@@ -249,6 +280,10 @@ BENCHMARK_TEMPLATE(BM_View, showCircuitCheck)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_Ordering, ViewMode::Panel, false)->Name("BM_AutomaticOrder")->Arg(100000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_Ordering, ViewMode::Pickup, true)->Name("BM_PlaceOrder")->Arg(100000)->Unit(kMs);
+BENCHMARK_TEMPLATE(BM_Ordering, ViewMode::Place, false)->Name("BM_PlaceSummaryOrder")->Arg(100000)->Unit(kMs);
+BENCHMARK(BM_CircuitLineOrder)->Arg(100000)->Unit(kMs);
 BENCHMARK(BM_PeakMemory)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(kMs);
 
 BENCHMARK_TEMPLATE(BM_InputOrder, false)->Name("BM_InputOrder/fast")->Arg(10000)->Unit(kMs);

@@ -73,6 +73,7 @@ public:
         QFont small = font();
         small.setPixelSize(10);
         axisX_->setLabelsFont(small);
+        axisX_->setTitleFont(small);
         axisY_->setLabelsFont(small);
         axisY_->setTitleFont(small);
         chart_->addAxis(axisX_, Qt::AlignBottom);
@@ -99,8 +100,14 @@ public:
         const QString name = qs(p.panel.empty() ? std::string("(盤名なし)") : p.panel);
         const QString title = name + "  " + qs(check::formatPercent(b.percent)) + "%/" +
                               qs(formatGeneral(b.limit)) + "% " + verdict;
-        if (title == title_ && categories == axisX_->categories() && values == values_) return;
+        // Under the bars: the system and what decided it (the TR's name or the entries).
+        const QString system = qs(check::wiringText(b.wiring)) + QString::fromUtf8("：") + qs(p.system.basis);
+        if (title == title_ && system == axisX_->titleText() && categories == axisX_->categories() &&
+            values == values_)
+            return;
         title_ = title;
+        axisX_->setTitleText(system);
+        setToolTip(system);
         values_ = values;
         chart_->setTitle(title);
         chart_->setTitleBrush(b.over ? kOverColor : palette().color(QPalette::WindowText));

@@ -7,7 +7,8 @@
 #
 # BASE_BUILD and NEW_BUILD are build folders holding vantrel-cli (and bench/vantrel_bench
 # for the generated projects). SIZES defaults to "1000 10000 100000"; 0 leaves generated
-# projects out. Extra project files can be given in COMPARE_PROJECTS (space-separated).
+# projects out; a size ending in s ("100000s") generates with --short-lists (every list
+# position below 10). Extra project files can be given in COMPARE_PROJECTS (space-separated).
 # Prints one line per difference and exits 1 when any output differs.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,11 @@ work=$(mktemp -d); [ -n "${COMPARE_KEEP:-}" ] && echo "outputs in $work"; [ -n "
 projects=("$PWD/examples/sample.kdt")
 for n in "${sizes[@]}"; do
     [ "$n" = 0 ] && continue
+    if [ "${n%s}" != "$n" ]; then
+        "$new/bench/vantrel_bench" --write-project "${n%s}" "$work/short${n%s}.kdt" --short-lists >/dev/null
+        projects+=("$work/short${n%s}.kdt")
+        continue
+    fi
     "$new/bench/vantrel_bench" --write-project "$n" "$work/gen$n.kdt" >/dev/null
     projects+=("$work/gen$n.kdt")
 done

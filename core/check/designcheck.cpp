@@ -86,20 +86,23 @@ struct Circuit {
     bool typesDiffer = false, voltagesDiffer = false;
 };
 
-// The entries of one TR ordinal and panel ordinal, and the panel group they belong to.
+// The entries of one TR ordinal and panel ordinal: one panel, as the panel load list groups it.
 struct Pair {
     CellId tr, panel;
     PhaseLoads loads;
     int entries = 0, unknownVa = 0;
-    int at100 = 0, uvw = 0;  // R-S and S-T entries at 100 V, and UVW entries
+    int at100 = 0;       // R-S and S-T entries at 100 V
+    int threePhase = 0;  // entries that show a three-phase supply (see showsThreePhase)
+    WiringEvidence seen{};
     int head = 0, tail = 0;  // its rows, chained through nextInPair_
     int group = -1;
 };
 
+// A panel as the check reports it, made from its Pair.
 struct Group {
-    std::string key;  // TR ordinal + panel ordinal, the panel load list's group key
     PanelBalance balance;
-    int at100 = 0, uvw = 0;  // as in Pair
+    int at100 = 0, threePhase = 0;  // as in Pair
+    WiringEvidence seen{};
     std::vector<int> pairs;
 };
 
@@ -125,6 +128,11 @@ std::optional<Phase> phaseOfCircuitNumber(const std::string& number) {
         return std::nullopt;
     if (number.size() >= 2 && number[0] == '2') return kRT;
     return (number.back() - '0') % 2 == 1 ? kRS : kST;
+}
+
+// An entry only a three-phase three-wire supply feeds: UVW, 440 V, or R-S or S-T at 200 V.
+bool showsThreePhase(Phase phase, std::optional<double> volts) {
+    return phase == kUVW || volts == 440.0 || ((phase == kRS || phase == kST) && volts == 200.0);
 }
 
 // Orders `order` (indices into `key`) by key, keeping the order of equal keys.
@@ -220,7 +228,6 @@ private:
                     break;
                 case kUVW:
                     pair.loads.uvw += v.value;
-                    pair.loads.hasUvwLine = true;
                     break;
                 case kNoPhase:
                     break;
@@ -232,9 +239,15 @@ private:
             else
                 nextInPair_[pair.tail] = r;
             pair.tail = r;
-            if (phase == kUVW) ++pair.uvw;
-            if ((phase == kRS || phase == kST) && numbers_.volts(t_.id(pk::voltage, r)) == 100.0)
-                ++pair.at100;
+            const std::optional<double> volts = numbers_.volts(t_.id(pk::voltage, r));
+            if ((phase == kRS || phase == kST) && volts == 100.0) ++pair.at100;
+            if (phase == kUVW) {
+                ++pair.seen.uvw;
+                if (v.value > 0) ++pair.seen.uvwWithLoad;
+            }
+            if (volts == 440.0) ++pair.seen.at440;
+            if ((phase == kRS || phase == kST) && volts == 200.0) ++pair.seen.lineToLine;
+            if (showsThreePhase(phase, volts)) ++pair.threePhase;
 
             // The circuit check leaves out entries without a panel ordinal.
             if (t_.emptyAt(pk::panel_no, r)) continue;
@@ -276,40 +289,31 @@ private:
         return best;
     }
 
-    // Pairs whose ordinals read the same when joined form one panel, as in the panel load list.
+    // Each TR ordinal and panel ordinal is one panel, as in the panel load list.
     void makeGroups() {
-        std::unordered_map<std::string, int> groupOf;
+        groups_.reserve(pairs_.size());
         for (Pair& pair : pairs_) {
-            std::string key = textOf(pair.tr) + textOf(pair.panel);
-            auto [it, fresh] = groupOf.try_emplace(key, int(groups_.size()));
-            if (fresh) {
-                Group g;
-                g.key = std::move(key);
-                g.balance.tr = listName(textOf(pair.tr), ws_.trList);
-                g.balance.panel = listName(textOf(pair.panel), ws_.panelList);
-                groups_.push_back(std::move(g));
-            }
-            pair.group = it->second;
-            PanelBalance& into = groups_[it->second].balance;
-            into.loads.rs += pair.loads.rs;
-            into.loads.st += pair.loads.st;
-            into.loads.rt += pair.loads.rt;
-            into.loads.uvw += pair.loads.uvw;
-            into.loads.hasUvwLine |= pair.loads.hasUvwLine;
-            into.entries += pair.entries;
-            into.unknownVa += pair.unknownVa;
-            Group& g = groups_[it->second];
+            pair.group = int(groups_.size());
+            Group& g = groups_.emplace_back();
+            g.balance.tr = listName(textOf(pair.tr), ws_.trList);
+            g.balance.panel = listName(textOf(pair.panel), ws_.panelList);
+            g.balance.loads = pair.loads;
+            g.balance.entries = pair.entries;
+            g.balance.unknownVa = pair.unknownVa;
+            g.balance.system = chooseWiring(g.balance.tr, pair.seen);
+            g.balance.balance = balanceOf(pair.loads, g.balance.system.wiring);
             g.pairs.push_back(int(&pair - pairs_.data()));
-            g.uvw += pair.uvw;
-            g.at100 += pair.at100;
+            g.threePhase = pair.threePhase;
+            g.at100 = pair.at100;
+            g.seen = pair.seen;
         }
-        for (Group& g : groups_) g.balance.balance = balanceOf(g.balance.loads);
     }
 
     const Group& groupOfRow(int r) const { return groups_[pairs_[rowPair_[r]].group]; }
 
-    // The rank of each text of a column among the rows with warnings, by the collation.
-    IdMap<int> columnRanks(int col) const {
+    // The rank of each text of a column among the rows with warnings: by the collation, or
+    // as list positions (ordinals).
+    IdMap<int> columnRanks(int col, bool ordinal = false) const {
         IdMap<int> seen;
         std::vector<CellId> ids;
         for (const Warning& w : items_) {
@@ -320,7 +324,7 @@ private:
         }
         std::vector<std::string_view> texts;
         for (CellId id : ids) texts.push_back(textOf(id));
-        const std::vector<int> ranks = collationRanks(texts);
+        const std::vector<int> ranks = ordinal ? ordinalRanks(texts) : collationRanks(texts);
         IdMap<int> rankOf;
         for (std::size_t i = 0; i < ids.size(); ++i) rankOf.get(ids[i], [&](CellId) { return ranks[i]; });
         return rankOf;
@@ -340,19 +344,20 @@ private:
     }
 
     void panelWarnings(const Group& g) {
-        if (g.at100 > 0 && g.uvw > 0) {
-            // Single-phase 100 V loads and three-phase loads on one panel: one of the two
-            // sides is wrong; the line points at the first entry of the smaller side.
-            const bool uvwFewer = g.uvw <= g.at100;
+        const WiringChoice& system = g.balance.system;
+        if (system.wiring == Wiring::ThreePhase3W && !system.byTrName && g.at100 > 0) {
+            // Single-phase 100 V loads on a panel its other entries show three-phase: one of
+            // the two sides is wrong; the line points at the first entry of the smaller side.
+            const bool threeFewer = g.threePhase <= g.at100;
             const int row = firstEntry(g, [&](int r) {
                 const Phase phase = phaseOf(t_.id(pk::circuit_type, r));
-                return uvwFewer
-                           ? phase == kUVW
-                           : (phase == kRS || phase == kST) && numbers_.volts(t_.id(pk::voltage, r)) == 100.0;
+                const std::optional<double> volts = numbers_.volts(t_.id(pk::voltage, r));
+                return threeFewer ? showsThreePhase(phase, volts)
+                                  : (phase == kRS || phase == kST) && volts == 100.0;
             });
             add(Kind::PhaseVoltage, row,
-                intern("100V の負荷と UVW相 の負荷が同じ盤にあります（100V " + std::to_string(g.at100) +
-                       "件, UVW相 " + std::to_string(g.uvw) + "件）"));
+                intern("100V の負荷と三相3線の負荷が同じ盤にあります（100V " + std::to_string(g.at100) +
+                       "件, " + evidenceText(g.seen, ", ") + "）"));
         }
         const Balance& b = g.balance.balance;
         if (!b.over) return;
@@ -388,7 +393,9 @@ private:
         } else if (volts && phase != kNoPhase) {
             phaseVoltage(r, phase, *volts, typeId, voltageId);
         }
-        if (phase == kRS || phase == kST || phase == kRT) {
+        // Circuit numbers tell the phase only on a single-phase three-wire panel.
+        if ((phase == kRS || phase == kST || phase == kRT) &&
+            groupOfRow(r).balance.system.wiring == Wiring::SinglePhase3W) {
             const CellId circuitId = t_.id(pk::circuit_no, r);
             const auto expected = phaseOfCircuitNumber(textOf(circuitId));
             if (expected && *expected != phase)
@@ -414,28 +421,39 @@ private:
         if (t_.emptyAt(pk::circuit_no, r)) add(Kind::LeftOut, r, fixed_.noCircuit);
     }
 
-    // A phase that does not go with the voltage. 100 V is R-S or S-T of a single-phase
-    // three-wire panel; R-S and S-T at 200 or 440 V are line-to-line loads, which only a
-    // three-phase panel has; a single-phase panel has no 440 V at all. (100 V loads on a
-    // panel with UVW loads are one warning per panel: see panelWarnings.)
+    // A phase that does not go with the voltage or with the panel's system. 100 V is R-S or
+    // S-T of a single-phase three-wire panel; R-S and S-T at 200 or 440 V are line-to-line
+    // loads, which only a three-phase panel has; a single-phase panel has no 440 V and no UVW,
+    // a three-phase one no 100 V. Entries that decided the system cannot contradict it: these
+    // lines follow a system the TR's name states. (100 V loads on a panel that other entries
+    // show three-phase are one warning per panel: see panelWarnings.)
     void phaseVoltage(int r, Phase phase, double volts, CellId typeId, CellId voltageId) {
-        const Wiring wiring = groupOfRow(r).balance.balance.wiring;
+        const WiringChoice& system = groupOfRow(r).balance.system;
+        const Wiring wiring = system.wiring;
         const std::string mismatch =
             std::string(kCircuitTypes[phase]) + " と " + voltsText(voltageId) + " が合いません";
+        const bool rsOrSt = phase == kRS || phase == kST;
         if (volts == 100 && (phase == kRT || phase == kUVW)) {
             add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 10, [&] {
                     return mismatch +
                            (phase == kRT ? "（R-T相 は 200V です）" : "（UVW相 は 200V か 440V です）");
                 }));
-        } else if ((volts == 200 || volts == 440) && (phase == kRS || phase == kST) &&
-                   wiring == Wiring::SinglePhase3W) {
+        } else if ((volts == 200 || volts == 440) && rsOrSt && wiring == Wiring::SinglePhase3W) {
             add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 11, [&] {
                     return mismatch + "（単相3線の盤では " + std::string(kCircuitTypes[phase]) +
                            " は 100V です）";
                 }));
+        } else if (phase == kUVW && wiring == Wiring::SinglePhase3W) {
+            add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 13, [&] {
+                    return mismatch + "（単相3線の盤に UVW相 はありません）";
+                }));
         } else if (volts == 440 && phase == kRT && wiring == Wiring::SinglePhase3W) {
             add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 12, [&] {
                     return mismatch + "（単相3線の盤に 440V はありません）";
+                }));
+        } else if (volts == 100 && rsOrSt && wiring == Wiring::ThreePhase3W && system.byTrName) {
+            add(Kind::PhaseVoltage, r, memo(typeId, voltageId, 14, [&] {
+                    return mismatch + "（三相3線の盤に 100V はありません）";
                 }));
         }
     }
@@ -493,15 +511,23 @@ private:
         items_.back().amperes = amperes;
     }
 
-    // Orders the panels as the panel load list does, and the warnings by panel, circuit
-    // number, place ordinal and symbol (each ranked by the collation over its distinct
-    // texts), then by kind and row.
+    // Orders the panels as the panel load list does, and the warnings as the take-off's
+    // automatic order: by panel, circuit number, place ordinal and symbol (each ranked over
+    // its distinct texts), then by kind and row.
     CheckResult finish() {
         CheckResult result;
-        std::vector<std::string> panelKeys;
-        for (const Group& g : groups_) panelKeys.push_back(g.key);
+        // Panels by TR ordinal, then panel ordinal, each as a list position.
+        std::vector<std::string_view> trs, panels;
+        for (const Pair& pair : pairs_) {
+            trs.push_back(textOf(pair.tr));
+            panels.push_back(textOf(pair.panel));
+        }
+        const std::vector<int> trRank = ordinalRanks(trs), panelRank = ordinalRanks(panels);
+        std::vector<int> panelOrder(groups_.size());
+        std::iota(panelOrder.begin(), panelOrder.end(), 0);
+        countingSort(panelOrder, panelRank);
+        countingSort(panelOrder, trRank);
         std::vector<int> groupPlace(groups_.size());
-        const std::vector<int> panelOrder = collationOrder(panelKeys);
         for (std::size_t i = 0; i < panelOrder.size(); ++i) {
             result.panels.push_back(groups_[std::size_t(panelOrder[i])].balance);
             groupPlace[std::size_t(panelOrder[i])] = int(i);
@@ -510,7 +536,7 @@ private:
         // Each panel line and each entry with warnings is a slot; slots are ordered by panel,
         // circuit number (0 for a panel line, before its entries), place, symbol and row with
         // counting sorts from the last key to the first, then the warnings by slot and kind.
-        IdMap<int> circuitRank = columnRanks(pk::circuit_no), placeRank = columnRanks(pk::place_no),
+        IdMap<int> circuitRank = columnRanks(pk::circuit_no), placeRank = columnRanks(pk::place_no, true),
                    symbolRank = columnRanks(pk::symbol);
         const auto ranked = [](CellId) { return 0; };  // every id of these rows has its rank
         std::vector<int> slotOfRow(std::size_t(n_) + 1, -1), itemSlot(items_.size());
@@ -627,15 +653,15 @@ std::string describe(const Warning& warning) {
 std::string checkText(const CheckResult& result, std::string_view lineEnd) {
     std::string out;
     appendRow(out,
-              {"TR", "盤名称", "方式", "R-S相(VA)", "S-T相(VA)", "R-T相(VA)", "UVW相(VA)", "合計(VA)",
-               "不平衡率(%)", "限度(%)", "判定", "容量不明(件)"},
+              {"TR", "盤名称", "方式", "方式の根拠", "R-S相(VA)", "S-T相(VA)", "R-T相(VA)", "UVW相(VA)",
+               "合計(VA)", "不平衡率(%)", "限度(%)", "判定", "容量不明(件)"},
               lineEnd);
     for (const PanelBalance& p : result.panels) {
         const Balance& b = p.balance;
         appendRow(out,
-                  {p.tr, p.panel, wiringText(b.wiring), formatGeneral(p.loads.rs), formatGeneral(p.loads.st),
-                   formatGeneral(p.loads.rt), formatGeneral(p.loads.uvw), formatGeneral(b.total),
-                   formatPercent(b.percent), formatGeneral(b.limit),
+                  {p.tr, p.panel, wiringText(b.wiring), p.system.basis, formatGeneral(p.loads.rs),
+                   formatGeneral(p.loads.st), formatGeneral(p.loads.rt), formatGeneral(p.loads.uvw),
+                   formatGeneral(b.total), formatPercent(b.percent), formatGeneral(b.limit),
                    !b.percent ? "—"
                    : b.over   ? "超過"
                               : "適合",

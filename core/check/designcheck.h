@@ -47,10 +47,11 @@ struct Warning {
 // ブレーカー以上が必要です。（25 A）"). Made on demand: a list shows a few lines at a time.
 std::string describe(const Warning& warning);
 
-// One panel as the panel load list groups it: TR ordinal and panel ordinal as one text.
+// One panel as the panel load list groups it: one TR ordinal and one panel ordinal.
 struct PanelBalance {
     std::string tr, panel;  // names from the TR and panel lists, as the panel load list shows them
     PhaseLoads loads;
+    WiringChoice system;  // its system and what decided it; the balance is figured for it
     Balance balance;
     int entries = 0;
     int unknownVa = 0;  // entries whose total VA is "不明" or not a number, counted as 0
@@ -58,8 +59,9 @@ struct PanelBalance {
 
 struct CheckResult {
     std::vector<PanelBalance> panels;  // in the panel load list's order
-    // In take-off order: panels as in the panel load list, then circuit number, place
-    // ordinal and symbol, each by the take-off's collation; an entry's warnings by kind.
+    // In take-off order: panels as in the panel load list, then circuit number (by the
+    // take-off's collation), place ordinal (as a number) and symbol (by the collation); an
+    // entry's warnings by kind.
     std::vector<Warning> warnings;
     bool overLimit = false;  // any warning over a limit
 };

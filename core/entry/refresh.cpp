@@ -103,14 +103,11 @@ void form1::Button27Click(MainState& ws) {
         if (t.emptyAt(pk::circuit_name, r)) setName(r, t.id(pk::place, r));
     }
 
-    // Only rows of the same key (panel name followed by circuit number, no separator) meet
-    // in the passes below, so each key's rows are handled on their own, in table order, keys
-    // in the order they first appear. A (panel, circuit) pair of ids is turned into its key
-    // text once; different pairs with the same text ("L-1"+"12", "L-11"+"2") share a group.
+    // Only rows of one circuit (the same panel name and the same circuit number) meet in the
+    // passes below, so each circuit's rows are handled on their own, in table order, circuits
+    // in the order they first appear.
     std::unordered_map<std::uint64_t, int> groupOfPair;
-    std::unordered_map<std::string, int> groupOfKey;
     groupOfPair.reserve(std::size_t(n) / 2);
-    groupOfKey.reserve(std::size_t(n) / 2);
     std::vector<int> groupOf(std::size_t(n) + 1);
     std::vector<int> size;
     // The entries of a circuit mostly follow one another: the row before's pair is checked first.
@@ -119,13 +116,8 @@ void form1::Button27Click(MainState& ws) {
     for (int r = 1; r <= n; ++r) {
         const std::uint64_t pair = std::uint64_t(t.id(pk::panel_name, r)) << 32 | t.id(pk::circuit_no, r);
         if (pair != lastPair) {
-            auto [it, added] = groupOfPair.try_emplace(pair, 0);
-            if (added) {
-                auto [key, newKey] = groupOfKey.try_emplace(
-                    t.cell(pk::panel_name, r) + t.cell(pk::circuit_no, r), int(size.size()));
-                if (newKey) size.push_back(0);
-                it->second = key->second;
-            }
+            auto [it, added] = groupOfPair.try_emplace(pair, int(size.size()));
+            if (added) size.push_back(0);
             lastPair = pair;
             lastGroup = it->second;
         }

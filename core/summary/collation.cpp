@@ -57,6 +57,38 @@ bool isPlainAlnum(std::string_view text) {
     });
 }
 
+// A list position prepared for comparing: its kind, the digits of a number without leading
+// zeros, the collation key of any other text.
+struct OrdinalKey {
+    enum Kind { Empty, Number, Text } kind;
+    std::string_view digits;
+    std::string collated;
+    std::string_view text;
+};
+
+OrdinalKey ordinalKey(std::string_view text) {
+    if (text.empty() || text == " ") return {OrdinalKey::Empty, {}, {}, text};
+    if (std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+        const std::size_t zeros = std::min(text.find_first_not_of('0'), text.size());
+        return {OrdinalKey::Number, text.substr(zeros), {}, text};
+    }
+    return {OrdinalKey::Text, {}, collationKey(text), text};
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+int compareOrdinalKeys(const OrdinalKey& a, const OrdinalKey& b) {
+    if (a.kind != b.kind) return a.kind < b.kind ? -1 : 1;
+    if (a.kind == OrdinalKey::Number) {
+        if (a.digits.size() != b.digits.size()) return a.digits.size() < b.digits.size() ? -1 : 1;
+        if (const int c = a.digits.compare(b.digits)) return sign(c);
+    } else if (a.kind == OrdinalKey::Text) {
+        if (const int c = a.collated.compare(b.collated)) return sign(c);
+    }
+    if (a.text.size() != b.text.size()) return a.text.size() < b.text.size() ? -1 : 1;
+    return sign(a.text.compare(b.text));
+}
+
 }  // namespace
 
 std::string collationKey(std::string_view utf8) {
@@ -113,6 +145,28 @@ std::vector<int> collationRanks(const std::vector<std::string_view>& texts) {
     for (std::size_t k = 0; k < entries.size(); ++k) {
         if (k == 0 || sortKeys[entries[k].index] != sortKeys[entries[k - 1].index]) ++r;
         rank[entries[k].index] = r;
+    }
+    return rank;
+}
+
+int compareOrdinals(std::string_view a, std::string_view b) {
+    return compareOrdinalKeys(ordinalKey(a), ordinalKey(b));
+}
+
+std::vector<int> ordinalRanks(const std::vector<std::string_view>& texts) {
+    std::vector<OrdinalKey> keys;
+    keys.reserve(texts.size());
+    for (std::string_view t : texts) keys.push_back(ordinalKey(t));
+    std::vector<int> order(texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return compareOrdinalKeys(keys[std::size_t(a)], keys[std::size_t(b)]) < 0;
+    });
+    std::vector<int> rank(texts.size());
+    int r = -1;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || texts[std::size_t(order[k])] != texts[std::size_t(order[k - 1])]) ++r;
+        rank[std::size_t(order[k])] = r;
     }
     return rank;
 }

@@ -20,6 +20,16 @@ int collate(std::string_view a, std::string_view b);
 // run 0, 1, 2 ... without gaps.
 std::vector<int> collationRanks(const std::vector<std::string_view>& texts);
 
+// The order of list positions (the TR, panel and place ordinals of the take-off): empty
+// ("" before " ") first, then decimal numbers by value ("2" before "10"; "01" just after
+// "1"), then any other text by the collation and, where that ties, byte by byte. Two
+// different texts never compare equal, so rows of one position always stand together.
+int compareOrdinals(std::string_view a, std::string_view b);
+
+// The rank of each text in the order of compareOrdinals: equal texts share a rank, ranks run
+// 0, 1, 2 ... without gaps.
+std::vector<int> ordinalRanks(const std::vector<std::string_view>& texts);
+
 // The order that sorts `keys` ascending by the collation; keys that collate equal keep
 // their relative order. result[k] is the index of the key that goes to place k.
 std::vector<int> collationOrder(const std::vector<std::string>& keys);

@@ -1,6 +1,8 @@
 #include "summary/ordering.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,51 +17,107 @@ namespace vantrel {
 
 namespace {
 
-// Six key columns by view mode: place summary, load-type summary, everything else.
-std::array<int, 6> keyColumns(ViewMode sousa) {
+// One field of a composite key: a list position (TR, panel or place ordinal) compared by
+// compareOrdinals, or a text compared by the collation.
+struct KeyField {
+    int col;
+    bool ordinal;
+};
+
+constexpr KeyField kTr{pk::tr_no, true}, kPanel{pk::panel_no, true}, kPlace{pk::place_no, true},
+    kCircuit{pk::circuit_no, false}, kSymbol{pk::symbol, false}, kDivision{pk::division, false};
+
+// The fields of the take-off's order by view mode and pickup order. The place order puts
+// the fourth and fifth fields in front; a symbol that closes a key twice is one field.
+std::vector<KeyField> keyFields(ViewMode sousa, bool placeOrder) {
     if (sousa == ViewMode::Place)
-        return {pk::division, pk::place_no, pk::symbol, pk::tr_no, pk::panel_no, pk::circuit_no};
-    if (sousa == ViewMode::Type)
-        return {pk::registry_no, pk::registry_no, pk::registry_no,
-                pk::registry_no, pk::registry_no, pk::registry_no};
-    return {pk::tr_no, pk::panel_no, pk::circuit_no, pk::place_no, pk::symbol, pk::symbol};
+        return placeOrder ? std::vector{kTr, kPanel, kDivision, kPlace, kSymbol, kCircuit}
+                          : std::vector{kDivision, kPlace, kSymbol, kTr, kPanel, kCircuit};
+    return placeOrder ? std::vector{kPlace, kSymbol, kTr, kPanel, kCircuit}
+                      : std::vector{kTr, kPanel, kCircuit, kPlace, kSymbol};
 }
 
-// The stable collation order of rows first..last by the concatenated texts of `cols`. Rows
-// with the same cell ids share one key text, built once.
-template <std::size_t N>
-std::vector<int> orderRowsByKey(const Table& t, int first, int last, const std::array<int, N>& cols) {
-    struct IdsHash {
-        std::size_t operator()(const std::array<CellId, N>& k) const {
-            std::size_t h = 0;
-            for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
-            return h;
-        }
-    };
-    const int n = last - first + 1;
-    std::unordered_map<std::array<CellId, N>, int, IdsHash> distinct;
-    distinct.reserve(std::size_t(n));
+constexpr std::size_t kMaxFields = 6;
+using FieldIds = std::array<CellId, kMaxFields>;  // unused fields hold 0
+
+struct IdsHash {
+    std::size_t operator()(const FieldIds& k) const {
+        std::size_t h = 0;
+        for (CellId id : k) h = (h ^ id) * 0x9E3779B97F4A7C15ull + (h >> 29);
+        return h;
+    }
+};
+
+// Rows first..last placed by the rank of their key, keeping the order of equal keys.
+std::vector<int> placeByRank(int first, const std::vector<int>& keyOf, const std::vector<int>& rank) {
+    const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
+    std::vector<int> start(std::size_t(ranks) + 1, 0);
+    for (int k : keyOf) ++start[std::size_t(rank[std::size_t(k)]) + 1];
+    for (int k = 0; k < ranks; ++k) start[std::size_t(k) + 1] += start[std::size_t(k)];
+    std::vector<int> order(keyOf.size());
+    for (std::size_t i = 0; i < keyOf.size(); ++i)
+        order[std::size_t(start[std::size_t(rank[std::size_t(keyOf[i])])]++)] = first + int(i);
+    return order;
+}
+
+// The stable order of rows first..last by `fields`, compared one after another. Rows with
+// the same cell ids share one key; each field ranks its distinct texts once, and the
+// distinct keys are sorted by those ranks.
+std::vector<int> orderRowsByFields(const Table& t, int first, int last, const std::vector<KeyField>& fields) {
+    const std::size_t n = std::size_t(last - first + 1), width = fields.size();
+    std::unordered_map<FieldIds, int, IdsHash> distinct;
+    distinct.reserve(n);
     std::vector<int> keyOf(n);
+    std::vector<FieldIds> keys;
+    FieldIds ids{};
+    for (int r = first; r <= last; ++r) {
+        for (std::size_t k = 0; k < width; ++k) ids[k] = t.id(fields[k].col, r);
+        auto [it, fresh] = distinct.try_emplace(ids, int(keys.size()));
+        if (fresh) keys.push_back(ids);
+        keyOf[std::size_t(r - first)] = it->second;
+    }
+    // The rank of each key's text in each field, stored in place of its id.
+    std::vector<std::array<int, kMaxFields>> ranks(keys.size());
+    for (std::size_t k = 0; k < width; ++k) {
+        std::unordered_map<CellId, int> textIndex;
+        std::vector<std::string_view> texts;
+        for (std::size_t d = 0; d < keys.size(); ++d) {
+            auto [it, fresh] = textIndex.try_emplace(keys[d][k], int(texts.size()));
+            if (fresh) texts.push_back(textOf(it->first));
+            ranks[d][k] = it->second;
+        }
+        const std::vector<int> rank = fields[k].ordinal ? ordinalRanks(texts) : collationRanks(texts);
+        for (auto& r : ranks) r[k] = rank[std::size_t(r[k])];
+    }
+    std::vector<int> byKey(keys.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int a, int b) { return ranks[std::size_t(a)] < ranks[std::size_t(b)]; });
+    std::vector<int> keyRank(keys.size());
+    int rank = -1;
+    for (std::size_t i = 0; i < byKey.size(); ++i) {
+        if (i == 0 || ranks[std::size_t(byKey[i])] != ranks[std::size_t(byKey[i - 1])]) ++rank;
+        keyRank[std::size_t(byKey[i])] = rank;
+    }
+    return placeByRank(first, keyOf, keyRank);
+}
+
+// The stable collation order of rows first..last by the text of `col` repeated `times`
+// times: the load-type summary's key, the registry number six times over.
+std::vector<int> orderRowsByRepeatedText(const Table& t, int first, int last, int col, int times) {
+    std::unordered_map<CellId, int> distinct;
+    std::vector<int> keyOf(std::size_t(last - first + 1));
     std::vector<std::string> keys;
     for (int r = first; r <= last; ++r) {
-        std::array<CellId, N> ids;
-        for (std::size_t k = 0; k < N; ++k) ids[k] = t.id(cols[k], r);
-        auto [it, fresh] = distinct.try_emplace(ids, int(keys.size()));
+        auto [it, fresh] = distinct.try_emplace(t.id(col, r), int(keys.size()));
         if (fresh) {
             std::string& key = keys.emplace_back();
-            for (CellId id : ids) key += textOf(id);
+            for (int k = 0; k < times; ++k) key += t.cell(col, r);
         }
-        keyOf[r - first] = it->second;
+        keyOf[std::size_t(r - first)] = it->second;
     }
     const std::vector<std::string_view> views(keys.begin(), keys.end());
-    const std::vector<int> rank = collationRanks(views);
-    const int ranks = rank.empty() ? 0 : *std::max_element(rank.begin(), rank.end()) + 1;
-    std::vector<int> start(ranks + 1, 0);
-    for (int k : keyOf) ++start[rank[k] + 1];
-    for (int k = 0; k < ranks; ++k) start[k + 1] += start[k];
-    std::vector<int> order(n);
-    for (int i = 0; i < n; ++i) order[start[rank[keyOf[i]]]++] = first + i;
-    return order;
+    return placeByRank(first, keyOf, collationRanks(views));
 }
 
 // The input-order key of pickup row r, compared as a whole: the used rows (1..st2_count)
@@ -100,18 +158,24 @@ LastOrdering& lastOrdering() {
 
 }  // namespace
 
-// Orders pickup rows 1..st2_count by the composite key of the view mode and pickup order;
-// rows after st2_count are not touched.
+// Orders pickup rows 1..st2_count by the key of the view mode and pickup order, field by
+// field; rows after st2_count are not touched.
 void form1::Button28Click(MainState& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
-    const auto c = keyColumns(ws.sousa);
-    // The place order puts c4 c5 in front; every other caption orders automatically.
-    const std::array<int, 6> cols =
-        ws.Button4Caption == kOrderPlace ? std::array<int, 6>{c[3], c[4], c[0], c[1], c[2], c[5]} : c;
+    // Every caption but the place order orders automatically.
+    const bool placeOrder = ws.Button4Caption == kOrderPlace;
+    std::vector<int> cols{pk::registry_no};
+    std::vector<KeyField> fields;
+    if (ws.sousa != ViewMode::Type) {
+        fields = keyFields(ws.sousa, placeOrder);
+        cols.clear();
+        for (const KeyField& f : fields) cols.push_back(f.col);
+    }
     LastOrdering& done = lastOrdering();
     if (done.unchanged(t, ws.st2_count, cols.data(), cols.size())) return;
-    t.permuteRows(1, orderRowsByKey(t, 1, ws.st2_count, cols));
+    t.permuteRows(1, fields.empty() ? orderRowsByRepeatedText(t, 1, ws.st2_count, pk::registry_no, 6)
+                                    : orderRowsByFields(t, 1, ws.st2_count, fields));
     for (int r = 1; r <= ws.st2_count; ++r)
         if (t.id(pk::no, r) != summary::numberId(r)) t.setId(pk::no, r, summary::numberId(r));
     done.remember(t, ws.st2_count, cols.data(), cols.size());
@@ -140,8 +204,8 @@ void form1::Button15Click(MainState& ws) {
 void form1::Button29Click(MainState& ws) {
     if (ws.st3_count <= 0) return;
     Table& t = ws.StringGrid3;
-    t.permuteRows(
-        1, orderRowsByKey(t, 1, ws.st3_count, std::array<int, 3>{cc::tr_no, cc::panel_no, cc::circuit_no}));
+    t.permuteRows(1, orderRowsByFields(t, 1, ws.st3_count,
+                                       {{cc::tr_no, true}, {cc::panel_no, true}, {cc::circuit_no, false}}));
 }
 
 }  // namespace vantrel

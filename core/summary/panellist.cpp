@@ -64,8 +64,8 @@ void form1::Button13Click(MainState& ws) {
     if (allTypes) ws.ComboBox1.text = "負荷種別";
 }
 
-// Copies the work rows into the panel table, leaving room for each panel's totals: the
-// group key is TR ordinal + panel ordinal as one text.
+// Copies the work rows into the panel table, leaving room for each panel's totals: a panel
+// is a run of rows with the same TR ordinal and the same panel ordinal.
 void form1::Button21Click(MainState& ws) {
     const Table& w = ws.StringGrid3;
     Table& t = ws.StringGrid4;
@@ -85,8 +85,8 @@ void form1::Button21Click(MainState& ws) {
         }
         ++target;
         t.copyRowFrom(target, w, r);
-        if (!summary::concatEqual(w.id(pl::tr_no, r), w.id(pl::panel_no, r), w.id(pl::tr_no, r + 1),
-                                  w.id(pl::panel_no, r + 1))) {
+        if (w.id(pl::tr_no, r) != w.id(pl::tr_no, r + 1) ||
+            w.id(pl::panel_no, r) != w.id(pl::panel_no, r + 1)) {
             t.setId(kTotalLabelColumn, target + 2, label);
             needed = std::max(needed, target + 2);
             target += 7;

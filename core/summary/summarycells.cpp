@@ -96,17 +96,6 @@ void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> s
     }
 }
 
-bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2) {
-    if (a1 == b1 && a2 == b2) return true;
-    const std::string& x1 = textOf(a1);
-    const std::string& x2 = textOf(a2);
-    const std::string& y1 = textOf(b1);
-    const std::string& y2 = textOf(b2);
-    if (x1.size() + x2.size() != y1.size() + y2.size()) return false;
-    std::string x = x1 + x2;
-    return x.compare(0, y1.size(), y1) == 0 && x.compare(y1.size(), std::string::npos, y2) == 0;
-}
-
 std::string readFilter(std::string& boxText, std::string_view placeholder, std::string_view all) {
     if (boxText == placeholder) boxText = std::string(all);
     return boxText;

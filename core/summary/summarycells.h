@@ -81,9 +81,6 @@ struct RowChains;
 // (each a CellSum; `vaCol` is the total VA column among them), and empties the later rows.
 void mergeChains(Table& t, const RowChains& chains, std::initializer_list<int> sumCols, int vaCol);
 
-// True when a1+a2 and b1+b2 are the same text (keys concatenated without a separator).
-bool concatEqual(CellId a1, CellId a2, CellId b1, CellId b2);
-
 // Reads a filter box: replaces its placeholder by the "no filter" text and returns the text.
 std::string readFilter(std::string& boxText, std::string_view placeholder, std::string_view all);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -99,10 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
              {{pk::circuit_type, "R-T相"}},
              {{Kind::PhaseVoltage, 4}, {Kind::CircuitNumber, 4}},
              "R-T相 と 100V が合いません"},
-        Case{"R-S at 200 V on a single-phase panel",
+        // A 200 V R-S entry makes L-1 three-phase: 500 ÷ (2500 ÷ 3) = 60 %, and one line for
+        // the panel on the first entry of the smaller side (the 200 V one).
+        Case{"R-S at 200 V among 100 V loads",
              {{pk::voltage, "200"}},
-             {{Kind::PhaseVoltage, 4}},
-             "単相3線の盤では R-S相 は 100V"},
+             {{Kind::Imbalance, 1}, {Kind::PhaseVoltage, 4}},
+             "設備不平衡率 60.0% が限度 30% を超えています（三相3線"},
         Case{"unknown phase", {{pk::circuit_type, "RS"}}, {{Kind::PhaseVoltage, 4}}, "「RS」は"},
         Case{"voltage not a number",
              {{pk::voltage, "1OO"}},
@@ -121,9 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
              {{Kind::CircuitMismatch, 1}, {Kind::CircuitMismatch, 4}, {Kind::CircuitNumber, 4}},
              "※相を確認してください。"},
         Case{"other voltage on the same circuit",
-             {{pk::circuit_no, "1"}, {pk::voltage, "200"}},
-             {{Kind::CircuitMismatch, 1}, {Kind::CircuitMismatch, 4}, {Kind::PhaseVoltage, 4}},
+             {{pk::circuit_no, "21"}, {pk::circuit_type, "R-T相"}},
+             {{Kind::CircuitMismatch, 3}, {Kind::CircuitMismatch, 4}, {Kind::PhaseVoltage, 4}},
              "※電圧を確認してください。"},
+        Case{"even number on R-S on a three-phase panel",
+             toP1({{pk::circuit_no, "4"}, {pk::voltage, "200"}}),
+             {},
+             ""},
         // 3500 − 1000 on 5000 ÷ 2 is 100 %; 2500 VA at 100 V draws 25 A.
         Case{"breaker and imbalance",
              {{pk::total_va, "2500"}},
@@ -133,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"100 V loads and UVW loads on one panel",
              toP1({}),
              {{Kind::PhaseVoltage, 5}},
-             "100V の負荷と UVW相 の負荷が同じ盤にあります（100V 1件, UVW相 1件）"},
+             "100V の負荷と三相3線の負荷が同じ盤にあります（100V 1件, UVW相 1件）"},
         Case{"200 V R-S on a three-phase panel", toP1({{pk::voltage, "200"}}), {}, ""},
         Case{"UVW at 100 V", toP1({{pk::circuit_type, "UVW相"}}), {{Kind::PhaseVoltage, 4}}, "UVW相 と 100V"},
         // 10000 ÷ (200 × 1.732) = 28.87 A.
@@ -141,6 +148,139 @@ INSTANTIATE_TEST_SUITE_P(
              toP1({{pk::circuit_type, "UVW相"}, {pk::voltage, "200"}, {pk::total_va, "10000"}}),
              {{Kind::Breaker, 4}},
              "※30Aブレーカー以上が必要です。（28.87 A"}),
+    [](const auto& info) { return vantrel::testing::caseName(info.param.what); });
+
+// One panel fed by the TR `tr`: its system from the TR's name or, failing that, from its
+// entries; the figure, the verdict and the warnings that follow from that system.
+struct SystemCase {
+    const char* what;
+    const char* tr;
+    std::vector<std::array<const char*, 4>> entries;  // circuit, type, volts, VA
+    const char* wiring;                               // as the table shows it
+    const char* basis;
+    const char* percent;
+    bool over;
+    std::vector<Expected> warnings;  // in list order
+    const char* text;                // in the first warning's text
+};
+
+void PrintTo(const SystemCase& c, std::ostream* os) { *os << c.what; }
+
+class PanelSystem : public ::testing::TestWithParam<SystemCase> {};
+
+TEST_P(PanelSystem, DecidedOncePerPanelAndFollowedByEveryRule) {
+    const SystemCase& c = GetParam();
+    Workspace ws;
+    ws.trList = {c.tr};
+    ws.panelList = {"L-1"};
+    for (const auto& e : c.entries) addLoad(ws, e[0], e[1], e[2], e[3]);
+    const CheckResult result = runCheck(ws);
+    ASSERT_EQ(result.panels.size(), 1u);
+    const PanelBalance& p = result.panels[0];
+    EXPECT_EQ(wiringText(p.balance.wiring), c.wiring);
+    EXPECT_EQ(p.system.basis, c.basis);
+    EXPECT_EQ(formatPercent(p.balance.percent), c.percent);
+    EXPECT_EQ(p.balance.over, c.over);
+    std::vector<std::pair<Kind, int>> got, want;
+    for (const Warning& w : result.warnings) got.push_back({w.kind, w.row});
+    for (const Expected& e : c.warnings) want.push_back({e.kind, e.row});
+    EXPECT_EQ(got, want) << checkText(result, "\n");
+    if (!c.warnings.empty() && !result.warnings.empty()) {
+        EXPECT_NE(describe(result.warnings[0]).find(c.text), std::string::npos)
+            << describe(result.warnings[0]);
+    }
+    // The table names the system and what decided it.
+    const std::string table = checkText(result, "\n");
+    EXPECT_NE(table.find(std::string("\t") + c.wiring + "\t" + c.basis + "\t"), std::string::npos) << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PanelSystem,
+    ::testing::Values(
+        // Line-to-line loads of a three-phase supply: 3000 ÷ (7500 ÷ 3) = 120 %. The circuit
+        // numbers say nothing about the phase on a three-phase panel.
+        SystemCase{
+            "R-S and S-T at 200 V make it three-phase",
+            "TR1",
+            {{"2", "R-S相", "200", "3500"}, {"1", "S-T相", "200", "3500"}, {"21", "R-T相", "200", "500"}},
+            "三相3線",
+            "200V の R-S相・S-T相 2件",
+            "120.0",
+            true,
+            {{Kind::Imbalance, 1}},
+            "設備不平衡率 120.0% が限度 30% を超えています（三相3線"},
+        // The same loads on a TR named single-phase: its name wins, and the 200 V R-S and S-T
+        // entries and their numbers are what is wrong.
+        SystemCase{
+            "a TR named single-phase wins",
+            "Tr-1 (1φ3W 100kVA)",
+            {{"2", "R-S相", "200", "3500"}, {"1", "S-T相", "200", "3500"}, {"21", "R-T相", "200", "500"}},
+            "単相3線",
+            "TR名「1φ3W」",
+            "0.0",
+            false,
+            {{Kind::PhaseVoltage, 2},
+             {Kind::CircuitNumber, 2},
+             {Kind::PhaseVoltage, 1},
+             {Kind::CircuitNumber, 1}},
+            "単相3線の盤では S-T相 は 100V です"},
+        SystemCase{"a UVW entry of 0 VA makes it three-phase",
+                   "TR1",
+                   {{"1", "R-S相", "100", "1000"}, {"2", "S-T相", "100", "1000"}, {"3", "UVW相", "200", "0"}},
+                   "三相3線",
+                   "UVW相 1件（0 VA でも三相）",
+                   "150.0",
+                   true,
+                   {{Kind::Imbalance, 1}, {Kind::PhaseVoltage, 3}},
+                   "設備不平衡率 150.0%"},
+        SystemCase{"440 V makes it three-phase",
+                   "TR1",
+                   {{"1", "UVW相", "440", "6000"}, {"2", "R-T相", "440", "300"}},
+                   "三相3線",
+                   "UVW相 1件、440V 2件",
+                   "14.3",
+                   false,
+                   {},
+                   ""},
+        // 100 ÷ (1000 ÷ 3) = 30 %: exactly at the limit complies.
+        SystemCase{"three-phase exactly at the limit",
+                   "TR-2 3φ3W",
+                   {{"1", "R-S相", "200", "400"}, {"2", "S-T相", "200", "300"}, {"3", "R-T相", "200", "300"}},
+                   "三相3線",
+                   "TR名「3φ3W」",
+                   "30.0",
+                   false,
+                   {},
+                   ""},
+        SystemCase{"100 V on a TR named three-phase",
+                   "三相 TR",
+                   {{"1", "R-S相", "200", "400"}, {"2", "S-T相", "100", "400"}, {"3", "R-T相", "200", "400"}},
+                   "三相3線",
+                   "TR名「三相」",
+                   "0.0",
+                   false,
+                   {{Kind::PhaseVoltage, 2}},
+                   "S-T相 と 100V が合いません（三相3線の盤に 100V はありません）"},
+        SystemCase{"UVW on a TR named single-phase",
+                   "単相 TR",
+                   {{"1", "R-S相", "100", "400"}, {"2", "S-T相", "100", "400"}, {"3", "UVW相", "200", "900"}},
+                   "単相3線",
+                   "TR名「単相」",
+                   "0.0",
+                   false,
+                   {{Kind::PhaseVoltage, 3}},
+                   "UVW相 と 200V が合いません（単相3線の盤に UVW相 はありません）"},
+        // 100 V and 200 V R-T only: single-phase three-wire, where the numbers do tell the phase.
+        SystemCase{
+            "single-phase by its entries",
+            "TR1",
+            {{"2", "R-S相", "100", "1000"}, {"1", "S-T相", "100", "1000"}, {"21", "R-T相", "200", "500"}},
+            "単相3線",
+            "三相の負荷なし",
+            "0.0",
+            false,
+            {{Kind::CircuitNumber, 2}, {Kind::CircuitNumber, 1}},
+            "回路番号 1 は R-S相 の番号です（回路種別は S-T相）"}),
     [](const auto& info) { return vantrel::testing::caseName(info.param.what); });
 
 TEST(CircuitMismatch, PointsAtTheEntriesAgainstTheMajority) {
@@ -162,7 +302,7 @@ TEST(CircuitMismatch, PointsAtTheEntriesAgainstTheMajority) {
     for (const Warning& w : result.warnings) EXPECT_NE(w.kind, Kind::Breaker);
 }
 
-TEST(Panels, JoinedOrdinalsFormOnePanelAsInThePanelLoadList) {
+TEST(Panels, EachTrAndPanelOrdinalIsOnePanelInListOrder) {
     Workspace ws;
     ws.trList = std::vector<std::string>(12, "TR");
     ws.panelList = std::vector<std::string>(13, "P");
@@ -175,17 +315,17 @@ TEST(Panels, JoinedOrdinalsFormOnePanelAsInThePanelLoadList) {
     addEntry(ws,
              {{pk::tr_no, "0"}, {pk::panel_no, "2"}, {pk::circuit_type, "UVW相"}, {pk::total_va, "不明"}});
     const CheckResult result = runCheck(ws);
-    ASSERT_EQ(result.panels.size(), 2u);
-    EXPECT_EQ(result.panels[0].panel, "L-2");  // "02" before "112"
+    ASSERT_EQ(result.panels.size(), 3u);
+    EXPECT_EQ(result.panels[0].panel, "L-2");  // TR 0, then TR 1, then TR 11
     EXPECT_EQ(result.panels[0].balance.wiring, Wiring::ThreePhase3W);
     EXPECT_EQ(result.panels[0].unknownVa, 1);
     EXPECT_FALSE(result.panels[0].balance.percent);
-    const PanelBalance& joined = result.panels[1];
-    EXPECT_EQ(joined.panel, "L-12");
-    EXPECT_EQ(joined.entries, 2);
-    EXPECT_EQ(joined.loads.rs, 700);
-    EXPECT_EQ(joined.loads.st, 300);
-    EXPECT_EQ(formatPercent(joined.balance.percent), "80.0");
+    EXPECT_EQ(result.panels[1].panel, "L-12");
+    EXPECT_EQ(result.panels[1].entries, 1);
+    EXPECT_EQ(result.panels[1].loads.rs, 700);
+    EXPECT_EQ(formatPercent(result.panels[1].balance.percent), "200.0");
+    EXPECT_EQ(result.panels[2].panel, "L-2");
+    EXPECT_EQ(result.panels[2].loads.st, 300);
 }
 
 // The phase sums of the panel load list, read from its phase lines: for each panel total
@@ -209,10 +349,10 @@ TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
         createForms(ws);
         vantrel::testing::RandomTakeoff random(seed);
         random.fillPickup(ws, 120, 5);
-        // One-character ordinals: no two panels join into one key.
+        // Ordinals whose texts would read the same joined ("1"+"12", "11"+"2").
         for (int r = 1; r <= ws.st2_count; ++r) {
-            ws.StringGrid2.setCell(pk::tr_no, r, random.pick({"0", "1", "2"}));
-            ws.StringGrid2.setCell(pk::panel_no, r, random.pick({"0", "1", "2", "3", "4"}));
+            ws.StringGrid2.setCell(pk::tr_no, r, random.pick({"0", "1", "2", "11"}));
+            ws.StringGrid2.setCell(pk::panel_no, r, random.pick({"0", "1", "2", "3", "12", "10"}));
             ws.StringGrid2.setCell(pk::total_va, r,
                                    random.pick({"100", "200.5", "", " ", "不明", "0.1", "1e3"}));
         }
@@ -269,7 +409,9 @@ TEST(WarningList, FollowsTheTakeoffOrderAndCopiesAsTabSeparatedLines) {
 
     const std::string text = checkText(result, "\r\n");
     EXPECT_EQ(text.rfind("TR\t盤名称\t方式\t", 0), 0u);
-    EXPECT_NE(text.find("\r\nTR1\tL-1\t単相3線\t0\t0\t0\t0\t0\t—\t40\t—\t2\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nTR1\tL-1\t単相3線\t三相の負荷なし\t0\t0\t0\t0\t0\t—\t40\t—\t2\r\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("\r\n\r\n種別\t行\tNo.\t場所\t盤名称\t回路番号\t内容\r\n"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(warningText(result, {1}, "\r\n"),

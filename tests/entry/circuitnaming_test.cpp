@@ -1,9 +1,10 @@
 // Circuit naming on many random entries against a plain transcription of the naming rules
-// (text keys, every name written as text), kept here as the reference.
+// (circuits by panel name and circuit number, every name written as text), kept here as the reference.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
-#include <unordered_map>
+#include <utility>
 
 #include "entry/refresh.h"
 #include "model/columns.h"
@@ -19,10 +20,10 @@ void referenceNaming(Table& t, int n) {
         if (!marked(r)) t.setCell(pk::circuit_name, r, "");
     for (int r = 1; r <= n; ++r)
         if (t.emptyAt(pk::circuit_name, r)) t.setCell(pk::circuit_name, r, t.cell(pk::place, r));
-    std::unordered_map<std::string, std::vector<int>> groups;
+    std::map<std::pair<std::string, std::string>, std::vector<int>> groups;
     std::vector<const std::vector<int>*> order;
     for (int r = 1; r <= n; ++r) {
-        auto [it, added] = groups.try_emplace(t.cell(pk::panel_name, r) + t.cell(pk::circuit_no, r));
+        auto [it, added] = groups.try_emplace({t.cell(pk::panel_name, r), t.cell(pk::circuit_no, r)});
         it->second.push_back(r);
         if (added) order.push_back(&it->second);
     }
@@ -52,8 +53,9 @@ void referenceNaming(Table& t, int n) {
     }
 }
 
-// Keys that collide as text ("L-1"+"12" and "L-11"+"2"), marked rows with typed names, empty
-// and " " places, every load type with a suffix and one without; run twice, as after edits.
+// Circuits whose texts read the same when joined ("L-1"+"12" and "L-11"+"2"), marked rows
+// with typed names, empty and " " places, every load type with a suffix and one without; run
+// twice, as after edits.
 TEST(CircuitNaming, MatchesTheReferenceOnRandomEntries) {
     const char* panels[] = {"L-1", "L-11", "", "P-2"};
     const char* circuits[] = {"1", "2", "12", "", "21"};

@@ -136,12 +136,13 @@ TEST_F(RowEditTest, CircuitNamingJoinsDistinctPlacesWithOwnSuffix) {
     addEntry("事務室", "L-2", "1", "照明");
     ws.StringGrid2.setCell(pk::mark, 6, "*");
     ws.StringGrid2.setCell(pk::circuit_name, 6, "ホール");
-    // A key is panel name followed by circuit number: "L-1"+"12" meets "L-11"+"2".
+    // A circuit is its panel name and its circuit number, each whole: L-1 circuit 12 and
+    // L-11 circuit 2 stay apart, though their texts read the same when joined.
     addEntry("A", "L-1", "12", "OA負荷");
     addEntry("B", "L-11", "2", "非常照明");
     form1::Button27Click(ws);
     const char* expected[] = {"玄関・廊下 照明", "玄関・廊下 照明", "玄関・廊下 ｺﾝｾﾝﾄ", "倉庫 動力", "倉庫",
-                              "ホール",          "A・B OAｺﾝｾﾝﾄ",    "A・B 非常灯"};
+                              "ホール",          "A OAｺﾝｾﾝﾄ",       "B 非常灯"};
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
     ws.modified = false;
     form1::Button27Click(ws);  // names made before stay as they are

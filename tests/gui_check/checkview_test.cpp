@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QDockWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 #include "Unit1.h"
 #include "gridview.h"
@@ -115,6 +120,38 @@ TEST_F(CheckDock, CopiesTheTableAndTheListAsTabSeparatedLines) {
     ASSERT_EQ(lines.size(), 3);  // header, the selected warning, and the end of the last line
     EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("容量不明\t")));
     EXPECT_EQ(lines[2], "");
+}
+
+// Each panel's tile names its system and what decided it under its bars.
+TEST_F(CheckDock, EachTileNamesThePanelSystemAndWhatDecidedIt) {
+    ws.trList = {"Tr-1 (3φ3W 150kVA)"};
+    ws.StringGrid2.setCell(pk::circuit_type, 1, "UVW相");  // L-2, entered first
+    ws.StringGrid2.setCell(pk::voltage, 1, "200");
+    ws.StringGrid2.setCell(pk::total_va, 1, "0");
+    click("Button12");
+    std::vector<QString> titles;
+    for (const QChartView* tile : view->findChildren<QChartView*>()) {
+        const auto axes = tile->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        titles.push_back(tile->chart()->title() + " | " + axes[0]->titleText());
+    }
+    std::sort(titles.begin(), titles.end());
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_TRUE(titles[0].startsWith("L-1 ")) << titles[0].toStdString();
+    EXPECT_TRUE(titles[0].endsWith(QString::fromUtf8(" | 三相3線：TR名「3φ3W」"))) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].endsWith(QString::fromUtf8(" | 三相3線：TR名「3φ3W」"))) << titles[1].toStdString();
+
+    ws.trList = {"TR1"};
+    click("Button12");
+    titles.clear();
+    for (const QChartView* tile : view->findChildren<QChartView*>())
+        titles.push_back(tile->chart()->title() + " | " +
+                         tile->chart()->axes(Qt::Horizontal)[0]->titleText());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_TRUE(titles[0].endsWith(QString::fromUtf8(" | 単相3線：三相の負荷なし")))
+        << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].endsWith(QString::fromUtf8(" | 三相3線：UVW相 1件（0 VA でも三相）")))
+        << titles[1].toStdString();
 }
 
 }  // namespace

@@ -31,22 +31,54 @@ TEST(Collation, FoldsCaseKeepsWidthsAndComparesDigitsAsText) {
     }
 }
 
-TEST(Button28, OrdersByTextKeysWithoutSeparatorsAndRenumbers) {
+TEST(Ordinals, CompareAsListPositions) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        {"2", "10", -1},                     // by value
+        {"9", "11", -1},                     //
+        {"", " ", -1},                       // both empty, the one without the blank first
+        {" ", "0", -1},                      // empty before any number
+        {"1", "01", -1},                     // the same value: the shorter text first, never equal
+        {"99", "x", -1},                     // numbers before other text
+        {"a", "B", -1},                      // other text by the collation
+        {"a", "A", 1},                       // and byte by byte where the collation ties
+        {"12", "12", 0},                     //
+        {"123456789012345678901", "99", 1},  // longer than any integer type
+    };
+    for (const Case& c : cases) {
+        const int got = compareOrdinals(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+        const int back = compareOrdinals(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " vs " << c.a;
+    }
+    EXPECT_EQ(ordinalRanks({"10", "2", "", "2", "x"}), (std::vector<int>{2, 1, 0, 1, 3}));
+}
+
+TEST(Button28, OrdersFieldByFieldWithOrdinalsAsNumbersAndRenumbers) {
     Workspace ws;
-    // tr 1 + panel 12 and tr 11 + panel 2 both start with "112": circuits decide.
+    // Joined, tr 1 + panel 12 and tr 11 + panel 2 both started with "112".
     addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "2"}, {pk::circuit_no, "1"}, {31, "a"}});
     addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "12"}, {pk::circuit_no, "3"}, {31, "b"}});
     addEntry(ws, {{pk::tr_no, "11"}, {pk::panel_no, "2"}, {pk::circuit_no, "2"}, {31, "c"}});
     addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "10"}, {pk::circuit_no, "9"}, {31, "d"}});
-    ws.StringGrid2.setCell(31, 5, "spare");  // beyond st2_count: untouched
+    // One circuit at places 5 and 1 around circuit 12 ("1"+"5" after "12"+"1" when joined):
+    // circuits as text, "1" before "12", then places as numbers.
+    addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "1"}, {pk::place_no, "5"}, {31, "e"}});
+    addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "12"}, {pk::place_no, "1"}, {31, "f"}});
+    addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "1"}, {pk::place_no, "10"}, {31, "g"}});
+    addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "1"}, {pk::place_no, "1"}, {31, "h"}});
+    ws.StringGrid2.setCell(31, 9, "spare");  // beyond st2_count: untouched
     form1::Button28Click(ws);
     std::string order;
-    for (int r = 1; r <= 4; ++r) {
+    for (int r = 1; r <= 8; ++r) {
         order += ws.StringGrid2.cell(31, r);
         EXPECT_EQ(ws.StringGrid2.cell(pk::no, r), std::to_string(r));
     }
-    EXPECT_EQ(order, "dcba");  // 1109 < 11122 < 1123 < 121
-    EXPECT_EQ(ws.StringGrid2.cell(31, 5), "spare");
+    EXPECT_EQ(order, "adbhegfc");
+    EXPECT_EQ(ws.StringGrid2.cell(31, 9), "spare");
 }
 
 TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
@@ -171,6 +203,20 @@ TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
         EXPECT_TRUE(t.emptyAt(31, int(c.order.size()) + 1)) << name;
         for (int r = 1; r <= used; ++r) EXPECT_EQ(t.cell(pk::no, r), std::to_string(r)) << name;
     }
+}
+
+TEST(Button29, OrdersByTrAndPanelAsNumbersThenCircuit) {
+    Workspace ws;
+    const char* rows[][3] = {{"11", "1", "1"}, {"1", "11", "2"}, {"1", "2", "10"}, {"1", "2", "9"}};
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 0; c < 3; ++c) ws.StringGrid3.setCell(c + 1, r, rows[r - 1][c]);
+    ws.st3_count = 4;
+    form1::Button29Click(ws);
+    std::string order;
+    for (int r = 1; r <= 4; ++r)
+        order += ws.StringGrid3.cell(1, r) + "/" + ws.StringGrid3.cell(2, r) + "/" +
+                 ws.StringGrid3.cell(3, r) + " ";
+    EXPECT_EQ(order, "1/2/10 1/2/9 1/11/2 11/1/1 ");  // circuit numbers stay text: "10" before "9"
 }
 
 TEST(Button29, LeavesAnEmptyWorkTableAlone) {

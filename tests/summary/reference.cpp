@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/numbers.h"
+#include "summary/collation.h"
 #include "summary/steps.h"
 #include "window/workspace.h"
 
@@ -40,7 +41,29 @@ long long value(Table& t, int col, int row) {
     return isEmpty(t.cell(col, row)) ? 9999999 : cellInt(t, col, row);
 }
 
-// The ordering of Button28 and Button29: (key, copy of the row) sorted by the collation.
+// A key field: a column compared as a list position (compareOrdinals) or by the collation.
+struct Field {
+    int col;
+    bool ordinal;
+};
+
+int compareFields(Table& t, int a, int b, const std::vector<Field>& fields) {
+    for (const Field& f : fields) {
+        const int c = f.ordinal ? compareOrdinals(t.cell(f.col, a), t.cell(f.col, b))
+                                : collateRef(t.cell(f.col, a), t.cell(f.col, b));
+        if (c != 0) return c;
+    }
+    return 0;
+}
+
+// The ordering of Button28 and Button29: rows sorted field by field with a stable
+// insertion sort, rows exchanged whole.
+void sortRowsByFields(Table& t, int count, const std::vector<Field>& fields) {
+    for (int i = 2; i <= count; ++i)
+        for (int k = i; k > 1 && compareFields(t, k, k - 1, fields) < 0; --k) t.swapRows(k, k - 1);
+}
+
+// The load-type summary's ordering: (key, copy of the row) sorted by the collation.
 void sortRowsByKey(Table& t, int count, const std::vector<std::string>& keys) {
     std::vector<std::pair<std::string, std::vector<std::string>>> list;
     for (int r = 1; r <= count; ++r) list.emplace_back(keys[r - 1], t.row(r));
@@ -85,23 +108,27 @@ int collateRef(const std::string& a, const std::string& b) {
 void Button28Click(Workspace& ws) {
     if (ws.st2_count <= 0) return;
     Table& t = ws.StringGrid2;
-    int c1, c2, c3, c4, c5, c6;
-    if (ws.sousa == ViewMode::Place)
-        c1 = 1, c2 = 23, c3 = 8, c4 = 21, c5 = 22, c6 = 3;
-    else if (ws.sousa == ViewMode::Type)
-        c1 = c2 = c3 = c4 = c5 = c6 = 26;
-    else
-        c1 = 21, c2 = 22, c3 = 3, c4 = 23, c5 = 8, c6 = 8;
-    std::vector<std::string> keys;
-    for (int r = 1; r <= ws.st2_count; ++r) {
-        if (ws.Button4Caption == "拾出表(場所順表示中)")
-            keys.push_back(t.cell(c4, r) + t.cell(c5, r) + t.cell(c1, r) + t.cell(c2, r) + t.cell(c3, r) +
-                           t.cell(c6, r));
+    const bool placeOrder = ws.Button4Caption == "拾出表(場所順表示中)";
+    if (ws.sousa == ViewMode::Type) {
+        std::vector<std::string> keys;
+        for (int r = 1; r <= ws.st2_count; ++r) {
+            std::string key;
+            for (int k = 0; k < 6; ++k) key += t.cell(26, r);
+            keys.push_back(key);
+        }
+        sortRowsByKey(t, ws.st2_count, keys);
+    } else {
+        const Field tr{21, true}, panel{22, true}, place{23, true}, circuit{3, false}, symbol{8, false},
+            division{1, false};
+        std::vector<Field> fields;
+        if (ws.sousa == ViewMode::Place)
+            fields = placeOrder ? std::vector{tr, panel, division, place, symbol, circuit}
+                                : std::vector{division, place, symbol, tr, panel, circuit};
         else
-            keys.push_back(t.cell(c1, r) + t.cell(c2, r) + t.cell(c3, r) + t.cell(c4, r) + t.cell(c5, r) +
-                           t.cell(c6, r));
+            fields = placeOrder ? std::vector{place, symbol, tr, panel, circuit}
+                                : std::vector{tr, panel, circuit, place, symbol};
+        sortRowsByFields(t, ws.st2_count, fields);
     }
-    sortRowsByKey(t, ws.st2_count, keys);
     for (int r = 1; r <= ws.st2_count; ++r) t.setCell(0, r, std::to_string(r));
 }
 
@@ -128,10 +155,7 @@ void Button15Click(Workspace& ws) {
 }
 
 void Button29Click(Workspace& ws) {
-    Table& t = ws.StringGrid3;
-    std::vector<std::string> keys;
-    for (int r = 1; r <= ws.st3_count; ++r) keys.push_back(t.cell(1, r) + t.cell(2, r) + t.cell(3, r));
-    sortRowsByKey(t, ws.st3_count, keys);
+    sortRowsByFields(ws.StringGrid3, ws.st3_count, {{1, true}, {2, true}, {3, false}});
 }
 
 void Button3Click(Workspace& ws) {

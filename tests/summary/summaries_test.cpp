@@ -253,17 +253,7 @@ TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
     EXPECT_EQ(ws.ComboBox1.text, "負荷種別");  // "全表示" goes back to the placeholder
 }
 
-TEST(PanelList, KeysWithoutSeparatorFormOneGroupAndNoEntriesLeaveFourRows) {
-    Workspace ws;
-    ws.trList = {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9", "T10", "T11"};
-    ws.panelList = ws.trList;
-    ws.panelList.resize(13, "P");
-    addCircuitEntry(ws, "1", "12", "1", "R-S相", "100", "10");
-    addCircuitEntry(ws, "11", "2", "2", "R-S相", "100", "20");
-    panelList(ws);
-    EXPECT_EQ(ws.StringGrid4.cell(4, 4), "合　　　計 ");
-    EXPECT_EQ(ws.StringGrid4.cell(13, 4), "30");
-
+TEST(PanelList, NoEntriesLeaveFourRows) {
     Workspace empty;
     panelList(empty);
     EXPECT_EQ(empty.st4_count, 0);
