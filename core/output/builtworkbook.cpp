@@ -29,10 +29,12 @@ BuiltWorkbook::~BuiltWorkbook() = default;
 BuiltWorkbook::BuiltWorkbook(BuiltWorkbook&& other) noexcept = default;
 
 BuiltWorkbook BuiltWorkbook::besideTarget(const std::string& target) {
-    if (const int e = writeProtection(resolveWriteTarget(target)))
+    // A link is written through: the workbook is built beside the file it points to.
+    const std::string file = resolveWriteTarget(target);
+    if (const int e = writeProtection(file))
         throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
                         "）");
-    return BuiltWorkbook(folderOf(target), target);
+    return BuiltWorkbook(folderOf(file), target);
 }
 
 const std::string& BuiltWorkbook::path() const { return file_->path(); }

@@ -561,6 +561,45 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     EXPECT_NE(listed.find("拾出表!A21 ほか 10 セル"), std::string::npos) << listed;
 }
 
+// Exporting onto a link in a read-only folder builds the workbook in the linked file's folder,
+// as saving does, and replaces the linked file. Root is not stopped by a folder's mode, so
+// a root run writes as nobody.
+TEST_F(SmallExport, ALinkInAReadOnlyFolderIsWrittenThrough) {
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_directory(dir / "links");
+    std::ofstream(dir / "real/book.xlsx") << "old";
+    std::filesystem::create_symlink("../real/book.xlsx", dir / "links/book.xlsx");
+    const std::string link = dir / "links/book.xlsx";
+    EXPECT_TRUE(std::filesystem::equivalent(
+        std::filesystem::path(BuiltWorkbook::besideTarget(link).path()).parent_path(), dir / "real"));
+
+    ::chmod((dir / "links").c_str(), 0555);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::geteuid() == 0) {
+            for (const std::string& p : {dir.path, dir / "real", dir / "real/book.xlsx", dir / "links"})
+                if (::chown(p.c_str(), 65534, 65534) != 0) ::_exit(3);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        }
+        try {
+            ::_exit(form1::Button9Click(ws, link) ? 0 : 1);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ::chmod((dir / "links").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const WorkbookDump d(dir / "real/book.xlsx");
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d("拾出表", "M2.value"), "1500");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
+}
+
 TEST_F(SmallExport, AProtectedTargetIsRefusedBeforeTheBuild) {
     ::chmod(target.c_str(), 0444);
     ui.steps.clear();
