@@ -17,6 +17,7 @@
 #include "model/errors.h"
 #include "model/table.h"
 #include "output/cellvalue.h"
+#include "output/scratchfiles.h"
 #include "output/sheetlayout.h"
 #include "storage/filewrite.h"
 
@@ -220,7 +221,9 @@ std::string cellName(int sheet, unsigned c, int y) {
 
 struct WorkbookWriter::Impl {
     std::string path;
-    std::string shown;  // how messages name the file
+    std::string shown;   // how messages name the file
+    std::string folder;  // the workbook's folder, where the library keeps its scratch files
+    ScratchFiles scratch;
     std::vector<std::string> cutCells;
     lxw_workbook* book = nullptr;
     std::vector<lxw_worksheet*> sheets;
@@ -230,6 +233,7 @@ struct WorkbookWriter::Impl {
     [[noreturn]] void failed(lxw_error e, const std::string& where = {}) const {
         if (e == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
             throw FileError("エクセル変換できません: 行数がワークシートの上限 (1048576 行) を超えています");
+        if (scratch.error()) writeFailed();
         throw FileError(shown + "を作れませんでした（" + (where.empty() ? "" : where + ": ") +
                         libraryReason(e, 0) + "）");
     }
@@ -239,6 +243,13 @@ struct WorkbookWriter::Impl {
     // A cell the library refused: the message names it.
     void checkCell(lxw_error e, int sheet, unsigned c, int y) const {
         if (e != LXW_NO_ERROR) failed(e, cellName(sheet, c, y));
+    }
+    // The library could not keep what it was given in its scratch files.
+    [[noreturn]] void writeFailed() const {
+        throw FileError(shown + "を書き込めませんでした（" + systemReason(scratch.error()) + "）");
+    }
+    void checkScratch() const {
+        if (scratch.error()) writeFailed();
     }
 
     lxw_format* format(Align align, bool thousands, bool shrink, int date) {
@@ -262,10 +273,14 @@ WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown
     : d(std::make_unique<Impl>()) {
     d->path = path;
     d->shown = shown.empty() ? "エクセルファイル「" + path + "」" : shown;
-    // Rows go to temporary files as they are written, so a large take-off costs little memory.
+    d->folder = folderOf(path);
+    // Rows go to scratch files as they are written, so a large take-off costs little memory;
+    // they are kept beside the workbook, on the disk it is written to.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = d->folder.data();
     LibraryOutput output;
+    ScratchFiles::Watch watch(d->scratch);
     errno = 0;
     d->book = workbook_new_opt(path.c_str(), &options);
     if (!d->book) {
@@ -278,13 +293,22 @@ WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown
         errno = 0;
         lxw_worksheet* ws = workbook_add_worksheet(d->book, std::string(name).c_str());
         if (!ws) {
-            const int error = errno;
+            const int error = d->scratch.error() ? d->scratch.error() : errno;
             lxw_workbook_free(d->book);
+            d->book = nullptr;
             output.end(false);
             throw FileError(d->shown + "を作れませんでした（" +
                             libraryReason(LXW_ERROR_CREATING_TMPFILE, error) + "）");
         }
         d->sheets.push_back(ws);
+    }
+    // Each sheet made its row file through lxw_tmpfile() above; a library that bypassed it
+    // would lose rows on a full disk without a word, so it is not used.
+    if (d->scratch.made() < int(kSheetNames.size())) {
+        lxw_workbook_free(d->book);
+        d->book = nullptr;
+        output.end(false);
+        throw FileError(d->shown + "を作れませんでした（作業用の一時ファイルを確かめられません）");
     }
 }
 
@@ -324,7 +348,10 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
     constexpr int kRowsPerReport = 4096;
     std::string buffer;
     for (int y = 0; y < table.rowCount(); ++y) {
-        if (rowsDone && y % kRowsPerReport == 0 && !rowsDone(y, table.rowCount())) throw ExportCancelled();
+        if (y % kRowsPerReport == 0) {
+            d->checkScratch();
+            if (rowsDone && !rowsDone(y, table.rowCount())) throw ExportCancelled();
+        }
         if (table.emptyAt(kNoColumn, y) && !(layout.column4Counts && !table.emptyAt(kTotalLabelColumn, y)))
             continue;
         const lxw_row_t row = lxw_row_t(y);
@@ -367,6 +394,7 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
             d->checkCell(e, sheet, unsigned(c), y);
         }
     }
+    d->checkScratch();
 }
 
 const std::vector<std::string>& WorkbookWriter::cutCells() const { return d->cutCells; }
@@ -375,11 +403,13 @@ void WorkbookWriter::close() {
     lxw_workbook* book = d->book;
     d->book = nullptr;
     LibraryOutput output;
+    ScratchFiles::Watch watch(d->scratch);
     errno = 0;
     const lxw_error e = workbook_close(book);  // frees the workbook whatever the outcome
-    if (e == LXW_NO_ERROR) return;
     const int err = errno;
+    if (e == LXW_NO_ERROR && !d->scratch.error()) return;
     output.end(false);
+    if (d->scratch.error()) d->writeFailed();
     throw FileError(d->shown + "を書き込めませんでした（" + libraryReason(e, err) + "）");
 }
 
