@@ -8,17 +8,35 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace vantrel::detail {
+
+struct ScratchFile;
 
 struct ScratchFiles::State {
     std::atomic<int> error{0};
     std::atomic<int> made{0};
+    std::mutex lock;
+    std::set<ScratchFile*> open;  // made under a watch and not closed yet
     void note(int e) {
         int none = 0;
         error.compare_exchange_strong(none, e != 0 ? e : EIO);
+    }
+};
+
+// One scratch file: its descriptor, its stream, and where its failures go (none outside a
+// watch).
+struct ScratchFile {
+    int fd;
+    FILE* stream = nullptr;
+    std::shared_ptr<ScratchFiles::State> state;
+    void note(int e) const {
+        if (state) state->note(e);
     }
 };
 
@@ -27,15 +45,6 @@ namespace {
 thread_local const std::shared_ptr<ScratchFiles::State>* watching = nullptr;
 
 std::atomic<unsigned> serial{0};
-
-// One scratch file: its descriptor and where its failures go (none outside a watch).
-struct ScratchFile {
-    int fd;
-    std::shared_ptr<ScratchFiles::State> state;
-    void note(int e) const {
-        if (state) state->note(e);
-    }
-};
 
 ssize_t readScratch(void* cookie, char* buf, std::size_t size) {
     const auto* f = static_cast<ScratchFile*>(cookie);
@@ -76,7 +85,11 @@ int seekScratch(void* cookie, off64_t* offset, int whence) {
 }
 
 int closeScratch(void* cookie) {
-    const auto* f = static_cast<ScratchFile*>(cookie);
+    auto* f = static_cast<ScratchFile*>(cookie);
+    if (f->state) {
+        const std::lock_guard<std::mutex> hold(f->state->lock);
+        f->state->open.erase(f);
+    }
     const int result = ::close(f->fd);
     if (result != 0) f->note(errno);
     delete f;
@@ -111,6 +124,15 @@ std::string folderFor(const char* tmpdir) {
 
 ScratchFiles::ScratchFiles() : state_(std::make_shared<State>()) {}
 
+ScratchFiles::~ScratchFiles() {
+    std::vector<FILE*> left;
+    {
+        const std::lock_guard<std::mutex> hold(state_->lock);
+        for (const ScratchFile* f : state_->open) left.push_back(f->stream);
+    }
+    for (FILE* stream : left) std::fclose(stream);  // each takes itself out of `open`
+}
+
 int ScratchFiles::error() const { return state_->error; }
 int ScratchFiles::made() const { return state_->made; }
 
@@ -136,7 +158,7 @@ extern "C" FILE* lxw_tmpfile(char* tmpdir) {
         if (state) state->note(errno);
         return nullptr;
     }
-    auto* file = new ScratchFile{fd, state};
+    auto* file = new ScratchFile{fd, nullptr, state};
     const cookie_io_functions_t io{vantrel::detail::readScratch, vantrel::detail::writeScratch,
                                    vantrel::detail::seekScratch, vantrel::detail::closeScratch};
     FILE* stream = ::fopencookie(file, "w+", io);
@@ -144,6 +166,12 @@ extern "C" FILE* lxw_tmpfile(char* tmpdir) {
         file->note(errno);
         ::close(fd);
         delete file;
+        return nullptr;
+    }
+    file->stream = stream;
+    if (state) {
+        const std::lock_guard<std::mutex> hold(state->lock);
+        state->open.insert(file);
     }
     return stream;
 }

@@ -12,9 +12,17 @@ namespace vantrel::detail {
 // given as its temporary folder (the workbook's own folder), unnamed (O_TMPFILE) so that a
 // killed run leaves nothing behind, and every failed read, write, seek or close on it is noted
 // in the ScratchFiles that was watching the thread when the file was made.
+//
+// The library does not close every scratch file itself (not those of a workbook it frees
+// unfinished, nor the row file of a sheet without rows), so the files made under a watch that
+// are still open when the ScratchFiles goes away are closed then: it must outlive the
+// library's use of them (the workbook closed or freed first).
 class ScratchFiles {
 public:
     ScratchFiles();
+    ~ScratchFiles();
+    ScratchFiles(const ScratchFiles&) = delete;
+    ScratchFiles& operator=(const ScratchFiles&) = delete;
     // The errno of the first failure on any of the scratch files made under a Watch of this
     // object (making one included); 0 while none failed.
     int error() const;
