@@ -29,10 +29,12 @@ BuiltWorkbook::~BuiltWorkbook() = default;
 BuiltWorkbook::BuiltWorkbook(BuiltWorkbook&& other) noexcept = default;
 
 BuiltWorkbook BuiltWorkbook::besideTarget(const std::string& target) {
-    if (const int e = writeProtection(resolveWriteTarget(target)))
+    // A link is written through: the workbook is built beside the file it points to.
+    const std::string file = resolveWriteTarget(target);
+    if (const int e = writeProtection(file))
         throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
                         "）");
-    return BuiltWorkbook(folderOf(target), target);
+    return BuiltWorkbook(folderOf(file), target);
 }
 
 const std::string& BuiltWorkbook::path() const { return file_->path(); }
@@ -55,7 +57,8 @@ std::string cutCellsMessage(const std::vector<std::string>& cells) {
     for (std::size_t i = 0; i < cells.size() && i < kListed; ++i) list += (i ? "、" : "") + cells[i];
     if (cells.size() > kListed) list += " ほか " + std::to_string(cells.size() - kListed) + " セル";
     return "次のセルの文字は、エクセルの 1 セルに入る " + std::to_string(kMaxCellChars) +
-           " 文字を超えるか NUL "
+           " 文字を超えるか（「_x0041_」の形の文字列は、ファイルの書き方のため 1 つにつき 6 "
+           "文字多く数えます）、NUL "
            "文字を含むため、途中までしか書き出していません（プロジェクトファイルには全文が残ります）。\n" +
            list;
 }

@@ -17,8 +17,9 @@ public:
     // removing the ones an earlier killed run left there. `target`, when known, is the name
     // messages give the workbook.
     explicit BuiltWorkbook(const std::string& dir = {}, const std::string& target = {});
-    // A workbook to be saved as `target`, made in the target's folder; a target that cannot
-    // be replaced (write-protected, also behind a link) is refused first with FileError.
+    // A workbook to be saved as `target`, made in the target's folder (for a symbolic link,
+    // the folder of the file it points to); a target that cannot be replaced (write-protected,
+    // also behind a link) is refused first with FileError.
     static BuiltWorkbook besideTarget(const std::string& target);
     ~BuiltWorkbook();
     BuiltWorkbook(BuiltWorkbook&& other) noexcept;

@@ -4,18 +4,20 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/table.h"
 #include "output/cellvalue.h"
+#include "output/scratchfiles.h"
 #include "output/sheetlayout.h"
 #include "storage/filewrite.h"
 
@@ -42,16 +44,33 @@ std::string_view clipCellText(std::string_view s) {
 
 bool isHex(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
+// U+FFFE or U+FFFF (EF BF BE, EF BF BF), which the file cannot hold as they stand.
+bool nonCharacterAt(std::string_view s, std::size_t i) {
+    return s[i] == '\xEF' && i + 2 < s.size() && s[i + 1] == '\xBF' &&
+           (s[i + 2] == '\xBE' || s[i + 2] == '\xBF');
+}
+
+// A character that reaches the file as an escape "_xHHHH_": the control characters the
+// library escapes (all but TAB and LF) and the two that escapeForFile escapes.
+bool writtenEscapedAt(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    return (c < 0x20 && c != '\t' && c != '\n') || nonCharacterAt(s, i);
+}
+
 // The file format reads "_xHHHH_" in a text as an escaped character and cannot hold U+FFFE or
 // U+FFFF at all (a reader rejects the sheet). Such texts are escaped so that the cell shows the
-// text as it stands; nullopt when the text needs nothing.
+// text as it stands: an underscore that a reader would take as the start of an escape is
+// written "_x005F_" (the escaped underscore). Besides the four hex digits of the format, some
+// spreadsheet programs read one to three ("_x1F_") for control characters and the underscore,
+// and the closing underscore may come from the escape of the next character (a control
+// character, U+FFFE). nullopt when the text needs nothing.
 std::optional<std::string> escapeForFile(std::string_view s) {
     const auto escapeAt = [&](std::size_t i) {
-        if (s[i] == '_')
-            return i + 7 <= s.size() && s[i + 1] == 'x' && isHex(s[i + 2]) && isHex(s[i + 3]) &&
-                   isHex(s[i + 4]) && isHex(s[i + 5]) && s[i + 6] == '_';
-        return s[i] == '\xEF' && i + 2 < s.size() && s[i + 1] == '\xBF' &&
-               (s[i + 2] == '\xBE' || s[i + 2] == '\xBF');
+        if (s[i] != '_') return nonCharacterAt(s, i);
+        if (i + 2 >= s.size() || s[i + 1] != 'x') return false;
+        std::size_t j = i + 2;
+        while (j < s.size() && j < i + 6 && isHex(s[j])) ++j;
+        return j > i + 2 && j < s.size() && (s[j] == '_' || writtenEscapedAt(s, j));
     };
     std::size_t i = 0;
     while (i < s.size() && !escapeAt(i)) ++i;
@@ -68,6 +87,50 @@ std::optional<std::string> escapeForFile(std::string_view s) {
         }
     }
     return out;
+}
+
+// Characters in a UTF-8 text, as the library counts them against its cell limit.
+std::size_t charCount(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The text a cell's text is written as, in `buffer` unless it is `text` itself: up to a NUL,
+// which the file cannot hold, at most kMaxCellChars characters, escaped where the file format
+// would read it otherwise. The library checks its limit on the escaped text, where an escaped
+// underscore counts 7 characters, so a text whose escapes take it over is cut further, to the
+// longest beginning whose escaped form fits. `cut` tells whether anything was left out.
+const char* textForFile(const std::string& text, std::string& buffer, bool& cut) {
+    const std::string_view upToNul(text.c_str());
+    const std::string_view s = clipCellText(upToNul);
+    cut = s.size() < text.size();
+    std::optional<std::string> escaped;
+    if (s.find('_') != std::string_view::npos || s.find('\xEF') != std::string_view::npos)
+        escaped = escapeForFile(s);
+    if (!escaped) {
+        if (s.size() == upToNul.size()) return text.c_str();
+        buffer.assign(s);
+        return buffer.c_str();
+    }
+    if (charCount(*escaped) > kMaxCellChars) {
+        std::vector<std::size_t> ends;  // the byte after each character
+        for (std::size_t i = 1; i <= s.size(); ++i)
+            if (i == s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ends.push_back(i);
+        const auto fits = [&](std::size_t end) {
+            const std::string_view head = s.substr(0, end);
+            const std::optional<std::string> e = escapeForFile(head);
+            return charCount(e ? std::string_view(*e) : head) <= kMaxCellChars;
+        };
+        // The escaped length grows with the beginning taken: the longest that fits.
+        const auto first = std::partition_point(ends.begin(), ends.end(), fits);
+        const std::string_view head = s.substr(0, first == ends.begin() ? 0 : *(first - 1));
+        escaped = escapeForFile(head);
+        if (!escaped) escaped = std::string(head);
+        cut = true;
+    }
+    buffer = std::move(*escaped);
+    return buffer.c_str();
 }
 
 // What went wrong inside the workbook library, in words; the errno of a failed file
@@ -89,6 +152,8 @@ std::string libraryReason(lxw_error e, int error) {
         case LXW_ERROR_ZIP_FILE_ADD:
         case LXW_ERROR_ZIP_CLOSE:
             return "ファイルに書き込めません。ディスクの空き容量を確かめてください";
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            return "文字が長すぎます";
         case LXW_ERROR_ZIP_PARAMETER_ERROR:
         case LXW_ERROR_ZIP_BAD_ZIP_FILE:
         case LXW_ERROR_ZIP_INTERNAL_ERROR:
@@ -147,24 +212,44 @@ std::string columnLetters(unsigned c) {
     return s;
 }
 
+// "拾出表!Y2": sheet `sheet`, column index c, table row y.
+std::string cellName(int sheet, unsigned c, int y) {
+    return std::string(kSheetNames[std::size_t(sheet - 1)]) + "!" + columnLetters(c) + std::to_string(y + 1);
+}
+
 }  // namespace
 
 struct WorkbookWriter::Impl {
     std::string path;
-    std::string shown;  // how messages name the file
+    std::string shown;   // how messages name the file
+    std::string folder;  // the workbook's folder, where the library keeps its scratch files
+    ScratchFiles scratch;
     std::vector<std::string> cutCells;
     lxw_workbook* book = nullptr;
     std::vector<lxw_worksheet*> sheets;
     // Formats by (alignment, thousands, shrink, date form), made once per workbook.
     std::map<std::tuple<int, bool, bool, int>, lxw_format*> formats;
 
-    [[noreturn]] void failed(lxw_error e) const {
+    [[noreturn]] void failed(lxw_error e, const std::string& where = {}) const {
         if (e == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
             throw FileError("エクセル変換できません: 行数がワークシートの上限 (1048576 行) を超えています");
-        throw FileError(shown + "を作れませんでした（" + libraryReason(e, 0) + "）");
+        if (scratch.error()) writeFailed();
+        throw FileError(shown + "を作れませんでした（" + (where.empty() ? "" : where + ": ") +
+                        libraryReason(e, 0) + "）");
     }
     void check(lxw_error e) const {
         if (e != LXW_NO_ERROR) failed(e);
+    }
+    // A cell the library refused: the message names it.
+    void checkCell(lxw_error e, int sheet, unsigned c, int y) const {
+        if (e != LXW_NO_ERROR) failed(e, cellName(sheet, c, y));
+    }
+    // The library could not keep what it was given in its scratch files.
+    [[noreturn]] void writeFailed() const {
+        throw FileError(shown + "を書き込めませんでした（" + systemReason(scratch.error()) + "）");
+    }
+    void checkScratch() const {
+        if (scratch.error()) writeFailed();
     }
 
     lxw_format* format(Align align, bool thousands, bool shrink, int date) {
@@ -172,6 +257,7 @@ struct WorkbookWriter::Impl {
         auto& f = formats[{align, thousands, shrink, date}];
         if (!f) {
             f = workbook_add_format(book);
+            if (!f) failed(LXW_ERROR_MEMORY_MALLOC_FAILED);
             if (align == kCentre) format_set_align(f, LXW_ALIGN_CENTER);
             if (align == kJustify) format_set_align(f, LXW_ALIGN_JUSTIFY);
             if (thousands) format_set_num_format(f, "#,##0");
@@ -187,10 +273,14 @@ WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown
     : d(std::make_unique<Impl>()) {
     d->path = path;
     d->shown = shown.empty() ? "エクセルファイル「" + path + "」" : shown;
-    // Rows go to temporary files as they are written, so a large take-off costs little memory.
+    d->folder = folderOf(path);
+    // Rows go to scratch files as they are written, so a large take-off costs little memory;
+    // they are kept beside the workbook, on the disk it is written to.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = d->folder.data();
     LibraryOutput output;
+    ScratchFiles::Watch watch(d->scratch);
     errno = 0;
     d->book = workbook_new_opt(path.c_str(), &options);
     if (!d->book) {
@@ -203,13 +293,22 @@ WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown
         errno = 0;
         lxw_worksheet* ws = workbook_add_worksheet(d->book, std::string(name).c_str());
         if (!ws) {
-            const int error = errno;
+            const int error = d->scratch.error() ? d->scratch.error() : errno;
             lxw_workbook_free(d->book);
+            d->book = nullptr;
             output.end(false);
             throw FileError(d->shown + "を作れませんでした（" +
                             libraryReason(LXW_ERROR_CREATING_TMPFILE, error) + "）");
         }
         d->sheets.push_back(ws);
+    }
+    // Each sheet made its row file through lxw_tmpfile() above; a library that bypassed it
+    // would lose rows on a full disk without a word, so it is not used.
+    if (d->scratch.made() < int(kSheetNames.size())) {
+        lxw_workbook_free(d->book);
+        d->book = nullptr;
+        output.end(false);
+        throw FileError(d->shown + "を作れませんでした（作業用の一時ファイルを確かめられません）");
     }
 }
 
@@ -247,8 +346,12 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
     }
 
     constexpr int kRowsPerReport = 4096;
+    std::string buffer;
     for (int y = 0; y < table.rowCount(); ++y) {
-        if (rowsDone && y % kRowsPerReport == 0 && !rowsDone(y, table.rowCount())) throw ExportCancelled();
+        if (y % kRowsPerReport == 0) {
+            d->checkScratch();
+            if (rowsDone && !rowsDone(y, table.rowCount())) throw ExportCancelled();
+        }
         if (table.emptyAt(kNoColumn, y) && !(layout.column4Counts && !table.emptyAt(kTotalLabelColumn, y)))
             continue;
         const lxw_row_t row = lxw_row_t(y);
@@ -262,40 +365,36 @@ void WorkbookWriter::fillSheet(int sheet, const Table& table, const std::functio
             if ((col.marks & kZeroBlank) && text == "0") text = {};
             const CellValue v = classifyCell(text, col.marks & kDateCol);
             const lxw_col_t at = lxw_col_t(c);
+            lxw_error e = LXW_NO_ERROR;
             switch (v.kind) {
                 case CellValue::Blank:
-                    d->check(worksheet_write_blank(ws, row, at, header ? headerFormats[c] : dataFormats[c]));
+                    e = worksheet_write_blank(ws, row, at, header ? headerFormats[c] : dataFormats[c]);
                     break;
                 case CellValue::Number:
-                    d->check(worksheet_write_number(ws, row, at, v.number,
-                                                    header ? headerFormats[c] : dataFormats[c]));
+                    e = worksheet_write_number(ws, row, at, v.number,
+                                               header ? headerFormats[c] : dataFormats[c]);
                     break;
                 case CellValue::Date: {
                     lxw_datetime dt{v.year, v.month, v.day, 0, 0, 0};
-                    d->check(worksheet_write_datetime(
+                    e = worksheet_write_datetime(
                         ws, row, at, &dt,
                         d->format(header ? alignOf(col, true) : alignOf(col, false), col.marks & kThousands,
-                                  col.marks & kShrink, v.padded ? 1 : 2)));
+                                  col.marks & kShrink, v.padded ? 1 : 2));
                     break;
                 }
                 case CellValue::Text: {
-                    const char* out = cellText.c_str();
-                    std::string clipped;
-                    if (cellText.size() > kMaxCellChars) out = (clipped = clipCellText(cellText)).c_str();
-                    // The cell ends at a NUL or at its character limit: the user is told which.
-                    if (std::strlen(out) < cellText.size())
-                        d->cutCells.push_back(std::string(kSheetNames[std::size_t(sheet - 1)]) + "!" +
-                                              columnLetters(unsigned(c)) + std::to_string(y + 1));
-                    std::optional<std::string> escaped;
-                    if (cellText.find('_') != std::string::npos || cellText.find('\xEF') != std::string::npos)
-                        if ((escaped = escapeForFile(out))) out = escaped->c_str();
-                    d->check(
-                        worksheet_write_string(ws, row, at, out, header ? headerFormats[c] : dataFormats[c]));
+                    bool cut = false;
+                    const char* out = textForFile(cellText, buffer, cut);
+                    // The cell could not take the whole text: the user is told which.
+                    if (cut) d->cutCells.push_back(cellName(sheet, unsigned(c), y));
+                    e = worksheet_write_string(ws, row, at, out, header ? headerFormats[c] : dataFormats[c]);
                     break;
                 }
             }
+            d->checkCell(e, sheet, unsigned(c), y);
         }
     }
+    d->checkScratch();
 }
 
 const std::vector<std::string>& WorkbookWriter::cutCells() const { return d->cutCells; }
@@ -304,11 +403,13 @@ void WorkbookWriter::close() {
     lxw_workbook* book = d->book;
     d->book = nullptr;
     LibraryOutput output;
+    ScratchFiles::Watch watch(d->scratch);
     errno = 0;
     const lxw_error e = workbook_close(book);  // frees the workbook whatever the outcome
-    if (e == LXW_NO_ERROR) return;
     const int err = errno;
+    if (e == LXW_NO_ERROR && !d->scratch.error()) return;
     output.end(false);
+    if (d->scratch.error()) d->writeFailed();
     throw FileError(d->shown + "を書き込めませんでした（" + libraryReason(e, err) + "）");
 }
 

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
@@ -55,6 +57,10 @@ private:
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             sawSaveDialog = true;
             dialog->selectFile(saveAs_);
+            // selectFile leaves the name field alone while it has the focus, which it may
+            // have by now: the name is typed there as the user would.
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+                name->setText(QFileInfo(saveAs_).fileName());
             QMetaObject::invokeMethod(dialog, "accept");
         }
     }

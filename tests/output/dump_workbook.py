@@ -3,13 +3,26 @@
 Keys: "sheets" (sheet names in order, on the first sheet's line, joined by "|"), "header",
 "footer", "fitToPage", "fitToWidth", "fitToHeight", "paperSize", "orientation",
 "firstPageNumber", "useFirstPageNumber", "width.X", "height.N", and per cell "A1.value",
-"A1.type" (n, s, d), "A1.format", "A1.align", "A1.shrink".
+"A1.type" (n, s, d), "A1.format", "A1.align", "A1.shrink", and for a text how spreadsheet
+programs show it, which openpyxl does not tell for inline texts: "A1.text" with the file
+format's escapes "_xHHHH_" read (four hex digits, left to right), "A1.textShort" read as some
+programs do (one to four hex digits, only for control characters, the underscore, surrogates,
+U+FFFE and U+FFFF; other matches stay as they are).
 """
 import re
 import sys
 import zipfile
 
 import openpyxl
+
+ESCAPE = re.compile(r"_x([0-9A-Fa-f]{4})_")
+SHORT_ESCAPE = re.compile(r"_x([0-9A-Fa-f]{1,4})_")
+
+
+def read_short(m):
+    code = int(m.group(1), 16)
+    special = code < 0x20 or code == 0x5F or 0xD800 <= code <= 0xDFFF or code >= 0xFFFE
+    return chr(code) if special else m.group(0)
 
 
 def main(path):
@@ -54,6 +67,9 @@ def main(path):
                 else:
                     shown = str(value)
                 out.append((name, ref + ".value", shown))
+                if cell.data_type == "s":
+                    out.append((name, ref + ".text", ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), shown)))
+                    out.append((name, ref + ".textShort", SHORT_ESCAPE.sub(read_short, shown)))
                 out.append((name, ref + ".type", "" if value is None else cell.data_type))
                 out.append((name, ref + ".format", cell.number_format))
                 out.append((name, ref + ".align", cell.alignment.horizontal or ""))

@@ -102,9 +102,15 @@ TEST(Export, RefusesASheetOverTheRowLimitBeforeWritingAnything) {
 TEST(Export, CancelStopsItAndLeavesTheTargetAlone) {
     Started s;
     s.ui.cancelAtSheet = 10;
+    const auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    };
+    const auto openBefore = openFiles();
     EXPECT_THROW(form1::Button9Click(s.ws, s.target()), ExportCancelled);
     EXPECT_EQ(s.targetText(), "old");
     EXPECT_EQ(s.filesInDir(), 1);  // no temporary file left beside it
+    // Nor any of the library's unnamed row files, which would hold their room until exit.
+    EXPECT_EQ(openFiles(), openBefore);
     EXPECT_EQ(s.ui.rows.back().sheet, 10);
     EXPECT_EQ(s.ui.sheets.back(), 0);
     EXPECT_FALSE(s.ws.Panel8Visible);

@@ -349,30 +349,56 @@ TEST(WorkbookWriter, RowRuleAndMarksFromTables) {
     EXPECT_FALSE(d.has("場所(その他)", "A1.value"));
 }
 
-// Texts the file format would read differently or not at all. The reader used here does not
-// decode "_xHHHH_", so the escaped forms are what the file holds.
-TEST(WorkbookWriter, TextsTheFileFormatWouldAlterAreEscaped) {
+// Texts the file format would read differently or not at all are written so that a program
+// reading the file shows them as typed: an underscore that would open an escape "_xHHHH_" is
+// itself escaped, also where the closing underscore comes from the escape the library writes
+// for a control character or from U+FFFE/U+FFFF, and for the short forms ("_x1F_") that some
+// programs read too.
+TEST(WorkbookWriter, TextsReadBackAsTyped) {
+    struct Case {
+        std::string typed;
+        std::string stored;  // what the file holds
+    };
+    const std::vector<Case> cases = {
+        {"VL_x0041_", "VL_x005F_x0041_"},
+        {"a\xEF\xBF\xBE"
+         "b\xEF\xBF\xBF",
+         "a_xFFFE_b_xFFFF_"},
+        {"_x0041_x0042_", "_x005F_x0041_x005F_x0042_"},  // the closing underscore opens the next
+        {"_x005F_", "_x005F_x005F_"},
+        {"_x0041\x01", "_x005F_x0041_x0001_"},  // the library writes the control character escaped
+        {"_x0041\xEF\xBF\xBE", "_x005F_x0041_xFFFE_"},
+        {"_x1F_ _x5F_", "_x005F_x1F_ _x005F_x5F_"},
+        {"_x12\x02", "_x005F_x12_x0002_"},
+        {"_x12345_", "_x12345_"},   // five digits are no escape
+        {"_x0041\t", "_x0041\\t"},  // a tab is written as it is
+        {"a\x1b", "a_x001B_"},
+        {"_XAB12_", "_XAB12_"},
+        {"型_番", "型_番"},
+    };
     TempDir dir;
-    Table registry(12, 3);
+    Table registry(12, int(cases.size()) + 1);
     registry.setRow(0, {"No.", "記号"});
-    registry.setRow(1, {"1", "VL_x0041_",
-                        "a\xEF\xBF\xBE"
-                        "b\xEF\xBF\xBF",
-                        "_x12_", "_XAB12_", "型_番"});
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        registry.setRow(int(i) + 1, {std::to_string(i + 1), cases[i].typed});
     const std::string path = dir / "t.xlsx";
     {
         WorkbookWriter w(path);
         w.fillSheet(1, registry);
         w.close();
+        EXPECT_TRUE(w.cutCells().empty());
     }
     const WorkbookDump d(path);
     ASSERT_EQ(d.status, 0);  // U+FFFE and U+FFFF written as they stand make the sheet unreadable
     const std::string s = "登録器具リスト";
-    EXPECT_EQ(d(s, "B2.value"), "VL_x005F_x0041_");
-    EXPECT_EQ(d(s, "C2.value"), "a_xFFFE_b_xFFFF_");
-    EXPECT_EQ(d(s, "D2.value"), "_x12_");
-    EXPECT_EQ(d(s, "E2.value"), "_XAB12_");
-    EXPECT_EQ(d(s, "F2.value"), "型_番");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string cell = "B" + std::to_string(i + 2);
+        std::string typed = cases[i].typed;
+        for (std::size_t at; (at = typed.find('\t')) != std::string::npos;) typed.replace(at, 1, "\\t");
+        EXPECT_EQ(d(s, cell + ".value"), cases[i].stored) << i;
+        EXPECT_EQ(d(s, cell + ".text"), typed) << i;
+        EXPECT_EQ(d(s, cell + ".textShort"), typed) << i;
+    }
 }
 
 TEST(BuiltWorkbook, SavesAcrossFileSystemsAndLeavesNoTemporaryFile) {
@@ -559,6 +585,86 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     for (int r = 2; r < 32; ++r) many.push_back("拾出表!A" + std::to_string(r));
     const std::string listed = cutCellsMessage(many);
     EXPECT_NE(listed.find("拾出表!A21 ほか 10 セル"), std::string::npos) << listed;
+}
+
+// Near the cell limit an escaped underscore counts 7 characters where the library checks the
+// length: a text whose escaped form fits is written whole, a longer one is cut where it still
+// fits and named like any cut cell; the export goes on either way.
+TEST_F(SmallExport, EscapesNearTheCellLimit) {
+    const std::string seq = "_x0041_";
+    struct Case {
+        std::string typed;
+        std::size_t kept;  // characters the cell keeps
+    };
+    const std::vector<Case> cases = {
+        {seq + std::string(32767 - 13, 'a'), 32767 - 6},  // escaped: exactly 32767
+        {seq + std::string(32767 - 12, 'a'), 32767 - 6},  // escaped: one over
+        // Cut before its closing underscore, the sequence needs no escape.
+        {std::string(32767 - 7, 'a') + seq, 32767 - 1},
+        {seq + std::string(40000, 'a'), 32767 - 6},                // over the limit as typed too
+        {std::string(200, 'b') + seq + std::string(3, 'c'), 210},  // far from it
+    };
+    // One entry per case: the small project's entries repeated.
+    Table& t = ws.StringGrid2;
+    const int own = ws.st2_count;
+    t.setRowCount(int(cases.size()) + 35);
+    for (int r = own + 1; r <= int(cases.size()); ++r) t.copyRowFrom(r, t, (r - 1) % own + 1);
+    ws.st2_count = std::max(own, int(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) t.setCell(pk::remarks, int(i) + 1, cases[i].typed);
+    ASSERT_TRUE(form1::Button9Click(ws, target));
+
+    const WorkbookDump d(target);
+    ASSERT_EQ(d.status, 0);
+    std::string named;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string cell = "Y" + std::to_string(i + 2);
+        EXPECT_EQ(d("拾出表", cell + ".text"), cases[i].typed.substr(0, cases[i].kept)) << cell;
+        EXPECT_EQ(d("拾出表", cell + ".textShort"), cases[i].typed.substr(0, cases[i].kept)) << cell;
+        if (cases[i].kept < cases[i].typed.size()) named += (named.empty() ? "" : "、") + ("拾出表!" + cell);
+    }
+    // The remarks also reach the panel sheets, named after the take-off's cells.
+    ASSERT_FALSE(ui.messages.empty());
+    const std::string& m = ui.messages.back();
+    EXPECT_NE(m.find("\n" + named + "、盤負荷リスト!"), std::string::npos) << m;
+}
+
+// Exporting onto a link in a read-only folder builds the workbook in the linked file's folder,
+// as saving does, and replaces the linked file. Root is not stopped by a folder's mode, so
+// a root run writes as nobody.
+TEST_F(SmallExport, ALinkInAReadOnlyFolderIsWrittenThrough) {
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_directory(dir / "links");
+    std::ofstream(dir / "real/book.xlsx") << "old";
+    std::filesystem::create_symlink("../real/book.xlsx", dir / "links/book.xlsx");
+    const std::string link = dir / "links/book.xlsx";
+    EXPECT_TRUE(std::filesystem::equivalent(
+        std::filesystem::path(BuiltWorkbook::besideTarget(link).path()).parent_path(), dir / "real"));
+
+    ::chmod((dir / "links").c_str(), 0555);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::geteuid() == 0) {
+            for (const std::string& p : {dir.path, dir / "real", dir / "real/book.xlsx", dir / "links"})
+                if (::chown(p.c_str(), 65534, 65534) != 0) ::_exit(3);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        }
+        try {
+            ::_exit(form1::Button9Click(ws, link) ? 0 : 1);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ::chmod((dir / "links").c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    const WorkbookDump d(dir / "real/book.xlsx");
+    ASSERT_EQ(d.status, 0);
+    EXPECT_EQ(d("拾出表", "M2.value"), "1500");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "real"), {}), 1);
 }
 
 TEST_F(SmallExport, AProtectedTargetIsRefusedBeforeTheBuild) {
