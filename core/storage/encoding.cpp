@@ -389,7 +389,7 @@ std::string readFileBytes(const std::string& path, std::uint64_t limit) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw fail(S_ISDIR(st.st_mode) ? systemReason(EISDIR) : "通常のファイルではありません");
+        throw fail(systemReason(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile));
     }
     const std::string tooLarge = "ファイルが大きすぎます（読み込めるのは " + sizeText(limit) + " までです）";
     if (std::uint64_t(st.st_size) > limit) {

@@ -137,6 +137,8 @@ std::string folderOf(const std::string& path) {
 
 std::string systemReason(int error) {
     switch (error) {
+        case kNotRegularFile:
+            return "通常のファイルではありません";
         case ENOENT:
             return "ファイルまたはフォルダーが見つかりません";
         case EACCES:
@@ -194,6 +196,7 @@ int writeProtection(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
     if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode)) return kNotRegularFile;
     if (::access(path.c_str(), W_OK) != 0) return errno == ENOENT ? 0 : errno;
     if (S_ISREG(st.st_mode) &&
         ((st.st_mode & 0222) == 0 || (st.st_uid == ::geteuid() && !(st.st_mode & S_IWUSR))))

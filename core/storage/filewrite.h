@@ -5,7 +5,10 @@
 
 namespace vantrel {
 
-// Japanese text for an errno value, for every file message of the program.
+// Reasons of this program's own, beside the errno values, that systemReason puts in words.
+inline constexpr int kNotRegularFile = -1;  // a pipe, a socket or a device
+
+// Japanese text for an errno value (or a reason above), for every file message of the program.
 std::string systemReason(int error);
 // The folder a path names its file in: "." for a bare name, "/" for a file at the root.
 std::string folderOf(const std::string& path);
@@ -15,7 +18,9 @@ std::string folderOf(const std::string& path);
 // file and leaves the link a link. Other paths come back unchanged.
 std::string resolveWriteTarget(const std::string& path);
 
-// 0 when the existing file `path` may be replaced by its user, else the errno to report.
+// 0 when the existing file `path` may be replaced by its user, else the errno to report:
+// EISDIR for a folder, kNotRegularFile for a pipe, a socket or a device, which are never
+// replaced.
 // Beyond access(), a regular file without any write bit, or one whose owner has taken away
 // their own write bit, is taken as protected also for a user whom permissions do not stop.
 // A path that does not exist yet is writable as far as this check goes.

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 
 #include "model/errors.h"
 #include "storage/encoding.h"
@@ -169,6 +173,55 @@ TEST(FileWrite, NextSaveRemovesWhatAKilledSaveLeft) {
     expected.push_back("p.kdt");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(dir.path()), expected);
+}
+
+// A pipe, a socket or a device as the target is refused like a folder, for the save and the
+// export alike, also behind a link, and the node stays what it was.
+TEST(FileWrite, SpecialFilesAreRefusedAndLeftAlone) {
+    TempDir dir;
+    TinyProject p;
+    std::vector<std::string> nodes;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);
+    nodes.push_back("pipe");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sockPath = (dir / "socket").string();
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, sockPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    nodes.push_back("socket");
+    if (::geteuid() == 0) {  // the system's null device, made here
+        ASSERT_EQ(::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        nodes.push_back("null");
+    }
+    fs::create_symlink("pipe", dir / "link");
+    nodes.push_back("link");
+
+    const std::string reason = "通常のファイルではありません";
+    for (const std::string& node : nodes) {
+        const std::string path = (dir / node).string();
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        try {
+            writeProject(p.ws.doc, path);
+            ADD_FAILURE() << "saved onto " << node;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), "ファイル「" + path + "」に書き込めません: " + reason);
+        }
+        EXPECT_EQ(systemReason(writeProtection(path)), reason) << node;
+        {
+            TemporaryWorkbookFile workbook(dir.path().string());
+            EXPECT_EQ(systemReason(workbook.moveTo(path)), reason) << node;
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << node;
+        EXPECT_EQ(after.st_mode, before.st_mode) << node;
+    }
+    ::close(sock);
+    std::sort(nodes.begin(), nodes.end());
+    EXPECT_EQ(namesIn(dir.path()), nodes);  // no temporary file left
 }
 
 TEST(FileRead, OnlyRegularFilesUpToTheLimit) {
