@@ -186,7 +186,7 @@ struct WorkbookWriter::Impl {
 WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown)
     : d(std::make_unique<Impl>()) {
     d->path = path;
-    d->shown = shown.empty() ? "エクセルファイル「" + path + "」" : shown;
+    d->shown = shown.empty() ? "エクセルファイル「" + shownText(path) + "」" : shown;
     // Rows go to temporary files as they are written, so a large take-off costs little memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

@@ -254,8 +254,8 @@ std::string sizeText(std::uint64_t bytes) {
 }
 
 [[noreturn]] void undecodable(const std::string& fileName, int line, const char* encoding) {
-    throw FileError("ファイル「" + fileName + "」の " + std::to_string(line) + " 行目: " + encoding +
-                    " として読めない文字があります");
+    throw FileError("ファイル「" + shownText(fileName) + "」の " + std::to_string(line) +
+                    " 行目: " + encoding + " として読めない文字があります");
 }
 
 }  // namespace
@@ -376,7 +376,7 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 std::string readFileBytes(const std::string& path, std::uint64_t limit) {
     auto fail = [&](const std::string& why) {
-        return FileError("ファイル「" + path + "」を開けません: " + why);
+        return FileError("ファイル「" + shownText(path) + "」を開けません: " + why);
     };
     // Non-blocking, so that a named pipe without a writer is refused instead of waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

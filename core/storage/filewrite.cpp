@@ -399,7 +399,7 @@ void AtomicFile::discard() {
 }
 
 void AtomicFile::fail(int error) {
-    throw FileError("ファイル「" + shown_ + "」に書き込めません: " + systemReason(error));
+    throw FileError("ファイル「" + shownText(shown_) + "」に書き込めません: " + systemReason(error));
 }
 
 void AtomicFile::write(std::string_view bytes) {
@@ -431,8 +431,8 @@ TemporaryWorkbookFile::TemporaryWorkbookFile(const std::string& dir) {
     if (fd_ < 0) {
         const int e = errno;
         path_.clear();
-        throw FileError("フォルダー「" + where + "」に一時ファイルを作れませんでした（" + systemReason(e) +
-                        "）");
+        throw FileError("フォルダー「" + shownText(where) + "」に一時ファイルを作れませんでした（" +
+                        systemReason(e) + "）");
     }
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "model/errors.h"
+#include "output/builtworkbook.h"
 #include "storage/encoding.h"
 #include "storage/projectfile.h"
 #include "storage_support.h"
@@ -527,6 +528,50 @@ TEST(FileWrite, SpecialFilesAreRefusedAndLeftAlone) {
     ::close(sock);
     std::sort(nodes.begin(), nodes.end());
     EXPECT_EQ(namesIn(dir.path()), nodes);  // no temporary file left
+}
+
+// A file name reaches every file message with its control bytes escaped as cell texts are:
+// an escape sequence, a bell or a line break in a name cannot act in the message.
+TEST(FileMessages, NamesShowControlBytesEscaped) {
+    TempDir dir;
+    TinyProject p;
+    const std::string odd = "a\x1b[31m\x07\n";
+    const std::string shownOdd = "a\\x1b[31m\\x07\\x0a";
+    const std::string base = dir.path().string() + "/";
+    writeBytes(dir / (odd + ".xlsx"), "old");
+    ::chmod((dir / (odd + ".xlsx")).c_str(), 0444);
+    struct Case {
+        std::function<void()> run;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[&] { readFileBytes(base + odd + ".kdt"); },
+         "ファイル「" + base + shownOdd + ".kdt」を開けません: ファイルまたはフォルダーが見つかりません"},
+        {[&] { writeProject(p.ws.doc, base + odd + "/p.kdt"); },
+         "ファイル「" + base + shownOdd +
+             "/p.kdt」に書き込めません: ファイルまたはフォルダーが見つかりません"},
+        {[&] { parseProject("x\r\n", base + odd + ".kdt"); },
+         "ファイル「" + base + shownOdd + ".kdt」の 1 行目: 整数(器具登録表の全行数)が必要ですが「x」でした"},
+        {[&] { decodeFileText("\x81", odd); },
+         "ファイル「" + shownOdd + "」の 1 行目: Shift_JIS(CP932) として読めない文字があります"},
+        {[&] { TemporaryWorkbookFile(base + odd); },
+         "フォルダー「" + base + shownOdd +
+             "」に一時ファイルを作れませんでした（ファイルまたはフォルダーが見つかりません）"},
+        {[&] { BuiltWorkbook::besideTarget(base + odd + ".xlsx"); },
+         "エクセルファイル「" + base + shownOdd +
+             ".xlsx」を保存できませんでした（アクセスが拒否されました）"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << "no error for " << c.expected;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.expected);
+        }
+    }
+    fs::create_directory(base + "in" + odd);
+    BuiltWorkbook built(base + "in" + odd);
+    EXPECT_EQ(built.shownName(), "一時フォルダー「" + base + "in" + shownOdd + "」のエクセルファイル");
 }
 
 TEST(FileRead, OnlyRegularFilesUpToTheLimit) {
