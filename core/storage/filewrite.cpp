@@ -349,16 +349,22 @@ void removeStaleTemporaryFiles(const std::string& dir, const std::string& target
     for (const std::string& name : candidates) {
         const TemporaryName t = parseTemporaryName(name);
         if ((!t.stem.empty() && !stems.contains(std::string(t.stem))) || processAlive(t.pid)) continue;
+        // Only a regular file is opened at all: opening a device can act on it.
+        struct stat seen {};
+        if (::fstatat(dirFd, name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode))
+            continue;
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
-        struct stat st {
-        }, still{};
-        // The user's own regular file, untouched for a while, carrying this program's mark and
-        // held by no process; and the name still the file examined when it goes.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 &&
-            st.st_mtime <= now - kStaleAfterSeconds && carriesMark(fd, name) && !heldElsewhere(fd) &&
-            ::fstatat(dirFd, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 && still.st_dev == st.st_dev &&
-            still.st_ino == st.st_ino)
+        // The user's own file with no other name, untouched for a while, carrying this
+        // program's mark and held by no process; and the name still the file examined when it goes.
+        struct stat st {};
+        const bool ours = ::fstat(fd, &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino &&
+                          st.st_uid == ::geteuid() && st.st_nlink == 1 &&
+                          st.st_mtime <= now - kStaleAfterSeconds && carriesMark(fd, name) &&
+                          !heldElsewhere(fd);
+        struct stat still {};
+        if (ours && ::fstatat(dirFd, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
+            still.st_dev == st.st_dev && still.st_ino == st.st_ino)
             ::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
     }
