@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "model/errors.h"
 
 using namespace vantrel::cli;
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--rows") {
             if (!value(a.rows)) return usage("--rows needs A-B");
         } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
-            return usage("unknown option " + arg);
+            return usage("unknown option " + vantrel::shownText(arg));
         } else {
             a.positional.push_back(arg);
         }
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const Args&)> commands = {
         {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy}, {"check", cmdCheck}};
     const auto it = commands.find(command);
-    if (it == commands.end()) return usage("unknown command " + command);
+    if (it == commands.end()) return usage("unknown command " + vantrel::shownText(command));
     const int status = it->second(a);
-    return status < 0 ? usage("wrong arguments for " + command) : status;
+    return status < 0 ? usage("wrong arguments for " + vantrel::shownText(command)) : status;
 }

@@ -11,6 +11,7 @@
 #include <exception>
 #include <optional>
 
+#include "model/errors.h"
 #include "output/builtworkbook.h"
 #include "output/workbook.h"
 #include "window/export.h"
@@ -73,5 +74,5 @@ void runExport(QWidget* parent, Workspace& ws) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         QMessageBox::information(parent, kTitle,
                                  QString("エクセルファイルを保存しました。表計算ソフトで開いてください。\n%1")
-                                     .arg(QDir::toNativeSeparators(path)));
+                                     .arg(QString::fromStdString(vantrel::shownText(path.toStdString()))));
 }

@@ -7,7 +7,8 @@
 #   scripts/fuzz.sh --build             only build
 #
 # Targets: project (project file reader, views, clipboard, save and read-back) and registry
-# (standard registry file reader). Each run first replays fuzz/regressions/<target>/, then
+# (standard registry file reader). Each run first replays fuzz/regressions/<target>/ (inputs that
+# once failed, kept there once their fault is fixed; the folder exists from the first one), then
 # fuzzes from the seeds (tests/data, examples, data) plus the corpus kept from earlier runs.
 # Crashes are written to build-fuzz/crashes/<target>/. Extra libFuzzer flags go after "--";
 # "-- -max_len=4096" runs several times faster than the sample project's 18 KB allow.

@@ -250,8 +250,9 @@ std::optional<double> registryNumber(const Table& reg, int col, int row, std::st
     if (reg.emptyAt(col, row)) return std::nullopt;
     const std::string& text = reg.cell(col, row);
     if (auto v = parseFloat(text)) return v;
-    throw ConversionError("器具登録 No." + reg.cell(reg::reg_no, row) + " (" + reg.cell(reg::symbol, row) +
-                          ") の" + std::string(field) + "「" + text + "」は数値ではありません。");
+    throw ConversionError("器具登録 No." + shownText(reg.cell(reg::reg_no, row)) + " (" +
+                          shownText(reg.cell(reg::symbol, row)) + ") の" + std::string(field) + "「" +
+                          shownText(text) + "」は数値ではありません。");
 }
 
 // The highest entry number among the used rows; 0 when there is none.
@@ -320,9 +321,9 @@ bool Form4Model::Button14Click() {
     notice.clear();
     // Everything that can fail is checked before the first cell is written.
     const auto q = parseFloat(quantity);
-    if (!q) throw ConversionError("数量「" + quantity + "」は数値ではありません。");
+    if (!q) throw ConversionError("数量「" + shownText(quantity) + "」は数値ではありません。");
     const auto n = parseInt(Label8);
-    if (!n || *n < 1) throw ConversionError("行番号「" + Label8 + "」は数値ではありません。");
+    if (!n || *n < 1) throw ConversionError("行番号「" + shownText(Label8) + "」は数値ではありません。");
     const int N = int(*n);
 
     const std::string lookupType = lookupLoadType();
@@ -399,8 +400,9 @@ bool Form4Model::Button14Click() {
     }
     ws_.doc.markChanged(std::to_string(N) + (Label8Tag == 1 ? "行目の新規登録" : "行目の変更"));
     if (vaUnknown)
-        ws_.ui->message("記号「" + symbol + "」の力率が0または未登録のため、合計容量(VA)を計算できません。" +
-                        "合計容量は「" + std::string(kUnknownVa) + "」と記入しました。");
+        ws_.ui->message("記号「" + shownText(symbol) +
+                        "」の力率が0または未登録のため、合計容量(VA)を計算できません。" + "合計容量は「" +
+                        std::string(kUnknownVa) + "」と記入しました。");
 
     ten1 = 0;
     ten2 = 0;

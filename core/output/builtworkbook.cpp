@@ -32,22 +32,22 @@ BuiltWorkbook BuiltWorkbook::besideTarget(const std::string& target) {
     // A link is written through: the workbook is built beside the file it points to.
     const std::string file = resolveWriteTarget(target);
     if (const int e = writeProtection(file))
-        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
-                        "）");
+        throw FileError("エクセルファイル「" + shownText(target) + "」を保存できませんでした（" +
+                        systemReason(e) + "）");
     return BuiltWorkbook(folderOf(file), target);
 }
 
 const std::string& BuiltWorkbook::path() const { return file_->path(); }
 
 std::string BuiltWorkbook::shownName() const {
-    if (!target_.empty()) return "エクセルファイル「" + target_ + "」";
-    return "一時フォルダー「" + folderOf(path()) + "」のエクセルファイル";
+    if (!target_.empty()) return "エクセルファイル「" + shownText(target_) + "」";
+    return "一時フォルダー「" + shownText(folderOf(path())) + "」のエクセルファイル";
 }
 
 void BuiltWorkbook::saveAs(const std::string& target) {
     if (const int e = file_->moveTo(target))
-        throw FileError("エクセルファイル「" + target + "」を保存できませんでした（" + systemReason(e) +
-                        "）");
+        throw FileError("エクセルファイル「" + shownText(target) + "」を保存できませんでした（" +
+                        systemReason(e) + "）");
 }
 
 std::string cutCellsMessage(const std::vector<std::string>& cells) {

@@ -272,7 +272,7 @@ struct WorkbookWriter::Impl {
 WorkbookWriter::WorkbookWriter(const std::string& path, const std::string& shown)
     : d(std::make_unique<Impl>()) {
     d->path = path;
-    d->shown = shown.empty() ? "エクセルファイル「" + path + "」" : shown;
+    d->shown = shown.empty() ? "エクセルファイル「" + shownText(path) + "」" : shown;
     d->folder = folderOf(path);
     // Rows go to scratch files as they are written, so a large take-off costs little memory;
     // they are kept beside the workbook, on the disk it is written to.

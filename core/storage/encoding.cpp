@@ -254,8 +254,8 @@ std::string sizeText(std::uint64_t bytes) {
 }
 
 [[noreturn]] void undecodable(const std::string& fileName, int line, const char* encoding) {
-    throw FileError("ファイル「" + fileName + "」の " + std::to_string(line) + " 行目: " + encoding +
-                    " として読めない文字があります");
+    throw FileError("ファイル「" + shownText(fileName) + "」の " + std::to_string(line) +
+                    " 行目: " + encoding + " として読めない文字があります");
 }
 
 }  // namespace
@@ -376,7 +376,7 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 std::string readFileBytes(const std::string& path, std::uint64_t limit) {
     auto fail = [&](const std::string& why) {
-        return FileError("ファイル「" + path + "」を開けません: " + why);
+        return FileError("ファイル「" + shownText(path) + "」を開けません: " + why);
     };
     // Non-blocking, so that a named pipe without a writer is refused instead of waited on.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -389,7 +389,7 @@ std::string readFileBytes(const std::string& path, std::uint64_t limit) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw fail(S_ISDIR(st.st_mode) ? systemReason(EISDIR) : "通常のファイルではありません");
+        throw fail(systemReason(S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile));
     }
     const std::string tooLarge = "ファイルが大きすぎます（読み込めるのは " + sizeText(limit) + " までです）";
     if (std::uint64_t(st.st_size) > limit) {

@@ -260,7 +260,8 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& what) {
-        throw FileError("ファイル「" + file_ + "」の " + std::to_string(p_ + 1) + " 行目: " + what);
+        throw FileError("ファイル「" + shownText(file_) + "」の " + std::to_string(p_ + 1) +
+                        " 行目: " + what);
     }
 
     Layout& l_;

@@ -320,9 +320,6 @@ TEST_F(EntryTest, OpeningARowSetsRadiosInOrderSoItsVoltageWins) {
     EXPECT_FALSE(form().prepareOpen());
 }
 
-}  // namespace
-}  // namespace vantrel::testing
-
 namespace vantrel::testing {
 namespace {
 
@@ -346,6 +343,43 @@ TEST_F(EntryTest, EntryNumbersSurviveEditsAndNewEntriesComeLast) {
     ASSERT_TRUE(form().Button14Click());
     EXPECT_EQ(cell(pk::no, 4), "4");
     EXPECT_EQ(cell(pk::entry_no, 4), "5");
+}
+
+}  // namespace
+}  // namespace vantrel::testing
+
+// Texts of registry cells and fields reach the registration's messages with their control
+// bytes escaped, so that an escape sequence or a line break in a cell cannot act in the message.
+TEST_F(EntryTest, MessagesShowControlBytesOfCellsEscaped) {
+    const std::string symbol = "L\x1b[2J\x07\n1";
+    const std::string shown = "L\\x1b[2J\\x07\\x0a1";
+    addFixture(symbol, "灯", "1000", "40",
+               "9\x1b"
+               "0",
+               "60", "照明");
+    openNew();
+    fill(symbol, "2");
+    try {
+        form().Button14Click();
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "器具登録 No.5 (" + shown + ") の力率「9\\x1b0」は数値ではありません。");
+    }
+    fill(symbol, "2\x1b");
+    try {
+        form().Button14Click();
+        FAIL() << "no error";
+    } catch (const ConversionError& e) {
+        EXPECT_EQ(std::string(e.what()), "数量「2\\x1b」は数値ではありません。");
+    }
+    ws.StringGrid1.setCell(reg::power_factor, 5, "0");
+    fill(symbol, "2");
+    ASSERT_TRUE(form().Button14Click());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(),
+              "記号「" + shown + "」の力率が0または未登録のため、合計容量(VA)を計算できません。合計容量は「" +
+                  std::string(kUnknownVa) + "」と記入しました。");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "output/workbook.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -485,7 +487,7 @@ TEST(BuiltWorkbook, SavingRespectsTheTargetsModeAndLinks) {
 }
 
 // An export killed before it saved leaves its temporary workbook; the next export into that
-// folder removes it.
+// folder removes it once nobody has written it for a minute.
 TEST(BuiltWorkbook, TheNextExportRemovesWhatAKilledOneLeft) {
     TempDir dir;
     const pid_t pid = fork();
@@ -500,6 +502,13 @@ TEST(BuiltWorkbook, TheNextExportRemovesWhatAKilledOneLeft) {
         left.push_back(e.path().filename().string());
     ASSERT_EQ(left.size(), 1u);
     EXPECT_TRUE(left[0].starts_with(".vantrel-export-" + std::to_string(pid) + "-")) << left[0];
+    const std::string leftover = dir.path + "/" + left[0];
+    {
+        BuiltWorkbook young(dir.path);
+        EXPECT_TRUE(std::filesystem::exists(leftover));
+    }
+    const timespec twoMinutesAgo[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), twoMinutesAgo, 0), 0);
 
     BuiltWorkbook next(dir.path);
     left.clear();
