@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -226,14 +228,36 @@ Replaced replacedFile(const std::string& target) {
 // document.
 mode_t finalModeOf(const Replaced& r) { return r.exists ? (r.st.st_mode & 07777) : (0666 & ~currentUmask()); }
 
+// Whether the user `uid` belongs to the group `gid`, as its primary group or another one.
+bool userInGroup(uid_t uid, gid_t gid) {
+    std::vector<char> buf(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) != 0 || !found) return false;
+    if (pw.pw_gid == gid) return true;
+    int n = 64;
+    std::vector<gid_t> groups(std::size_t(n), 0);
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
+        groups.resize(std::size_t(n));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) return false;
+    }
+    return std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
 // Gives the file `fd` the owner and group of the file it replaces; 0, or kOwnerNotKept when
-// the process may not (another user's file, or a group the user is not in).
+// the process may not (another user's file, or a group the user is not in). A file its group
+// may write, in a group its owner belongs to, is shared with that group on purpose (a team's
+// project folder): a member who saves it keeps the group and the bits, so the owner still
+// reads and writes it through the group, and the member's name becomes the owner's.
 int keepOwner(int fd, const Replaced& r) {
     if (!r.exists) return 0;
     struct stat own {};
     if (::fstat(fd, &own) != 0) return errno;
     if (own.st_uid == r.st.st_uid && own.st_gid == r.st.st_gid) return 0;
-    return ::fchown(fd, r.st.st_uid, r.st.st_gid) == 0 ? 0 : kOwnerNotKept;
+    if (::fchown(fd, r.st.st_uid, r.st.st_gid) == 0) return 0;
+    const bool sharedWithGroup = (r.st.st_mode & S_IWGRP) && userInGroup(r.st.st_uid, r.st.st_gid);
+    if (sharedWithGroup && ::fchown(fd, uid_t(-1), r.st.st_gid) == 0) return 0;
+    return kOwnerNotKept;
 }
 
 // The last steps of putting a finished temporary file in place, its lock held throughout:

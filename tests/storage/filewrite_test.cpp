@@ -1,6 +1,7 @@
 #include "storage/filewrite.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/file.h>
@@ -382,6 +383,32 @@ TEST(FileWrite, ReplacedFilesKeepTheirOwnerAndGroup) {
     ASSERT_EQ(::stat(shared.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 0u);
     EXPECT_EQ(namesIn(dir.path()), (Names{"shared.kdt", "theirs.kdt", "theirs.xlsx"}));
+
+    // A file its group may write, in its owner's group: a member of that group saves it and
+    // the file keeps its group and bits, so its owner still reads and writes it.
+    const fs::path team = dir / "team.kdt";
+    writeBytes(team, "old");
+    ASSERT_EQ(::chown(team.c_str(), nobody, nogroup), 0);
+    ASSERT_EQ(::chmod(team.c_str(), 0664), 0);
+    const uid_t member = 54321;
+    const pid_t saver = fork();
+    if (saver == 0) {
+        const gid_t groups[] = {nogroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(member) != 0 || ::setuid(member) != 0) _exit(3);
+        try {
+            writeProject(p.ws.doc, team.string());
+        } catch (const FileError&) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    ::waitpid(saver, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "1: refused";
+    EXPECT_EQ(readBytes(team), projectFileBytes(p.ws.doc, false));
+    ASSERT_EQ(::stat(team.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, member);
+    EXPECT_EQ(st.st_gid, nogroup);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // Any name the file system takes can be saved: the temporary name of a long one is
