@@ -380,14 +380,14 @@ private:
         if (phase == kNoPhase) {
             add(Kind::PhaseVoltage, r,
                 t_.emptyAt(pk::circuit_type, r) ? fixed_.noPhase : memo(typeId, 0, 0, [&] {
-                    return "回路種別「" + textOf(typeId) +
+                    return "回路種別「" + shownText(textOf(typeId)) +
                            "」は R-S相・S-T相・R-T相・UVW相 のどれでもありません（相ごとの集計に入りません）";
                 }));
         }
         const std::optional<double> volts = numbers_.volts(voltageId);
         if (!t_.emptyAt(pk::voltage, r) && !volts) {
             add(Kind::PhaseVoltage, r, memo(voltageId, 0, 1, [&] {
-                    return "電圧「" + textOf(voltageId) +
+                    return "電圧「" + shownText(textOf(voltageId)) +
                            "」が数値ではありません（盤回路(容量確認)が止まります）";
                 }));
         } else if (volts && phase != kNoPhase) {
@@ -400,7 +400,7 @@ private:
             const auto expected = phaseOfCircuitNumber(textOf(circuitId));
             if (expected && *expected != phase)
                 add(Kind::CircuitNumber, r, memo(circuitId, typeId, 2, [&] {
-                        return "回路番号 " + textOf(circuitId) + " は " +
+                        return "回路番号 " + shownText(textOf(circuitId)) + " は " +
                                std::string(kCircuitTypes[*expected]) + " の番号です（回路種別は " +
                                std::string(kCircuitTypes[phase]) + "）";
                     }));
@@ -412,7 +412,7 @@ private:
         if (v.state == VaState::Empty) add(Kind::EmptyVa, r, fixed_.emptyVa);
         if (v.state == VaState::NotNumber)
             add(Kind::UnknownVa, r, memo(vaId, 0, 3, [&] {
-                    return "合計容量(VA)「" + textOf(vaId) +
+                    return "合計容量(VA)「" + shownText(textOf(vaId)) +
                            "」が数値ではありません（盤負荷リストが止まります）";
                 }));
         if (t_.emptyAt(pk::place, r)) add(Kind::LeftOut, r, fixed_.noPlace);
