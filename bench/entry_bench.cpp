@@ -19,7 +19,7 @@ Workspace& large() {
         auto* w = new Workspace;
         w->makeForm4();
         bench::generateProject(*w, kEntries);
-        w->Button4Caption = std::string(kOrderInput);
+        w->orderCaption = std::string(kOrderInput);
         return w;
     }();
     return *ws;
@@ -40,8 +40,8 @@ BENCHMARK(BM_AfterEntryRefresh)->Unit(benchmark::kMillisecond);
 void BM_EditEntry(benchmark::State& state) {
     Workspace& ws = large();
     for (auto _ : state) {
-        ws.uy[2] = kEntries / 2;
-        ws.ux[2] = pk::quantity;
+        ws.chosenRow[2] = kEntries / 2;
+        ws.releaseCol[2] = pk::quantity;
         form1::Button6Click(ws);
         ws.form4->FormActivate();
         if (!ws.form4->Button14Click()) {
@@ -58,7 +58,7 @@ void BM_DeleteFirstRow(benchmark::State& state) {
         state.PauseTiming();
         Workspace ws;
         bench::generateProject(ws, kEntries);
-        ws.uy[2] = 1;
+        ws.chosenRow[2] = 1;
         state.ResumeTiming();
         form1::N7Click(ws);
     }

@@ -112,18 +112,18 @@ void BM_ExportFloor(benchmark::State& state) {
     // The tables the export writes, sheet by sheet, as it makes them; then their cells.
     std::vector<Table> tables;
     const auto setFilter = [&](int k) {
-        ws.ComboBox1.text = k < int(ws.ComboBox1.items.size())
-                                ? ws.ComboBox1.items[std::size_t(k)]
-                                : std::string(kLoadTypeFilterItems[std::size_t(k)]);
+        ws.typeFilter.text = k < int(ws.typeFilter.items.size())
+                                 ? ws.typeFilter.items[std::size_t(k)]
+                                 : std::string(kLoadTypeFilterItems[std::size_t(k)]);
     };
-    ws.ComboBox2.text = "全て";
-    ws.Panel8Visible = true;
-    tables.push_back(ws.StringGrid1);
-    tables.push_back(ws.StringGrid2);
+    ws.divisionFilter.text = "全て";
+    ws.progressVisible = true;
+    tables.push_back(ws.registryTable);
+    tables.push_back(ws.takeoff);
     for (int k = 0; k < 7; ++k) {
         setFilter(k);
         form1::Button3Click(ws);
-        tables.push_back(ws.StringGrid3);
+        tables.push_back(ws.typeTable);
     }
     for (int n = 10; n <= 17; ++n) {
         if (n <= 16) {
@@ -132,12 +132,12 @@ void BM_ExportFloor(benchmark::State& state) {
         } else {
             form1::Button16Click(ws);
         }
-        tables.push_back(ws.StringGrid4);
+        tables.push_back(ws.panelTable);
     }
     for (int k = 0; k < 7; ++k) {
         setFilter(k);
         form1::Button22Click(ws);
-        tables.push_back(ws.StringGrid5);
+        tables.push_back(ws.placeTable);
     }
     std::vector<std::vector<FloorCell>> sheets(kSheetCount);
     std::size_t cellCount = 0;

@@ -51,9 +51,9 @@ void generateProject(Workspace& ws, int entries, unsigned seed, bool shortLists)
     const auto below = [&](int n) { return int(rng() % unsigned(n)); };
     const std::vector<Fixture> fx = fixtures();
 
-    Table& reg = ws.StringGrid1;
-    ws.st1_count = int(fx.size());
-    reg.setRowCount(ws.st1_count + 6);
+    Table& reg = ws.registryTable;
+    ws.registryCount = int(fx.size());
+    reg.setRowCount(ws.registryCount + 6);
     for (int i = 0; i < int(fx.size()); ++i) {
         const Fixture& f = fx[i];
         reg.setRow(i + 1, {std::to_string(i + 1), f.symbol, f.name, f.model, f.maker, std::to_string(f.price),
@@ -98,8 +98,8 @@ void generateProject(Workspace& ws, int entries, unsigned seed, bool shortLists)
         return c;
     };
 
-    Table& t = ws.StringGrid2;
-    ws.st2_count = entries;
+    Table& t = ws.takeoff;
+    ws.takeoffCount = entries;
     t.clearRowsFrom(1);
     t.setRowCount(entries + 35);
     // Input order: circuit by circuit, as entering goes room by room.

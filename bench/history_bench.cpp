@@ -38,14 +38,14 @@ struct Session {
         form1::FormCreate(ws);
         createForms(ws);
         bench::generateProject(ws, kEntries);
-        ws.Button4Caption = std::string(kOrderInput);
+        ws.orderCaption = std::string(kOrderInput);
         ws.look(1).visible = false;
         ws.look(2).visible = true;
         ws.history.clear(ws.doc);
         ui.onForm4 = [this] {
             auto& f = *ws.form4;
             f.FormActivate();
-            f.quantity = std::to_string(2 + ws.uy[2] % 7);
+            f.quantity = std::to_string(2 + ws.chosenRow[2] % 7);
             // A generated entry may put a single-phase fixture on a UVW circuit, which the form
             // refuses: the user then gives it a single phase.
             if (!f.Button14Click()) {
@@ -57,7 +57,7 @@ struct Session {
     // Opens entry `row` in the load input form and registers it with another quantity, as
     // a double click on the take-off does, as one step.
     void edit(int row) {
-        ws.uy[2] = row;
+        ws.chosenRow[2] = row;
         recordStep(ws, [this] { form1::StringGrid2DblClick(ws); });
     }
 };
@@ -120,7 +120,7 @@ BENCHMARK(BM_UndoRedoEditCommand)->Unit(benchmark::kMillisecond);
 void BM_UndoRedoDeleteFirst(benchmark::State& state) {
     Session& s = edited();
     s.ws.look(2).visible = true;
-    s.ws.uy[2] = 1;
+    s.ws.chosenRow[2] = 1;
     const std::size_t before = s.ws.history.stepBytes();
     recordStep(s.ws, [&] { form1::N7Click(s.ws); });
     state.counters["step_KiB"] = double(s.ws.history.stepBytes() - before) / 1024;

@@ -49,7 +49,7 @@ void BM_OpenThreeProjects(benchmark::State& state) {
         createForms(*ws);
         double first = 0, firstTexts = 0;
         for (int k = 0; k < 3; ++k) {
-            ws->Filename = paths[k];
+            ws->fileName = paths[k];
             form1::Button2Click(*ws);
             if (k == 0) {
                 first = double(StringPool::instance().memoryBytes()) / (1 << 20);

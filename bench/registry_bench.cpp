@@ -41,13 +41,13 @@ Workspace& large() {
 // update rewrites every entry that carries it.
 void BM_RegistryUpdate(benchmark::State& state) {
     Workspace& ws = large();
-    const std::string symbol = ws.StringGrid2.cell(pk::symbol, 1);
+    const std::string symbol = ws.takeoff.cell(pk::symbol, 1);
     int row = 1;
-    while (row <= ws.st1_count && ws.StringGrid1.cell(reg::symbol, row) != symbol) ++row;
+    while (row <= ws.registryCount && ws.registryTable.cell(reg::symbol, row) != symbol) ++row;
     int carried = 0;
-    for (int p = 1; p <= ws.st2_count; ++p) carried += ws.StringGrid2.cell(pk::symbol, p) == symbol;
+    for (int p = 1; p <= ws.takeoffCount; ++p) carried += ws.takeoff.cell(pk::symbol, p) == symbol;
     for (auto _ : state) {
-        ws.uy[1] = row;
+        ws.chosenRow[1] = row;
         form1::Button41Click(ws);
     }
     state.counters["entries carried"] = carried;

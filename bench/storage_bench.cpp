@@ -28,17 +28,17 @@ std::string sampleBytes() {
 // The sample's registry and lists, its entries repeated to kEntries rows in input order.
 void fillLarge(Workspace& ws) {
     const ProjectData d = parseProject(sampleBytes(), "sample.kdt");
-    ws.StringGrid1.setRowCount(int(d.registry.size()) + 5);
-    for (int r = 0; r < int(d.registry.size()); ++r) ws.StringGrid1.setRow(r, d.registry[r]);
-    ws.st1_count = int(d.registry.size()) - 1;
-    ws.StringGrid2.setRowCount(kEntries + 35);
-    ws.StringGrid2.setRow(0, d.pickup[0]);
+    ws.registryTable.setRowCount(int(d.registry.size()) + 5);
+    for (int r = 0; r < int(d.registry.size()); ++r) ws.registryTable.setRow(r, d.registry[r]);
+    ws.registryCount = int(d.registry.size()) - 1;
+    ws.takeoff.setRowCount(kEntries + 35);
+    ws.takeoff.setRow(0, d.pickup[0]);
     for (int r = 1; r <= kEntries; ++r) {
         std::vector<std::string> row = d.pickup[1 + (r - 1) % d.pickupCount];
         row[pk::no] = row[pk::entry_no] = std::to_string(r);
-        ws.StringGrid2.setRow(r, row);
+        ws.takeoff.setRow(r, row);
     }
-    ws.st2_count = kEntries;
+    ws.takeoffCount = kEntries;
     ws.panelList = d.panelList;
     ws.trList = d.trList;
     ws.placeList = d.placeList;
@@ -80,12 +80,12 @@ void BM_ReadProject100k(benchmark::State& state) {
             auto ws = std::make_unique<Workspace>();
             form1::FormCreate(*ws);
             createForms(*ws);
-            ws->Filename = path;
-            ws->Button4Caption = std::string(kOrderPlace);  // the read lands on the input order
+            ws->fileName = path;
+            ws->orderCaption = std::string(kOrderPlace);  // the read lands on the input order
             state.ResumeTiming();
             form1::Button2Click(*ws);
             state.PauseTiming();
-            stored = ws->StringGrid2.storedRows();
+            stored = ws->takeoff.storedRows();
             ws.reset();
         }
         state.ResumeTiming();

@@ -39,7 +39,7 @@ std::unique_ptr<Workspace> loadProject(int n) {
     auto ws = std::make_unique<Workspace>();
     form1::FormCreate(*ws);
     createForms(*ws);
-    ws->Filename = projectFile(n);
+    ws->fileName = projectFile(n);
     form1::Button2Click(*ws);
     return ws;
 }
@@ -56,15 +56,15 @@ double peakMegabytes() {
 struct AfterRead {
     Table pickup{1, 1};
     std::string caption;
-    ViewMode sousa = ViewMode::Pickup;
+    ViewMode viewMode = ViewMode::Pickup;
     ReturnFlag tag = ReturnFlag::None;
     explicit AfterRead(const Workspace& ws)
-        : pickup(ws.StringGrid2), caption(ws.Button4Caption), sousa(ws.sousa), tag(ws.Button4Tag) {}
+        : pickup(ws.takeoff), caption(ws.orderCaption), viewMode(ws.viewMode), tag(ws.takeoffReturn) {}
     void restore(Workspace& ws) const {
-        ws.StringGrid2 = pickup;
-        ws.Button4Caption = caption;
-        ws.sousa = sousa;
-        ws.Button4Tag = tag;
+        ws.takeoff = pickup;
+        ws.orderCaption = caption;
+        ws.viewMode = viewMode;
+        ws.takeoffReturn = tag;
     }
 };
 
@@ -101,7 +101,7 @@ void BM_ReadProject(benchmark::State& state) {
             auto ws = std::make_unique<Workspace>();
             form1::FormCreate(*ws);
             createForms(*ws);
-            ws->Filename = projectFile(n);
+            ws->fileName = projectFile(n);
             state.ResumeTiming();
             form1::Button2Click(*ws);
             state.PauseTiming();
@@ -125,11 +125,11 @@ void BM_View(benchmark::State& state) {
         View(ws);
     }
     start.restore(ws);
-    state.counters["pickup_rows"] = ws.st2_count;
+    state.counters["pickup_rows"] = ws.takeoffCount;
 }
 
 void showCircuitCheck(Workspace& ws) {
-    ws.marker = Marker::Button16;
+    ws.marker = Marker::CircuitCheck;
     form1::Button16Click(ws);
 }
 
@@ -143,8 +143,8 @@ void BM_Ordering(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         start.restore(ws);
-        ws.sousa = Mode;
-        ws.Button4Caption = std::string(PlaceOrder ? kOrderPlace : kOrderAuto);
+        ws.viewMode = Mode;
+        ws.orderCaption = std::string(PlaceOrder ? kOrderPlace : kOrderAuto);
         state.ResumeTiming();
         form1::Button28Click(ws);
     }
@@ -155,9 +155,9 @@ void BM_CircuitLineOrder(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ws.Button16Tag = CircuitCheckFlag::On;
+        ws.circuitCheckRunning = CircuitCheckFlag::On;
         form1::Button12Click(ws);
-        ws.Button16Tag = CircuitCheckFlag::Off;
+        ws.circuitCheckRunning = CircuitCheckFlag::Off;
         form1::Button14Click(ws);
         state.ResumeTiming();
         form1::Button29Click(ws);
@@ -185,8 +185,8 @@ void BM_PeakMemory(benchmark::State& state) {
 
 // The pickup table in a disorder that the input order has to undo.
 void disorder(Workspace& ws) {
-    ws.Button4Caption = std::string(kOrderAuto);
-    ws.sousa = ViewMode::Place;
+    ws.orderCaption = std::string(kOrderAuto);
+    ws.viewMode = ViewMode::Place;
     form1::Button28Click(ws);
 }
 
@@ -206,8 +206,8 @@ void BM_TypeSummarySteps(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ws.sousa = ViewMode::Type;
-        ws.Button4Caption = std::string(kOrderAuto);
+        ws.viewMode = ViewMode::Type;
+        ws.orderCaption = std::string(kOrderAuto);
         form1::Button28Click(ws);
         state.ResumeTiming();
         Literal ? ref::Button3Click(ws) : form1::Button3Click(ws);
@@ -219,8 +219,8 @@ void BM_PlaceSummarySteps(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ws.sousa = ViewMode::Place;
-        ws.Button4Caption = std::string(kOrderAuto);
+        ws.viewMode = ViewMode::Place;
+        ws.orderCaption = std::string(kOrderAuto);
         form1::Button28Click(ws);
         form1::Button23Click(ws);
         state.ResumeTiming();
@@ -239,9 +239,9 @@ void BM_CircuitSteps(benchmark::State& state) {
     Workspace& ws = loaded(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        ws.Button16Tag = CircuitCheckFlag::On;
+        ws.circuitCheckRunning = CircuitCheckFlag::On;
         form1::Button12Click(ws);
-        ws.Button16Tag = CircuitCheckFlag::Off;
+        ws.circuitCheckRunning = CircuitCheckFlag::Off;
         state.ResumeTiming();
         if (Literal) {
             ref::Button14Click(ws);

@@ -193,14 +193,14 @@ void TForm1::buildTopBar() {
             if (!refreshing_) state.text = text.toStdString();
         });
     };
-    wireFilter(ComboBox1, ws_.ComboBox1);
-    wireFilter(ComboBox2, ws_.ComboBox2);
+    wireFilter(ComboBox1, ws_.typeFilter);
+    wireFilter(ComboBox2, ws_.divisionFilter);
     // Any change of the tick counts, by mouse, keyboard or an assistive tool.
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
         if (refreshing_) return;
         run(
             [this, checked] {
-                ws_.CheckBox1Checked = checked;
+                ws_.showAllColumns = checked;
                 form1::CheckBox1Click(ws_);
             },
             false);
@@ -443,37 +443,37 @@ void TForm1::refreshControls() {
         EditRedo->setText(QString::fromStdString(redoCaption(ws_)));
         EditRedo->setEnabled(ws_.history.canRedo());
     }
-    Button1->setText(QString::fromStdString(ws_.Button1Caption));
-    Button4->setText(QString::fromStdString(ws_.Button4Caption));
+    Button1->setText(QString::fromStdString(ws_.registryButtonCaption));
+    Button4->setText(QString::fromStdString(ws_.orderCaption));
     QPushButton* marked = Button4;
     switch (ws_.marker) {
-        case Marker::Button1:
+        case Marker::Registry:
             marked = Button1;
             break;
-        case Marker::Button4:
+        case Marker::Takeoff:
             marked = Button4;
             break;
-        case Marker::Button7:
+        case Marker::TypeSummary:
             marked = Button7;
             break;
-        case Marker::Button22:
+        case Marker::PlaceSummary:
             marked = Button22;
             break;
-        case Marker::Button12:
+        case Marker::PanelList:
             marked = Button12;
             break;
-        case Marker::Button16:
+        case Marker::CircuitCheck:
             marked = Button16;
             break;
     }
     Panel3->setGeometry(marked->x(), 3, marked->width(), 32);
-    setItems(ComboBox1, ws_.ComboBox1);
-    setItems(ComboBox2, ws_.ComboBox2);
-    GroupBox1->setVisible(ws_.GroupBox1Visible);
-    CheckBox1->setChecked(ws_.CheckBox1Checked);
-    Button37->setEnabled(ws_.Button37Enabled);
-    Panel2->setVisible(ws_.Panel2Visible);
-    Panel8->setVisible(ws_.Panel8Visible);
+    setItems(ComboBox1, ws_.typeFilter);
+    setItems(ComboBox2, ws_.divisionFilter);
+    GroupBox1->setVisible(ws_.optionsGroupVisible);
+    CheckBox1->setChecked(ws_.showAllColumns);
+    Button37->setEnabled(ws_.inputEnabled);
+    Panel2->setVisible(ws_.registryBarVisible);
+    Panel8->setVisible(ws_.progressVisible);
     for (int n = 1; n <= 5; ++n) {
         grids_[n]->setVisible(ws_.look(n).visible);
         applyWidths(n);
@@ -538,7 +538,8 @@ void TForm1::gridPressed(int n, MouseButton b, int col, int row) {
 }
 
 void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalPos) {
-    const bool insertion = n <= 2 && b != MouseButton::Right && (ws_.olduy1 != 0 || ws_.olduy2 != 0);
+    const bool insertion = n <= 2 && b != MouseButton::Right &&
+                           (ws_.rememberedRegistryRow != 0 || ws_.rememberedTakeoffRow != 0);
     MouseUpAction action;
     try {
         // Releasing the button performs a remembered insertion: a step of its own.
@@ -675,14 +676,14 @@ void TForm1::showForm4() {
 void TForm1::progress(int done, int total) {
     if (done == 0) exportCancelled_ = false;
     // Keys during the export go to the cancel button, not to a table under the panel.
-    if (ws_.Panel8Visible && !ButtonCancelExport->hasFocus()) ButtonCancelExport->setFocus();
+    if (ws_.progressVisible && !ButtonCancelExport->hasFocus()) ButtonCancelExport->setFocus();
     ProgressBar1->setMaximum(total);
     ProgressBar1->setValue(done);
     ProgressBar2->setValue(0);
-    Panel8->setVisible(ws_.Panel8Visible);
+    Panel8->setVisible(ws_.progressVisible);
     Panel8->raise();
     // The panel covers the tables and buttons; the menus wait until the export is over.
-    menuBar()->setEnabled(!ws_.Panel8Visible);
+    menuBar()->setEnabled(!ws_.progressVisible);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -698,7 +699,7 @@ void TForm1::tablesChanged() { refresh(); }
 
 void TForm1::closeEvent(QCloseEvent* e) {
     // While the export runs (and takes input for its cancel button) the window stays.
-    if (ws_.Panel8Visible) {
+    if (ws_.progressVisible) {
         e->ignore();
         return;
     }

@@ -25,7 +25,7 @@ namespace {
 const char* const kTitle = "エクセル変換";
 
 QString defaultSavePath(const Workspace& ws) {
-    const QFileInfo project(QFile::decodeName(QByteArray::fromStdString(ws.Filename)));
+    const QFileInfo project(QFile::decodeName(QByteArray::fromStdString(ws.fileName)));
     const QString dir =
         project.suffix().compare("kdt", Qt::CaseInsensitive) == 0 ? project.absolutePath() : QDir::homePath();
     return QDir(dir).filePath(QDate::currentDate().toString("yyyyMMdd") + ".xlsx");
@@ -34,7 +34,7 @@ QString defaultSavePath(const Workspace& ws) {
 }  // namespace
 
 void runExport(QWidget* parent, Workspace& ws) {
-    ws.GroupBox1Visible = false;
+    ws.optionsGroupVisible = false;
     if (QMessageBox::warning(parent, kTitle, "エクセル変換しますか？", QMessageBox::Yes | QMessageBox::No,
                              QMessageBox::Yes) != QMessageBox::Yes) {
         ws.ui->tablesChanged();

@@ -31,7 +31,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
             return rgb(vantrel::displayColor(ws_, table_, col, row));
         case Qt::BackgroundRole:
             // The highlighted row keeps the selection colour, so its white text stays readable.
-            if (row == ws_.porow[table_]) return QApplication::palette().color(QPalette::Highlight);
+            if (row == ws_.highlightRow[table_]) return QApplication::palette().color(QPalette::Highlight);
             return rgb(vantrel::dataBackground(table_));
         case Qt::TextAlignmentRole: {
             const auto align = vantrel::cellStyle(ws_, table_, col).align;

@@ -49,11 +49,11 @@ void copyBoth(Workspace& ws, int table) {
     auto text = [&](bool all) { return summary ? N21Text(ws, all) : N23Text(ws, all); };
     (void)text(true);
     // A range dragged from the last row up to the first, and a press outside the cells.
-    ws.ny[table] = ws.count(table);
-    ws.uy[table] = 1;
+    ws.pressRow[table] = ws.count(table);
+    ws.chosenRow[table] = 1;
     (void)text(false);
-    ws.ny[table] = -1;
-    ws.uy[table] = -1;
+    ws.pressRow[table] = -1;
+    ws.chosenRow[table] = -1;
     (void)text(false);
 }
 
@@ -122,10 +122,10 @@ void exerciseViews(Workspace& ws, const std::uint8_t* data, std::size_t size) {
     command([&] { form1::Button1Click(ws); });   // closes it
     for (int i = 0; i < 3; ++i) {                // the pickup view steps through its orders
         command([&] { form1::Button4Click(ws); });
-        ws.CheckBox1Checked = i == 1;
+        ws.showAllColumns = i == 1;
         copyBoth(ws, 2);
     }
-    ws.CheckBox1Checked = false;
+    ws.showAllColumns = false;
 
     auto summaries = [&] {
         command([&] { form1::Button7Click(ws); });
@@ -141,13 +141,14 @@ void exerciseViews(Workspace& ws, const std::uint8_t* data, std::size_t size) {
     summaries();
 
     // Once more through a load-type and a division filter picked by the input.
-    if (!ws.ComboBox1.items.empty()) ws.ComboBox1.text = ws.ComboBox1.items[seed % ws.ComboBox1.items.size()];
-    if (!ws.ComboBox2.items.empty())
-        ws.ComboBox2.text = ws.ComboBox2.items[(seed / 7) % ws.ComboBox2.items.size()];
+    if (!ws.typeFilter.items.empty())
+        ws.typeFilter.text = ws.typeFilter.items[seed % ws.typeFilter.items.size()];
+    if (!ws.divisionFilter.items.empty())
+        ws.divisionFilter.text = ws.divisionFilter.items[(seed / 7) % ws.divisionFilter.items.size()];
     summaries();
     command([&] { filterChosen(ws); });
-    ws.ComboBox1.text = "負荷種別";
-    ws.ComboBox2.text = "区分";
+    ws.typeFilter.text = "負荷種別";
+    ws.divisionFilter.text = "区分";
 }
 
 void checkReadBack(const Workspace& ws, bool standard) {
@@ -158,10 +159,10 @@ void checkReadBack(const Workspace& ws, bool standard) {
     } catch (const std::exception& e) {
         mismatch(std::string("the saved bytes do not read: ") + e.what());
     }
-    const int R = std::max(ws.st1_count, 0);
-    const int P = standard ? 0 : std::max(ws.st2_count, 0);
-    compareRows(ws.StringGrid1, d.registry, R, "registry");
-    compareRows(ws.StringGrid2, d.pickup, P, "take-off");
+    const int R = std::max(ws.registryCount, 0);
+    const int P = standard ? 0 : std::max(ws.takeoffCount, 0);
+    compareRows(ws.registryTable, d.registry, R, "registry");
+    compareRows(ws.takeoff, d.pickup, P, "take-off");
     compareList(ws.panelList, d.panelList, "panel list");
     compareList(ws.trList, d.trList, "TR list");
     compareList(ws.placeList, d.placeList, "place list");

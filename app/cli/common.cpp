@@ -35,8 +35,8 @@ int tableOfView(const std::string& view) {
 }
 
 void showView(Workspace& ws, const Args& a, const std::string& view) {
-    if (a.loadTypeGiven) ws.ComboBox1.text = a.loadType;
-    if (a.divisionGiven) ws.ComboBox2.text = a.division;
+    if (a.loadTypeGiven) ws.typeFilter.text = a.loadType;
+    if (a.divisionGiven) ws.divisionFilter.text = a.division;
     if (view == "registry")
         form1::Button1Click(ws);
     else if (view == "type")

@@ -35,8 +35,8 @@ int cmdCopy(const Args& a) {
         HeadlessUi ui;
         if (!startUp(ws, ui, a, a.positional[1])) return kFailed;
         showView(ws, a, view);
-        ws.ny[table] = down;
-        ws.uy[table] = up;
+        ws.pressRow[table] = down;
+        ws.chosenRow[table] = up;
         const std::string text = table <= 2 ? N23Text(ws, a.all) : N21Text(ws, a.all);
         std::fwrite(text.data(), 1, text.size(), stdout);
         return kOk;

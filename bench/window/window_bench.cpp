@@ -153,7 +153,7 @@ double cliRead(const std::string& path, int entries) {
     if (!form1::FormActivate(*ws, kExecutable, path, kRegistry))
         throw std::runtime_error("the project did not open");
     const double t = since(start);
-    if (ws->st2_count != entries) throw std::runtime_error("wrong number of entries read");
+    if (ws->takeoffCount != entries) throw std::runtime_error("wrong number of entries read");
     return t;
 }
 
@@ -163,7 +163,7 @@ double windowOpen(const std::string& path, int entries) {
     const auto start = Clock::now();
     s.open(path);
     const double t = since(start);
-    if (s.ws->st2_count != entries || grid(*s.form, "StringGrid2").model()->rowCount() <= entries)
+    if (s.ws->takeoffCount != entries || grid(*s.form, "StringGrid2").model()->rowCount() <= entries)
         throw std::runtime_error("the take-off is not shown: " + s.form->lastMessage);
     return t;
 }
@@ -248,18 +248,18 @@ void BM_WindowRegister(benchmark::State& state) {
     Session& s = opened(int(state.range(0)));
     // From the take-off in input order: coming from another order adds putting it back
     // (the 拾出表 button's time in BM_WindowViewSwitch).
-    while (s.ws->Button4Caption != kOrderInput) s.click("Button4");
-    const Table& t = s.ws->StringGrid2;
+    while (s.ws->orderCaption != kOrderInput) s.click("Button4");
+    const Table& t = s.ws->takeoff;
     const NewEntry entry{t.cell(pk::division, 1), t.cell(pk::place, 1), t.cell(pk::symbol, 1),
                          t.cell(pk::panel_name, 1), t.cell(pk::circuit_no, 1)};
     s.form->onForm4 = [&] { fillAndRegister(*s.ws, &entry, 1); };
     double first = -1;
     for (auto _ : state) {
-        const int before = s.ws->st2_count;
+        const int before = s.ws->takeoffCount;
         const double t = s.click("Button37");
         state.SetIterationTime(t);
         if (first < 0) first = t;
-        if (s.ws->st2_count != before + 1)
+        if (s.ws->takeoffCount != before + 1)
             state.SkipWithError(("not registered: " + s.form->lastMessage).c_str());
     }
     // The first new entry after the read also grows the take-off's storage and the history's copy.
@@ -291,14 +291,14 @@ void BM_WindowDelete(benchmark::State& state) {
     auto* remove = s.form->findChild<QAction*>("N7");
     if (!remove) throw std::logic_error("no delete item");
     for (auto _ : state) {
-        const int before = s.ws->st2_count;
+        const int before = s.ws->takeoffCount;
         const QPoint at(g.columnViewportPosition(1) + 5, g.rowViewportPosition(0) + 10);
         QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, at);
         const auto start = Clock::now();
         remove->trigger();
         paint(*s.form);
         state.SetIterationTime(since(start));
-        if (s.ws->st2_count != before - 1) state.SkipWithError("nothing was deleted");
+        if (s.ws->takeoffCount != before - 1) state.SkipWithError("nothing was deleted");
     }
 }
 

@@ -172,7 +172,7 @@ struct FixedTexts {
 
 class Checker {
 public:
-    explicit Checker(const MainState& ws) : ws_(ws), t_(ws.StringGrid2), n_(std::max(ws.st2_count, 0)) {
+    explicit Checker(const MainState& ws) : ws_(ws), t_(ws.takeoff), n_(std::max(ws.takeoffCount, 0)) {
         for (int k = 0; k < 4; ++k) phaseIds_[k] = intern(kCircuitTypes[k]);
     }
 

@@ -114,45 +114,45 @@ std::string& Form4Model::fieldText(Field f) {
 // ---- Opening and activation ----
 
 bool Form4Model::prepareOpen() {
-    int& ux2 = ws_.ux[2];
-    const int uy2 = ws_.uy[2];
+    int& takeoffCol = ws_.releaseCol[2];
+    const int takeoffRow = ws_.chosenRow[2];
     // Row 0 is the header; a click outside the cells records -1.
-    if (uy2 < 1) return false;
-    if (ux2 >= 9 && ux2 <= 18) ux2 = 12;
+    if (takeoffRow < 1) return false;
+    if (takeoffCol >= 9 && takeoffCol <= 18) takeoffCol = 12;
     Label8Tag = 0;
-    const Table& t = ws_.StringGrid2;
-    if (t.cell(pk::no, uy2).empty()) {
-        Label8 = std::to_string(ws_.st2_count + 1);
+    const Table& t = ws_.takeoff;
+    if (t.cell(pk::no, takeoffRow).empty()) {
+        Label8 = std::to_string(ws_.takeoffCount + 1);
         Label8Tag = 1;
         Button1Caption.clear();
     } else {
-        Label8 = t.cell(pk::no, uy2);
-        place = t.cell(pk::place, uy2);
-        circuitNo = t.cell(pk::circuit_no, uy2);
+        Label8 = t.cell(pk::no, takeoffRow);
+        place = t.cell(pk::place, takeoffRow);
+        circuitNo = t.cell(pk::circuit_no, takeoffRow);
         if (circuitNo == " " || circuitNo == "　") circuitNo.clear();
-        panel = t.cell(pk::panel_name, uy2);
-        Button1Caption = t.cell(pk::symbol, uy2);
-        quantity = t.cell(pk::quantity, uy2);
-        const std::string& ct = t.cell(pk::circuit_type, uy2);
+        panel = t.cell(pk::panel_name, takeoffRow);
+        Button1Caption = t.cell(pk::symbol, takeoffRow);
+        quantity = t.cell(pk::quantity, takeoffRow);
+        const std::string& ct = t.cell(pk::circuit_type, takeoffRow);
         for (int p = 0; p < int(kCircuitTypes.size()); ++p)
             if (ct == kCircuitTypes[p]) checkPhase(p);
-        const std::string& lt = t.cell(pk::load_type, uy2);
+        const std::string& lt = t.cell(pk::load_type, takeoffRow);
         for (int k = 0; k < int(kRegistryLoadTypes.size()); ++k)
             if (lt == kRegistryLoadTypes[k]) checkLoadType(k);
         // Registration writes power equipment so: it opens on the "動力" radio.
         if (lt == kPowerEquipment) checkLoadType(kPowerRadio);
-        const std::string& v = t.cell(pk::voltage, uy2);
+        const std::string& v = t.cell(pk::voltage, takeoffRow);
         for (int k = 0; k < int(kVoltages.size()); ++k)
             if (v == kVoltages[k]) checkVoltage(k);
-        division = t.cell(pk::division, uy2);
-        tr = t.cell(pk::tr_type, uy2);
-        orderDate = t.cell(pk::order_date, uy2);
-        deliveryDate = t.cell(pk::delivery_date, uy2);
-        remoteName = t.cell(pk::remote_name, uy2);
-        remarks = t.cell(pk::remarks, uy2);
+        division = t.cell(pk::division, takeoffRow);
+        tr = t.cell(pk::tr_type, takeoffRow);
+        orderDate = t.cell(pk::order_date, takeoffRow);
+        deliveryDate = t.cell(pk::delivery_date, takeoffRow);
+        remoteName = t.cell(pk::remote_name, takeoffRow);
+        remarks = t.cell(pk::remarks, takeoffRow);
     }
     Button1Click();
-    openedRow = uy2;
+    openedRow = takeoffRow;
     return true;
 }
 
@@ -161,28 +161,28 @@ void Form4Model::FormActivate() {
     Label34 = dateText(calendarDate);
     Tag = TCircuit;
     marker = Field::CircuitNo;
-    int ux2 = ws_.ux[2];
+    int takeoffCol = ws_.releaseCol[2];
     // A new entry has no circuit to name yet ("入力" after a click on a circuit name): it
     // opens on the entry fields.
-    if (ux2 == pk::circuit_name && openedRow > 0 && Label8Tag == 1) ux2 = -1;
-    circuitPanelVisible = ux2 == pk::circuit_name;
+    if (takeoffCol == pk::circuit_name && openedRow > 0 && Label8Tag == 1) takeoffCol = -1;
+    circuitPanelVisible = takeoffCol == pk::circuit_name;
     if (circuitPanelVisible && openedRow > 0) {
         // Opened from a circuit-name cell of the take-off: the panel names that entry's
         // circuit, not whichever line of the panel table was clicked last.
-        const Table& t2 = ws_.StringGrid2;
+        const Table& t2 = ws_.takeoff;
         Label41 = t2.cell(pk::panel_name, openedRow);
         Label39 = t2.cell(pk::circuit_no, openedRow);
         Edit7 = t2.cell(pk::circuit_name, openedRow);
     } else if (circuitPanelVisible) {
-        const Table& t4 = ws_.StringGrid4;
-        const int uy4 = ws_.uy[4];
-        Label41 = t4.cell(cc::panel_no, uy4);
-        Label39 = t4.cell(cc::circuit_no, uy4);
-        Edit7 = t4.cell(cc::circuit_name, uy4);
+        const Table& t4 = ws_.panelTable;
+        const int panelRow = ws_.chosenRow[4];
+        Label41 = t4.cell(cc::panel_no, panelRow);
+        Label39 = t4.cell(cc::circuit_no, panelRow);
+        Edit7 = t4.cell(cc::circuit_name, panelRow);
     }
     trAtActivate = tr;
     focus = Field::None;
-    switch (ux2) {
+    switch (takeoffCol) {
         case pk::place:
             focus = marker = Field::Place;
             Tag = TPlace;
@@ -210,7 +210,7 @@ void Form4Model::FormActivate() {
             break;
         case pk::order_date:
         case pk::delivery_date: {
-            const DateTarget target = ux2 == pk::order_date ? DateTarget::Order : DateTarget::Delivery;
+            const DateTarget target = takeoffCol == pk::order_date ? DateTarget::Order : DateTarget::Delivery;
             std::string& date = target == DateTarget::Order ? orderDate : deliveryDate;
             focus = target == DateTarget::Order ? Field::OrderDate : Field::DeliveryDate;
             // A date already there is only focused; the marker stays at the circuit number.
@@ -266,7 +266,7 @@ long long highestEntryNumber(const Table& t, int count) {
 }  // namespace
 
 std::string Form4Model::missingFixtureText(const std::string& lookupType) const {
-    const Table& reg = ws_.StringGrid1;
+    const Table& reg = ws_.registryTable;
     // The load types the symbol is registered with, by the labels of their radios.
     std::vector<std::string> types;
     for (int r = 1; r < reg.rowCount(); ++r) {
@@ -289,18 +289,18 @@ std::string Form4Model::missingFixtureText(const std::string& lookupType) const 
 }
 
 bool Form4Model::otherEntryHasAnotherTr(int row) const {
-    const Table& t = ws_.StringGrid2;
+    const Table& t = ws_.takeoff;
     const CellId name = StringPool::instance().find(panel);
     const CellId trId = StringPool::instance().find(tr);
     if (name == StringPool::kNone) return false;
-    for (int r = 1; r <= ws_.st2_count; ++r)
+    for (int r = 1; r <= ws_.takeoffCount; ++r)
         if (r != row && t.id(pk::panel_name, r) == name && t.id(pk::tr_type, r) != trId) return true;
     return false;
 }
 
 bool Form4Model::Button14Click() {
-    Table& t = ws_.StringGrid2;
-    const Table& reg = ws_.StringGrid1;
+    Table& t = ws_.takeoff;
+    const Table& reg = ws_.registryTable;
 
     phaseMarkerVisible = false;
     Panel19Tag = 0;
@@ -345,7 +345,7 @@ bool Form4Model::Button14Click() {
     // entry comes after every other.
     if (Label8Tag == 1)
         t.setCell(pk::entry_no, N,
-                  std::to_string(std::max<long long>(N, highestEntryNumber(t, ws_.st2_count) + 1)));
+                  std::to_string(std::max<long long>(N, highestEntryNumber(t, ws_.takeoffCount) + 1)));
     else if (t.emptyAt(pk::entry_no, N))
         t.setCell(pk::entry_no, N, Label8);
     t.setCell(pk::circuit_no, N, circuitNo);
@@ -361,8 +361,8 @@ bool Form4Model::Button14Click() {
     t.setCell(pk::place, N, place);
     growList(ws_.trList, tr);
     t.setCell(pk::tr_type, N, tr);
-    ws_.st402 = tr;
-    ws_.st401 = std::to_string(listPosition(ws_.trList, tr).value_or(int(ws_.trList.size())));
+    ws_.presetTr = tr;
+    ws_.presetTrOrdinal = std::to_string(listPosition(ws_.trList, tr).value_or(int(ws_.trList.size())));
     growList(ws_.panelList, panel);
     t.setCell(pk::panel_name, N, panel);
 
@@ -412,7 +412,7 @@ bool Form4Model::Button14Click() {
     if (trAtActivate != tr && otherEntryHasAnotherTr(N) &&
         ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
         form1::Button10Click(ws_);
-    if (Label8Tag == 1) ++ws_.st2_count;
+    if (Label8Tag == 1) ++ws_.takeoffCount;
     Label8Tag = 0;
     return true;
 }
@@ -635,8 +635,8 @@ void Form4Model::panelPicked() {
 void Form4Model::Button1Click() {
     ws_.symbolList.clear();
     const std::string t = loadTypeText(loadType);
-    const Table& reg = ws_.StringGrid1;
-    for (int r = 1; r <= ws_.st1_count; ++r)
+    const Table& reg = ws_.registryTable;
+    for (int r = 1; r <= ws_.registryCount; ++r)
         if (reg.cell(reg::load_type, r) == t) ws_.symbolList.push_back(reg.cell(reg::symbol, r));
     symbol = Button1Caption;
 }
@@ -644,7 +644,7 @@ void Form4Model::Button1Click() {
 void Form4Model::Button26Click() {
     // An empty panel name names no panel; it would match the first spare row.
     if (isEmptyCell(panel)) return;
-    const Table& t = ws_.StringGrid2;
+    const Table& t = ws_.takeoff;
     for (int r = 1; r < t.rowCount(); ++r) {
         if (t.cell(pk::panel_name, r) != panel) continue;
         const long long n = t.emptyAt(pk::tr_no, r) ? 0 : cellInt(t, pk::tr_no, r);
@@ -719,9 +719,9 @@ void Form4Model::Button25Click() {
 // ---- Circuit-name panel ----
 
 void Form4Model::Button22Click() {
-    Table& t = ws_.StringGrid2;
+    Table& t = ws_.takeoff;
     const bool named = !isEmptyCell(Edit7);
-    for (int r = 1; r <= ws_.st2_count; ++r) {
+    for (int r = 1; r <= ws_.takeoffCount; ++r) {
         if (t.cell(pk::panel_name, r) != Label41 || t.cell(pk::circuit_no, r) != Label39) continue;
         if (named) {
             t.setCell(pk::mark, r, "*");

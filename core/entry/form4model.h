@@ -82,7 +82,7 @@ public:
     // circuit check; the circuit-name panel then names that entry's circuit.
     int openedRow = 0;
 
-    // Opening for ws.uy[2] (steps 2 to 7 of the open-row step, after the switch to input
+    // Opening for ws.chosenRow[2] (steps 2 to 7 of the open-row step, after the switch to input
     // order). Returns false when the form is not to be shown.
     bool prepareOpen();
     // Every time the form becomes active.

@@ -26,16 +26,16 @@ const char* circuitNameSuffix(const std::string& loadType) {
 }
 
 void form1::Button32Click(MainState& ws) {
-    auto& items = ws.ComboBox2.items;
-    for (int r = 1; r <= ws.st2_count; ++r) {
-        const std::string& d = ws.StringGrid2.cell(pk::division, r);
+    auto& items = ws.divisionFilter.items;
+    for (int r = 1; r <= ws.takeoffCount; ++r) {
+        const std::string& d = ws.takeoff.cell(pk::division, r);
         if (isEmptyCell(d) || std::find(items.begin(), items.end(), d) != items.end()) continue;
         items.push_back(d);
     }
 }
 
 void form1::Button43Click(MainState& ws) {
-    Table& t = ws.StringGrid2;
+    Table& t = ws.takeoff;
     StringPool& pool = StringPool::instance();
     // Each list as a map from the pool id of an item to its position (the last occurrence),
     // and the position texts as ids, made once per list instead of a scan per row.
@@ -57,7 +57,7 @@ void form1::Button43Click(MainState& ws) {
         }
         refresh[k].positionText.assign(list.size() + 1, StringPool::kNone);
     }
-    for (int r = 1; r <= ws.st2_count; ++r)
+    for (int r = 1; r <= ws.takeoffCount; ++r)
         for (auto& x : refresh) {
             int pos;
             if (t.emptyAt(x.source, r)) {
@@ -76,19 +76,19 @@ void form1::Button43Click(MainState& ws) {
 }
 
 void form1::Button10Click(MainState& ws) {
-    Table& t = ws.StringGrid2;
+    Table& t = ws.takeoff;
     const std::string& panel = ws.form4->panel;
-    for (int r = 1; r <= ws.st2_count; ++r) {
+    for (int r = 1; r <= ws.takeoffCount; ++r) {
         if (t.cell(pk::panel_name, r) != panel) continue;
-        t.setCell(pk::tr_type, r, ws.st402);
-        t.setCell(pk::tr_no, r, ws.st401);
+        t.setCell(pk::tr_type, r, ws.presetTr);
+        t.setCell(pk::tr_no, r, ws.presetTrOrdinal);
     }
     ws.doc.markChanged("TRの反映");
 }
 
 void form1::Button27Click(MainState& ws) {
-    Table& t = ws.StringGrid2;
-    const int n = ws.st2_count;
+    Table& t = ws.takeoff;
+    const int n = ws.takeoffCount;
     StringPool& pool = StringPool::instance();
     // Texts compared and written by id: one id per text in the pool.
     const CellId star = pool.find("*");

@@ -14,8 +14,8 @@ void Button32Click(MainState& ws);
 void Button43Click(MainState& ws);
 // Names the circuits that have no typed circuit name.
 void Button27Click(MainState& ws);
-// TR propagation: every entry on the load input form's panel gets the TR st402 and its
-// list position st401.
+// TR propagation: every entry on the load input form's panel gets the TR presetTr and its
+// list position presetTrOrdinal.
 void Button10Click(MainState& ws);
 }  // namespace form1
 

@@ -26,7 +26,9 @@ void exchange(MainState& ws, int n, int a, int b, int from, const char* what) {
     ws.doc.markChanged(ws.grid(n).cell(kNoColumn, from) + "行目の" + what);
 }
 
-int& remembered(MainState& ws, int n) { return n == kRegistryTable ? ws.olduy1 : ws.olduy2; }
+int& remembered(MainState& ws, int n) {
+    return n == kRegistryTable ? ws.rememberedRegistryRow : ws.rememberedTakeoffRow;
+}
 
 bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
     // Column 0 is renumbered by the ordering; every other cell identifies the entry.
@@ -36,9 +38,9 @@ bool sameEntry(const std::vector<CellId>& a, const std::vector<CellId>& b) {
 // Whether the used rows of the take-off stand in input order (by entry number, an empty one
 // last). Entry numbers that are not numbers leave the order as it is, as before.
 bool inInputOrder(const MainState& ws) {
-    const Table& t = ws.StringGrid2;
+    const Table& t = ws.takeoff;
     long long previous = 0;
-    for (int r = 1; r <= ws.st2_count; ++r) {
+    for (int r = 1; r <= ws.takeoffCount; ++r) {
         long long value = 9999999;
         if (!t.emptyAt(pk::entry_no, r)) {
             const auto n = parseInt(t.cell(pk::entry_no, r));
@@ -56,21 +58,21 @@ bool inInputOrder(const MainState& ws) {
 void form1::Button6Click(MainState& ws) {
     // The rows may stand in another order than the caption says (a summary left them): the
     // take-off then goes into input order all the same.
-    if (ws.Button4Caption != kOrderInput || !inInputOrder(ws)) {
-        ws.Button4Caption = std::string(kOrderInput);
-        Table& t = ws.StringGrid2;
-        int& uy2 = ws.uy[2];
-        const bool used = uy2 >= 1 && uy2 <= ws.st2_count;
-        const auto clicked = used ? t.rowIds(uy2) : std::vector<CellId>{};
+    if (ws.orderCaption != kOrderInput || !inInputOrder(ws)) {
+        ws.orderCaption = std::string(kOrderInput);
+        Table& t = ws.takeoff;
+        int& takeoffRow = ws.chosenRow[2];
+        const bool used = takeoffRow >= 1 && takeoffRow <= ws.takeoffCount;
+        const auto clicked = used ? t.rowIds(takeoffRow) : std::vector<CellId>{};
         Button15Click(ws);
         // Open the entry that was clicked, wherever the ordering put it.
-        if (used && !sameEntry(t.rowIds(uy2), clicked))
-            for (int r = 1; r <= ws.st2_count; ++r)
+        if (used && !sameEntry(t.rowIds(takeoffRow), clicked))
+            for (int r = 1; r <= ws.takeoffCount; ++r)
                 if (sameEntry(t.rowIds(r), clicked)) {
-                    uy2 = r;
+                    takeoffRow = r;
                     break;
                 }
-        ws.look(t).currentRow = uy2;
+        ws.look(t).currentRow = takeoffRow;
     }
     if (!ws.form4->prepareOpen()) return;
     ws.ui->showForm4();
@@ -87,27 +89,27 @@ void form1::StringGrid2DblClick(MainState& ws) {
 void form1::N8Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
-    const int sel = ws.uy[n];
+    const int sel = ws.chosenRow[n];
     if (sel >= 2 && !ws.grid(n).emptyAt(kNoColumn, sel)) exchange(ws, n, sel - 1, sel, sel, "上への移動");
 }
 
 void form1::N9Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
-    const int sel = ws.uy[n];
+    const int sel = ws.chosenRow[n];
     if (sel >= 1 && !ws.grid(n).emptyAt(kNoColumn, sel + 1)) exchange(ws, n, sel, sel + 1, sel, "下への移動");
 }
 
 void form1::NoNo1Click(MainState& ws) {
     const int n = shownTable(ws);
-    if (n != 0) remembered(ws, n) = ws.uy[n];
+    if (n != 0) remembered(ws, n) = ws.chosenRow[n];
 }
 
 void form1::Button8Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const Table& t = ws.grid(n);
-    const int target = ws.uy[n];
+    const int target = ws.chosenRow[n];
     int a = remembered(ws, n);
     const int from = a;
     // A click outside the cells (-1) chooses no row.
@@ -139,7 +141,7 @@ void form1::N7Click(MainState& ws) {
     if (n == 0) return;
     Table& t = ws.grid(n);
     int& count = ws.count(n);
-    const int sel = ws.uy[n];
+    const int sel = ws.chosenRow[n];
     // Never a question about the header or a spare row.
     if (!rowChosen(ws, n)) {
         ws.ui->message("削除する行が選択されていません。");
@@ -163,15 +165,15 @@ void form1::N26Click(MainState& ws) {
     const int n = shownTable(ws);
     if (n == kRegistryTable) {
         if (!ws.ui->confirm("基本値(No.1～No.26)以外の登録データーを全削除しますか？")) return;
-        ws.StringGrid1.clearRowsFrom(27);
-        ws.StringGrid1.setRowCount(34);
-        ws.st1_count = 26;
+        ws.registryTable.clearRowsFrom(27);
+        ws.registryTable.setRowCount(34);
+        ws.registryCount = 26;
         ws.doc.markChanged("登録データーの全削除");
     } else if (n == kPickupTable) {
         if (!ws.ui->confirm("拾い出しデーターを全削除しますか？")) return;
-        ws.StringGrid2.clearRowsFrom(1);
-        ws.StringGrid2.setRowCount(21);
-        ws.st2_count = 0;
+        ws.takeoff.clearRowsFrom(1);
+        ws.takeoff.setRowCount(21);
+        ws.takeoffCount = 0;
         ws.doc.markChanged("拾い出しデーターの全削除");
     }
 }
@@ -182,11 +184,11 @@ namespace {
 // Up goes to any row above the first; down stays within the used rows.
 void followSelection(MainState& ws, int step) {
     auto follow = [&](int n) {
-        const int row = ws.uy[n] + step;
+        const int row = ws.chosenRow[n] + step;
         if (row < 1 || (step > 0 && row > ws.count(n))) return;
-        ws.uy[n] = row;
+        ws.chosenRow[n] = row;
         ws.look(n).currentRow = row;
-        ws.porow[n] = row;
+        ws.highlightRow[n] = row;
     };
     follow(1);
     if (ws.look(2).visible) follow(2);
@@ -205,13 +207,13 @@ void form1::Button31Click(MainState& ws) {
 }
 
 bool rowChosen(const MainState& ws, int table) {
-    const int row = ws.uy[table];
+    const int row = ws.chosenRow[table];
     return row >= 1 && row <= ws.count(table);
 }
 
 bool moveItemsEnabled(const MainState& ws) {
     if (ws.look(1).visible) return true;
-    return ws.Button4Caption == kOrderInput;
+    return ws.orderCaption == kOrderInput;
 }
 
 }  // namespace vantrel

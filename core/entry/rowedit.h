@@ -4,8 +4,8 @@ namespace vantrel {
 class MainState;
 
 namespace form1 {
-// Opens the load input form for pickup row uy2 (a new entry past st2_count, or an entry).
-// The take-off is put into input order first; the entry that stood at uy2 is opened.
+// Opens the load input form for pickup row takeoffRow (a new entry past takeoffCount, or an entry).
+// The take-off is put into input order first; the entry that stood at takeoffRow is opened.
 void Button6Click(MainState& ws);
 // Double click on the pickup table: opens the clicked entry in the load input form, then
 // names the circuits, updates the division filter and the list numbers.

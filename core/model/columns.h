@@ -7,7 +7,7 @@ namespace vantrel {
 
 class Table;
 
-// Registry table (StringGrid1), 12 columns.
+// Registry table (registryTable), 12 columns.
 namespace reg {
 // clang-format off
 enum Column : int {
@@ -17,7 +17,7 @@ enum Column : int {
 // clang-format on
 }  // namespace reg
 
-// Pickup table (StringGrid2), 41 columns. 28 and 32..39 are spare.
+// Pickup table (takeoff), 41 columns. 28 and 32..39 are spare.
 namespace pk {
 // clang-format off
 enum Column : int {
@@ -41,7 +41,7 @@ constexpr int kRestColumn = 16;
 // The summary tables have kSummaryColumns columns each; what a column holds depends on the
 // view that filled the table. Columns not named here stay empty.
 
-// Load-type summary (StringGrid3 in the load-type view): one line per fixture and division.
+// Load-type summary (typeTable in the load-type view): one line per fixture and division.
 // maker also carries the label of the totals line. Hidden: registry_no (the order of the
 // lines) and pickup_no ("St2_No.", the take-off No. of the line's first entry).
 namespace ts {
@@ -53,7 +53,7 @@ enum Column : int {
 // clang-format on
 }  // namespace ts
 
-// Place summary (StringGrid5): one line per place, fixture and division. Hidden: spare12 and
+// Place summary (placeTable): one line per place, fixture and division. Hidden: spare12 and
 // spare13 (empty), place_no (the place's ordinal, the order of the lines) and entry_no
 // ("St2_No.", the entry number of the line's first entry, which a double click follows).
 namespace ps {
@@ -65,8 +65,8 @@ enum Column : int {
 // clang-format on
 }  // namespace ps
 
-// Panel load list: the work rows in StringGrid3 (one per take-off entry) and the panel table
-// StringGrid4 (the work rows by panel, with totals). tr_no and panel_no hold the TR and panel
+// Panel load list: the work rows in typeTable (one per take-off entry) and the panel table
+// panelTable (the work rows by panel, with totals). tr_no and panel_no hold the TR and panel
 // ordinals until the names are written in their place; circuit_type also carries the labels
 // of the total and phase lines. Hidden: circuit_name (header "") and entry_no ("St2_No.",
 // the entry number, which a double click follows).

@@ -25,8 +25,8 @@ std::vector<int> range(int first, int last) {
 std::string copyText(const MainState& ws, const CopyRule& rule, bool all) {
     if (rule.table == 0) return {};
     const Table& t = ws.grid(rule.table);
-    int first = std::min(ws.ny[rule.table], ws.uy[rule.table]);
-    int last = std::max(ws.ny[rule.table], ws.uy[rule.table]);
+    int first = std::min(ws.pressRow[rule.table], ws.chosenRow[rule.table]);
+    int last = std::max(ws.pressRow[rule.table], ws.chosenRow[rule.table]);
     if (all) first = 0, last = ws.count(rule.table);
     // A press outside the cells records row -1: there is no row there to copy.
     first = std::max(first, 0);
@@ -45,12 +45,12 @@ std::string copyText(const MainState& ws, const CopyRule& rule, bool all) {
 
 std::string N23Text(const MainState& ws, bool all) {
     CopyRule rule;
-    if (ws.marker == Marker::Button1) {
+    if (ws.marker == Marker::Registry) {
         rule = {1, range(0, 10), false};
-    } else if (ws.marker == Marker::Button4) {
+    } else if (ws.marker == Marker::Takeoff) {
         rule.table = 2;
-        rule.columns = ws.CheckBox1Checked ? range(0, 20) : range(0, 9);
-        if (!ws.CheckBox1Checked) rule.columns.push_back(12);
+        rule.columns = ws.showAllColumns ? range(0, 20) : range(0, 9);
+        if (!ws.showAllColumns) rule.columns.push_back(12);
         for (int c : {24, 25, 27, 31}) rule.columns.push_back(c);
     }
     return copyText(ws, rule, all);
@@ -58,11 +58,11 @@ std::string N23Text(const MainState& ws, bool all) {
 
 std::string N21Text(const MainState& ws, bool all) {
     CopyRule rule;
-    if (ws.marker == Marker::Button7)
+    if (ws.marker == Marker::TypeSummary)
         rule = {3, range(ts::no, ts::compressed_amount), true};
-    else if (ws.marker == Marker::Button12 || ws.marker == Marker::Button16)
+    else if (ws.marker == Marker::PanelList || ws.marker == Marker::CircuitCheck)
         rule = {4, range(pl::no, pl::remote_name), true};
-    else if (ws.marker == Marker::Button22)
+    else if (ws.marker == Marker::PlaceSummary)
         rule = {5, range(ps::no, ps::spare13), true};
     return copyText(ws, rule, all);
 }

@@ -160,14 +160,14 @@ bool Form2Model::Button15Click() {
     if (isEmptyCell(text(Field::Edit1))) return false;
 
     // Every conversion is checked before the first cell is written, so a refused
-    // registration leaves the registry, the counter and kousin as they were.
+    // registration leaves the registry, the counter and lastRegisteredRow as they were.
     const std::optional<long long> row = parseInt(Label7);
     if (!row || *row < 1) {
         ws_.ui->message("登録先の行番号 '" + Label7 + "' は有効な整数値ではありません");
         return false;
     }
     // A stale number from a file can point far past the table; such a row is refused.
-    if (*row > ws_.StringGrid1.rowCount()) {
+    if (*row > ws_.registryTable.rowCount()) {
         ws_.ui->message("登録先の行番号 '" + Label7 + "' は登録表の行数を超えています");
         return false;
     }
@@ -189,13 +189,13 @@ bool Form2Model::Button15Click() {
     }
 
     const int r = int(*row);
-    Table& t = ws_.StringGrid1;
-    if (ws_.st1_count < r) ws_.st1_count = r;
+    Table& t = ws_.registryTable;
+    if (ws_.registryCount < r) ws_.registryCount = r;
     t.setCell(reg::reg_no, r, Label7);
     for (int f = 0; f < kFieldCount; ++f) t.setCell(kFieldColumns[f], r, texts_[f]);
     t.setCell(reg::compressed_price, r, formatGeneral(double(product) * 0.01));
     t.setCell(reg::load_type, r, kRegistryLoadTypes[loadType]);
-    ws_.kousin = r;
+    ws_.lastRegisteredRow = r;
     if (t.rowCount() >= r - 1) t.setRowCount(t.rowCount() + 1);
     ws_.doc.markChanged(std::to_string(r) + "行目の器具登録");
 
@@ -206,7 +206,7 @@ bool Form2Model::Button15Click() {
 }
 
 void Form2Model::fillFromRow(int row) {
-    const Table& t = ws_.StringGrid1;
+    const Table& t = ws_.registryTable;
     Label7 = t.cell(reg::reg_no, row);
     for (int f = 0; f < kFieldCount; ++f) texts_[f] = fieldTextOf(t.cell(kFieldColumns[f], row));
     loadType = kOtherLoadType;

@@ -53,16 +53,16 @@ std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Ta
 }  // namespace
 
 void form1::Button38Click(MainState& ws) {
-    const Table& reg = ws.StringGrid1;
-    Table& t = ws.StringGrid2;
+    const Table& reg = ws.registryTable;
+    Table& t = ws.takeoff;
     // The last registry row with a symbol wins.
     std::unordered_map<CellId, CellId> numberOf;
-    for (int k = 1; k <= ws.st1_count; ++k) numberOf[reg.id(reg::symbol, k)] = reg.id(reg::reg_no, k);
-    const int last = std::min(t.rowCount() - 1, std::max(t.storedRows() - 1, ws.st2_count));
+    for (int k = 1; k <= ws.registryCount; ++k) numberOf[reg.id(reg::symbol, k)] = reg.id(reg::reg_no, k);
+    const int last = std::min(t.rowCount() - 1, std::max(t.storedRows() - 1, ws.takeoffCount));
     for (int p = 1; p <= last; ++p) {
         const CellId symbol = t.id(pk::symbol, p);
         // Spare rows stay empty even when a registered symbol is empty.
-        if (p > ws.st2_count && t.emptyAt(pk::symbol, p)) continue;
+        if (p > ws.takeoffCount && t.emptyAt(pk::symbol, p)) continue;
         auto it = numberOf.find(symbol);
         if (it != numberOf.end() && t.id(pk::registry_no, p) != it->second) {
             t.setId(pk::registry_no, p, it->second);
@@ -72,14 +72,14 @@ void form1::Button38Click(MainState& ws) {
 }
 
 void form1::Button5Click(MainState& ws) {
-    if (ws.kousin <= 0) return;
-    const int k = ws.kousin;
-    const Table& reg = ws.StringGrid1;
-    Table& t = ws.StringGrid2;
+    if (ws.lastRegisteredRow <= 0) return;
+    const int k = ws.lastRegisteredRow;
+    const Table& reg = ws.registryTable;
+    Table& t = ws.takeoff;
     const std::string& previous = ws.form2->Label16;
     const CellId s = intern(previous);
     // An empty previous symbol would match every spare row: only entries are carried then.
-    const int last = isEmptyCell(previous) ? std::min(ws.st2_count, t.rowCount() - 1) : t.lastStoredRow();
+    const int last = isEmptyCell(previous) ? std::min(ws.takeoffCount, t.rowCount() - 1) : t.lastStoredRow();
 
     // Every affected entry is worked out before the first is written.
     struct Update {
@@ -109,19 +109,19 @@ void form1::Button5Click(MainState& ws) {
 }
 
 void form1::Button41Click(MainState& ws) {
-    const int row = ws.uy[1];
+    const int row = ws.chosenRow[1];
     if (row <= 0) return;
     registry::Form2Model& form = *ws.form2;
     form.pas = 1;
-    ws.kousin = 0;
-    if (!ws.StringGrid1.emptyAt(reg::reg_no, row)) {
+    ws.lastRegisteredRow = 0;
+    if (!ws.registryTable.emptyAt(reg::reg_no, row)) {
         form.fillFromRow(row);
         form.FormShow();
         ws.ui->showForm2();
         Button5Click(ws);
         return;
     }
-    form.Label7 = std::to_string(ws.st1_count + 1);
+    form.Label7 = std::to_string(ws.registryCount + 1);
     form.FormShow();
     ws.ui->showForm2();
 }

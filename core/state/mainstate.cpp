@@ -8,17 +8,17 @@
 namespace vantrel {
 
 MainState::MainState() : ui(&defaultUi_) {
-    ComboBox1.text = "負荷種別";
-    for (auto item : kLoadTypeFilterItems) ComboBox1.items.emplace_back(item);
-    ComboBox2.text = "区分";
-    ComboBox2.items = {"全て"};
+    typeFilter.text = "負荷種別";
+    for (auto item : kLoadTypeFilterItems) typeFilter.items.emplace_back(item);
+    divisionFilter.text = "区分";
+    divisionFilter.items = {"全て"};
     for (int n = 1; n <= 5; ++n) look(n).colWidths.assign(grid(n).colCount(), 64);
     look(2).visible = true;
-    StringGrid1.name = "器具登録表";
-    StringGrid2.name = "拾出表";
-    StringGrid3.name = "種別集計表";
-    StringGrid4.name = "盤負荷表";
-    StringGrid5.name = "場所別集計表";
+    registryTable.name = "器具登録表";
+    takeoff.name = "拾出表";
+    typeTable.name = "種別集計表";
+    panelTable.name = "盤負荷表";
+    placeTable.name = "場所別集計表";
 }
 
 void MainState::setUi(UiHooks* hooks) { ui = hooks ? hooks : &defaultUi_; }
@@ -26,15 +26,15 @@ void MainState::setUi(UiHooks* hooks) { ui = hooks ? hooks : &defaultUi_; }
 Table& MainState::grid(int n) {
     switch (n) {
         case kRegistryTable:
-            return StringGrid1;
+            return registryTable;
         case kPickupTable:
-            return StringGrid2;
+            return takeoff;
         case kTypeTable:
-            return StringGrid3;
+            return typeTable;
         case kPanelTable:
-            return StringGrid4;
+            return panelTable;
         default:
-            return StringGrid5;
+            return placeTable;
     }
 }
 
@@ -43,7 +43,7 @@ int MainState::restWidth(const Table& t) const {
         std::accumulate(look(t).colWidths.begin(), look(t).colWidths.begin() + (kRestColumn - 1), 0);
     // The panel table's column 16 holds the remarks and the breaker and phase warnings: it
     // keeps room for them on a narrow window, and the table scrolls.
-    const int minimum = &t == &StringGrid4 ? kRemarksMinWidth : 0;
+    const int minimum = &t == &panelTable ? kRemarksMinWidth : 0;
     return std::max(minimum, tableWidth - used - 40);
 }
 
@@ -60,15 +60,15 @@ int MainState::count(int n) const { return const_cast<MainState*>(this)->count(n
 int& MainState::count(int n) {
     switch (n) {
         case kRegistryTable:
-            return st1_count;
+            return registryCount;
         case kPickupTable:
-            return st2_count;
+            return takeoffCount;
         case kTypeTable:
-            return st3_count;
+            return typeCount;
         case kPanelTable:
-            return st4_count;
+            return panelCount;
         default:
-            return st5_count;
+            return placeCount;
     }
 }
 

@@ -23,17 +23,17 @@ class Form2Model;
 
 // The three tables the views fill from the take-off, with their counters.
 struct WorkTables {
-    Table StringGrid3{26, 50};  // type summary, and work table of the panel views
-    Table StringGrid4{26, 50};  // panel table
-    Table StringGrid5{26, 50};  // place summary
-    int st3_count = 0, st4_count = 0, st5_count = 0;
+    Table typeTable{26, 50};   // type summary, and work table of the panel views
+    Table panelTable{26, 50};  // panel table
+    Table placeTable{26, 50};  // place summary
+    int typeCount = 0, panelCount = 0, placeCount = 0;
 };
 
 // The main window's state without its commands: the project, its history, the view state,
 // the selection, the work tables and the values steps hand on. The rules of the program
 // operate on it; the window's `Workspace` adds the modal forms. The window's names for each
-// part stay as references (`ws.StringGrid2` is `ws.doc.takeoff`, `ws.sousa` is
-// `ws.view.sousa`, `ws.uy[2]` is `ws.sel.uy[2]`).
+// part stay as references (`ws.takeoff` is `ws.doc.takeoff`, `ws.viewMode` is
+// `ws.view.viewMode`, `ws.chosenRow[2]` is `ws.sel.chosenRow[2]`).
 class MainState {
 public:
     MainState();
@@ -50,60 +50,60 @@ public:
     Scratch scratch;
 
     // The five tables.
-    Table& StringGrid1 = doc.registry;      // registry
-    Table& StringGrid2 = doc.takeoff;       // pickup (take-off)
-    Table& StringGrid3 = work.StringGrid3;  // type summary, and work table of the panel views
-    Table& StringGrid4 = work.StringGrid4;  // panel table
-    Table& StringGrid5 = work.StringGrid5;  // place summary
-    int& st1_count = doc.registryCount;
-    int& st2_count = doc.takeoffCount;
-    int& st3_count = work.st3_count;
-    int& st4_count = work.st4_count;
-    int& st5_count = work.st5_count;
+    Table& registryTable = doc.registry;  // registry
+    Table& takeoff = doc.takeoff;         // pickup (take-off)
+    Table& typeTable = work.typeTable;    // type summary, and work table of the panel views
+    Table& panelTable = work.panelTable;  // panel table
+    Table& placeTable = work.placeTable;  // place summary
+    int& registryCount = doc.registryCount;
+    int& takeoffCount = doc.takeoffCount;
+    int& typeCount = work.typeCount;
+    int& panelCount = work.panelCount;
+    int& placeCount = work.placeCount;
 
     // Pick lists of the load input form; project data, saved with the tables.
     std::vector<std::string>& panelList = doc.panelList;        // TForm4.ComboBox4 "盤名称"
     std::vector<std::string>& trList = doc.trList;              // TForm4.ComboBox3 "TR No."
-    std::vector<std::string>& placeList = doc.placeList;        // TForm4.ComboBox2 "場所"
+    std::vector<std::string>& placeList = doc.placeList;        // TForm4.divisionFilter "場所"
     std::vector<std::string>& divisionList = doc.divisionList;  // TForm4.ComboBox5 "区分"
     // Symbol list of the load input form, refilled from the registry.
     std::vector<std::string> symbolList;
 
     // Files: the program, its folder, the standard registry file, and the project's file.
-    std::string strFilename, strFilePath, Filename2;
-    std::string& Filename = doc.fileName;
+    std::string programFile, programFolder, standardRegistryFile;
+    std::string& fileName = doc.fileName;
 
     // View state.
-    ViewMode& sousa = view.sousa;
-    std::string& Button1Caption = view.Button1Caption;
-    std::string& Button4Caption = view.Button4Caption;
+    ViewMode& viewMode = view.viewMode;
+    std::string& registryButtonCaption = view.registryButtonCaption;
+    std::string& orderCaption = view.orderCaption;
     Marker& marker = view.marker;
-    Combo& ComboBox1 = view.ComboBox1;
-    Combo& ComboBox2 = view.ComboBox2;
-    bool& GroupBox1Visible = view.GroupBox1Visible;
-    bool& CheckBox1Checked = view.CheckBox1Checked;
-    bool& Button37Enabled = view.Button37Enabled;
-    bool& Panel2Visible = view.Panel2Visible;
-    bool& Panel8Visible = view.Panel8Visible;
+    Combo& typeFilter = view.typeFilter;
+    Combo& divisionFilter = view.divisionFilter;
+    bool& optionsGroupVisible = view.optionsGroupVisible;
+    bool& showAllColumns = view.showAllColumns;
+    bool& inputEnabled = view.inputEnabled;
+    bool& registryBarVisible = view.registryBarVisible;
+    bool& progressVisible = view.progressVisible;
     int& tableWidth = view.tableWidth;
     int& tableHeight = view.tableHeight;
 
     // Selection.
-    int (&nx)[6] = sel.nx;
-    int (&ny)[6] = sel.ny;
-    int (&ux)[6] = sel.ux;
-    int (&uy)[6] = sel.uy;
-    int (&porow)[6] = sel.porow;
-    int& olduy1 = sel.olduy1;
-    int& olduy2 = sel.olduy2;
+    int (&pressCol)[6] = sel.pressCol;
+    int (&pressRow)[6] = sel.pressRow;
+    int (&releaseCol)[6] = sel.releaseCol;
+    int (&chosenRow)[6] = sel.chosenRow;
+    int (&highlightRow)[6] = sel.highlightRow;
+    int& rememberedRegistryRow = sel.rememberedRegistryRow;
+    int& rememberedTakeoffRow = sel.rememberedTakeoffRow;
 
     // Values steps hand on.
-    ReturnFlag& Button4Tag = scratch.Button4Tag;
-    CircuitCheckFlag& Button16Tag = scratch.Button16Tag;
-    std::string& kari4 = scratch.kari4;
-    int& kousin = scratch.kousin;
-    std::string& st401 = scratch.st401;
-    std::string& st402 = scratch.st402;
+    ReturnFlag& takeoffReturn = scratch.takeoffReturn;
+    CircuitCheckFlag& circuitCheckRunning = scratch.circuitCheckRunning;
+    std::string& keptOrderCaption = scratch.keptOrderCaption;
+    int& lastRegisteredRow = scratch.lastRegisteredRow;
+    std::string& presetTrOrdinal = scratch.presetTrOrdinal;
+    std::string& presetTr = scratch.presetTr;
 
     // Anything changed since the last read or save (set through doc.markChanged()).
     bool& modified = doc.modified;

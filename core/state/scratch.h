@@ -14,11 +14,11 @@ enum class CircuitCheckFlag : int { Off = 0, On = 1 };
 // caption kept while a summary is shown, the registry row last registered and the
 // transformer the TR propagation carries.
 struct Scratch {
-    ReturnFlag Button4Tag = ReturnFlag::None;
-    CircuitCheckFlag Button16Tag = CircuitCheckFlag::Off;
-    std::string kari4;         // caption of Button4 kept while a summary is shown
-    int kousin = 0;            // registry row last registered
-    std::string st401, st402;  // transformer handed to the TR propagation
+    ReturnFlag takeoffReturn = ReturnFlag::None;
+    CircuitCheckFlag circuitCheckRunning = CircuitCheckFlag::Off;
+    std::string keptOrderCaption;           // caption of Button4 kept while a summary is shown
+    int lastRegisteredRow = 0;              // registry row last registered
+    std::string presetTrOrdinal, presetTr;  // transformer handed to the TR propagation
 };
 
 }  // namespace vantrel

@@ -4,11 +4,11 @@ namespace vantrel {
 
 // The mouse and cursor selection of each table, index 1..5 (index 0 unused): nxN/nyN where a
 // button went down, uxN/uyN where it came up. uyN is the selected row the row commands act
-// on, porowN the row drawn highlighted; both 0 until a row is chosen. olduy1/olduy2 remember
-// the row chosen first for an insertion.
+// on, porowN the row drawn highlighted; both 0 until a row is chosen.
+// rememberedRegistryRow/rememberedTakeoffRow remember the row chosen first for an insertion.
 struct Selection {
-    int nx[6] = {}, ny[6] = {}, ux[6] = {}, uy[6] = {}, porow[6] = {};
-    int olduy1 = 0, olduy2 = 0;
+    int pressCol[6] = {}, pressRow[6] = {}, releaseCol[6] = {}, chosenRow[6] = {}, highlightRow[6] = {};
+    int rememberedRegistryRow = 0, rememberedTakeoffRow = 0;
 };
 
 }  // namespace vantrel

@@ -9,9 +9,9 @@
 namespace vantrel {
 
 // The button that the yellow marker Panel3 stands behind: which view is on screen.
-enum class Marker { Button1, Button4, Button7, Button22, Button12, Button16 };
+enum class Marker { Registry, Takeoff, TypeSummary, PlaceSummary, PanelList, CircuitCheck };
 
-// The five tables by the numbers the window gives them (StringGrid1..StringGrid5); the
+// The five tables by the numbers the window gives them (registryTable..placeTable); the
 // selection arrays and the table lookups are indexed by them.
 enum TableNo : int {
     kRegistryTable = 1,  // fixtures
@@ -24,21 +24,21 @@ enum TableNo : int {
 // The table the marked view shows.
 constexpr TableNo tableOf(Marker marker) {
     switch (marker) {
-        case Marker::Button1:
+        case Marker::Registry:
             return kRegistryTable;
-        case Marker::Button7:
+        case Marker::TypeSummary:
             return kTypeTable;
-        case Marker::Button22:
+        case Marker::PlaceSummary:
             return kPlaceTable;
-        case Marker::Button12:
-        case Marker::Button16:
+        case Marker::PanelList:
+        case Marker::CircuitCheck:
             return kPanelTable;
         default:
             return kPickupTable;
     }
 }
 
-// The view mode `sousa`: which view the take-off order and the double clicks follow.
+// The view mode `viewMode`: which view the take-off order and the double clicks follow.
 enum class ViewMode : int { Pickup = 0, Place = 1, Panel = 2, Circuit = 3, Type = 4 };
 
 // A combo box of the top bar: its text, its items and whether it can be used.
@@ -62,17 +62,17 @@ struct TableLook {
 // What the main window shows and how: the view mode, the captions and flags of the top bar,
 // the filters and the size of the table area. The windows draw it; the commands set it.
 struct ViewState {
-    ViewMode sousa = ViewMode::Pickup;
-    std::string Button1Caption = "器具登録";
-    std::string Button4Caption = std::string(kOrderAuto);
-    Marker marker = Marker::Button4;
-    Combo ComboBox1;  // load-type filter
-    Combo ComboBox2;  // division filter
-    bool GroupBox1Visible = true;
-    bool CheckBox1Checked = false;
-    bool Button37Enabled = true;
-    bool Panel2Visible = false;                // registry bar
-    bool Panel8Visible = false;                // export progress panel
+    ViewMode viewMode = ViewMode::Pickup;
+    std::string registryButtonCaption = "器具登録";
+    std::string orderCaption = std::string(kOrderAuto);
+    Marker marker = Marker::Takeoff;
+    Combo typeFilter;      // load-type filter
+    Combo divisionFilter;  // division filter
+    bool optionsGroupVisible = true;
+    bool showAllColumns = false;
+    bool inputEnabled = true;
+    bool registryBarVisible = false;           // registry bar
+    bool progressVisible = false;              // export progress panel
     int tableWidth = 1512, tableHeight = 641;  // size of the table area, set by resizing
     // How each table is shown, index 1..5 as the tables are numbered; index 0 unused.
     std::array<TableLook, 6> tables;

@@ -34,7 +34,7 @@ struct CircuitLine {
 // circuit number not empty) into the circuit's first entry, in row order, then packs the
 // rows that keep a panel ordinal.
 void form1::Button14Click(MainState& ws) {
-    Table& t = ws.StringGrid3;
+    Table& t = ws.typeTable;
     const int last = t.rowCount() - 1;
     const int stored = std::min(last, t.storedRows() - 1);
     const CellId dash = intern("-");
@@ -82,7 +82,7 @@ void form1::Button14Click(MainState& ws) {
 
     const int n = summary::packRows(t, cc::panel_no, stored);
     for (int r = 1; r <= n; ++r) t.setId(cc::no, r, summary::numberId(r));
-    ws.st3_count = n;
+    ws.typeCount = n;
     t.setRowCount(n + 1);
 }
 
@@ -156,7 +156,7 @@ std::string_view breakerMessage(double amperes) {
 
 // Current and breaker message of every circuit line of the panel table.
 void form1::Button26Click(MainState& ws) {
-    Table& t = ws.StringGrid4;
+    Table& t = ws.panelTable;
     const CellId check = intern(kCheck), grand = intern(summary::kGrandTotalLabel);
     const CellId single[] = {intern(kPhaseRS), intern(kPhaseST), intern(kPhaseRT)};
     const CellId threePhase = intern(kPhaseUVW);

@@ -29,8 +29,8 @@ constexpr KeyField kTr{pk::tr_no, true}, kPanel{pk::panel_no, true}, kPlace{pk::
 
 // The fields of the take-off's order by view mode and pickup order. The place order puts
 // the fourth and fifth fields in front; a symbol that closes a key twice is one field.
-std::vector<KeyField> keyFields(ViewMode sousa, bool placeOrder) {
-    if (sousa == ViewMode::Place)
+std::vector<KeyField> keyFields(ViewMode viewMode, bool placeOrder) {
+    if (viewMode == ViewMode::Place)
         return placeOrder ? std::vector{kTr, kPanel, kDivision, kPlace, kSymbol, kCircuit}
                           : std::vector{kDivision, kPlace, kSymbol, kTr, kPanel, kCircuit};
     return placeOrder ? std::vector{kPlace, kSymbol, kTr, kPanel, kCircuit}
@@ -120,7 +120,7 @@ std::vector<int> orderRowsByRepeatedText(const Table& t, int first, int last, in
     return placeByRank(first, keyOf, collationRanks(views));
 }
 
-// The input-order key of pickup row r, compared as a whole: the used rows (1..st2_count)
+// The input-order key of pickup row r, compared as a whole: the used rows (1..takeoffCount)
 // before the rows beyond them; within each, rows with an entry number before rows without
 // one, whatever the number; then the entry number. An entry number that is not an integer
 // throws ConversionError naming the cell.
@@ -158,41 +158,41 @@ LastOrdering& lastOrdering() {
 
 }  // namespace
 
-// Orders pickup rows 1..st2_count by the key of the view mode and pickup order, field by
-// field; rows after st2_count are not touched.
+// Orders pickup rows 1..takeoffCount by the key of the view mode and pickup order, field by
+// field; rows after takeoffCount are not touched.
 void form1::Button28Click(MainState& ws) {
-    if (ws.st2_count <= 0) return;
-    Table& t = ws.StringGrid2;
+    if (ws.takeoffCount <= 0) return;
+    Table& t = ws.takeoff;
     // Every caption but the place order orders automatically.
-    const bool placeOrder = ws.Button4Caption == kOrderPlace;
+    const bool placeOrder = ws.orderCaption == kOrderPlace;
     std::vector<int> cols{pk::registry_no};
     std::vector<KeyField> fields;
-    if (ws.sousa != ViewMode::Type) {
-        fields = keyFields(ws.sousa, placeOrder);
+    if (ws.viewMode != ViewMode::Type) {
+        fields = keyFields(ws.viewMode, placeOrder);
         cols.clear();
         for (const KeyField& f : fields) cols.push_back(f.col);
     }
     LastOrdering& done = lastOrdering();
-    if (done.unchanged(t, ws.st2_count, cols.data(), cols.size())) return;
-    t.permuteRows(1, fields.empty() ? orderRowsByRepeatedText(t, 1, ws.st2_count, pk::registry_no, 6)
-                                    : orderRowsByFields(t, 1, ws.st2_count, fields));
-    for (int r = 1; r <= ws.st2_count; ++r)
+    if (done.unchanged(t, ws.takeoffCount, cols.data(), cols.size())) return;
+    t.permuteRows(1, fields.empty() ? orderRowsByRepeatedText(t, 1, ws.takeoffCount, pk::registry_no, 6)
+                                    : orderRowsByFields(t, 1, ws.takeoffCount, fields));
+    for (int r = 1; r <= ws.takeoffCount; ++r)
         if (t.id(pk::no, r) != summary::numberId(r)) t.setId(pk::no, r, summary::numberId(r));
-    done.remember(t, ws.st2_count, cols.data(), cols.size());
+    done.remember(t, ws.takeoffCount, cols.data(), cols.size());
 }
 
 // Puts the whole pickup grid (rows 1..RowCount-1) into input order by inputOrderKey, as
 // the exchange sort leaves it: the used rows stay in front however large their entry
 // numbers, even when a spare row has held text.
 void form1::Button15Click(MainState& ws) {
-    if (ws.st2_count <= 0) return;
-    Table& t = ws.StringGrid2;
+    if (ws.takeoffCount <= 0) return;
+    Table& t = ws.takeoff;
     // Rows beyond the stored ones are all empty and have the greatest key: they keep their
     // places at the end.
     const int last = t.lastStoredRow();
     if (last < 1) return;
     std::vector<long long> values(last);
-    for (int r = 1; r <= last; ++r) values[r - 1] = inputOrderKey(t, r, ws.st2_count);
+    for (int r = 1; r <= last; ++r) values[r - 1] = inputOrderKey(t, r, ws.takeoffCount);
     std::vector<int> order = exchangeSortOrder(values);
     for (int& i : order) i += 1;
     t.permuteRows(1, order);
@@ -200,11 +200,11 @@ void form1::Button15Click(MainState& ws) {
         if (!t.emptyAt(pk::no, r)) t.setId(pk::no, r, summary::numberId(r));
 }
 
-// Orders work rows 1..st3_count of the type summary table by TR, panel and circuit number.
+// Orders work rows 1..typeCount of the type summary table by TR, panel and circuit number.
 void form1::Button29Click(MainState& ws) {
-    if (ws.st3_count <= 0) return;
-    Table& t = ws.StringGrid3;
-    t.permuteRows(1, orderRowsByFields(t, 1, ws.st3_count,
+    if (ws.typeCount <= 0) return;
+    Table& t = ws.typeTable;
+    t.permuteRows(1, orderRowsByFields(t, 1, ws.typeCount,
                                        {{cc::tr_no, true}, {cc::panel_no, true}, {cc::circuit_no, false}}));
 }
 

@@ -11,7 +11,7 @@
 namespace vantrel {
 
 void setPanelWorkLayout(MainState& ws) {
-    Table& t = ws.StringGrid3;
+    Table& t = ws.typeTable;
     // No. fits six digits and TR_No. a transformer such as "Tr-1 (1φ3W 100kVA)".
     summary::setWidths(ws.look(t), {56,  140, 100, 70, 75, 50, 90, 165, 140, 130, 50, 63, 50,
                                     100, 110, 0,   -1, 0,  0,  0,  0,   0,   0,   0,  0,  0});
@@ -20,8 +20,8 @@ void setPanelWorkLayout(MainState& ws) {
 
 // One work row per take-off entry of the chosen load type, in pickup order.
 void form1::Button13Click(MainState& ws) {
-    Table& t = ws.StringGrid3;
-    const Table& pick = ws.StringGrid2;
+    Table& t = ws.typeTable;
+    const Table& pick = ws.takeoff;
     t.clearRowsFrom(1);
     t.setRowCount(pick.rowCount());
     summary::setHeaders(t, {{pl::no, "No."},
@@ -42,18 +42,18 @@ void form1::Button13Click(MainState& ws) {
                             {pl::circuit_name, ""},
                             {pl::remarks, "備考"},
                             {pl::entry_no, "St2_No."}});
-    const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
+    const std::string loadType = summary::readFilter(ws.typeFilter.text, "負荷種別", "全表示");
     const bool allTypes = loadType == "全表示";
     const CellId typeId = intern(loadType);
     // With the circuit-check flag set, the place column carries the circuit name instead.
-    const int col7 = ws.Button16Tag == CircuitCheckFlag::On ? pk::circuit_name : pk::place;
+    const int col7 = ws.circuitCheckRunning == CircuitCheckFlag::On ? pk::circuit_name : pk::place;
     // Columns tr_no..remarks, in order.
     static constexpr int fromBase[] = {pk::tr_no,    pk::panel_no,    pk::circuit_no,   pk::circuit_type,
                                        pk::voltage,  pk::symbol,      pk::place,        pk::load_type,
                                        pk::model_no, pk::quantity,    pk::capacity_w,   pk::power_factor,
                                        pk::total_va, pk::remote_name, pk::circuit_name, pk::remarks};
     int j = 1;
-    for (int i = 1; i <= ws.st2_count; ++i) {
+    for (int i = 1; i <= ws.takeoffCount; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         t.setId(pl::no, j, summary::numberId(j));
         for (int c = pl::tr_no; c <= pl::remarks; ++c)
@@ -61,14 +61,14 @@ void form1::Button13Click(MainState& ws) {
         t.setId(pl::entry_no, j, pick.id(pk::entry_no, i));
         ++j;
     }
-    if (allTypes) ws.ComboBox1.text = "負荷種別";
+    if (allTypes) ws.typeFilter.text = "負荷種別";
 }
 
 // Copies the work rows into the panel table, leaving room for each panel's totals: a panel
 // is a run of rows with the same TR ordinal and the same panel ordinal.
 void form1::Button21Click(MainState& ws) {
-    const Table& w = ws.StringGrid3;
-    Table& t = ws.StringGrid4;
+    const Table& w = ws.typeTable;
+    Table& t = ws.panelTable;
     t.clearRowsFrom(0);
     t.copyRowFrom(0, w, 0);
     ws.look(t).colWidths = ws.look(w).colWidths;
@@ -97,7 +97,7 @@ void form1::Button21Click(MainState& ws) {
 
 // Writes TR and panel names in place of their list positions.
 void form1::Button17Click(MainState& ws) {
-    Table& t = ws.StringGrid4;
+    Table& t = ws.panelTable;
     // Ordinal text id -> name id, per list: a panel's lines all carry the same ordinals.
     std::unordered_map<CellId, CellId> names[2];
     const std::vector<std::string>* lists[2] = {&ws.trList, &ws.panelList};
@@ -120,8 +120,8 @@ void form1::Button17Click(MainState& ws) {
 // Panel totals, phase lines and the grand total; in the circuit check also the minimum
 // number of circuits of each panel.
 void form1::Button19Click(MainState& ws) {
-    Table& t = ws.StringGrid4;
-    const bool circuitCheck = ws.marker == Marker::Button16;
+    Table& t = ws.panelTable;
+    const bool circuitCheck = ws.marker == Marker::CircuitCheck;
     const bool hasData = !t.emptyAt(pl::no, 1);
     CellId phaseIds[4];
     for (int k = 0; k < 4; ++k) phaseIds[k] = intern(kCircuitTypes[k]);
@@ -162,9 +162,9 @@ void form1::Button19Click(MainState& ws) {
         // texts written below cover what is written there.
         t.setCell(kTotalLabelColumn, grandRow, summary::kGrandTotalLabel);
         t.setCell(pl::total_va, grandRow, formatGeneral(grand));
-        ws.st4_count = grandRow;
+        ws.panelCount = grandRow;
     } else {
-        ws.st4_count = 0;
+        ws.panelCount = 0;
     }
     t.setRowCount(hasData ? grandRow + 5 : 5);
     summary::setHeaders(t, {{pl::no, "No."},
@@ -179,13 +179,13 @@ void form1::Button19Click(MainState& ws) {
                             {pl::power_factor, "力率"},
                             {pl::total_va, "合計容量(VA)"},
                             {pl::remarks, "備考"}});
-    if (ws.marker == Marker::Button12) summary::setHeaders(t, {{pl::symbol, "記号"}, {pl::place, "場所"}});
+    if (ws.marker == Marker::PanelList) summary::setHeaders(t, {{pl::symbol, "記号"}, {pl::place, "場所"}});
     if (circuitCheck) summary::setHeaders(t, {{cc::current, "電流値(A)"}, {cc::circuit_name, "回路名称"}});
 }
 
 // Marks consecutive lines on the same circuit number whose phase or voltage differ.
 void form1::Button11Click(MainState& ws) {
-    Table& t = ws.StringGrid4;
+    Table& t = ws.panelTable;
     const int last = t.rowCount() - 1;
     const int stored = t.lastStoredRow();
     const CellId phaseMsg = intern("※相を確認してください。"),

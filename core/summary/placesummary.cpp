@@ -16,15 +16,15 @@ namespace {}  // namespace
 
 // Copies the take-off lines that pass the filters into the place summary table.
 void form1::Button23Click(MainState& ws) {
-    Table& t = ws.StringGrid5;
-    const Table& pick = ws.StringGrid2;
+    Table& t = ws.placeTable;
+    const Table& pick = ws.takeoff;
     t.setRowCount(pick.rowCount());
     ws.look(3).visible = false;
     ws.look(4).visible = false;
     ws.look(5).visible = false;
     t.clearRowsFrom(0);
-    const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
-    const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
+    const std::string loadType = summary::readFilter(ws.typeFilter.text, "負荷種別", "全表示");
+    const std::string division = summary::readFilter(ws.divisionFilter.text, "区分", "全て");
     summary::setWidths(ws.look(t), {35, 95, 110, 310, 110, 80, 50, 63, 100, 100, 100, 100, 0,
                                     0,  80, 0,   -1,  0,   0,  0,  0,  0,   0,   0,   0,   0});
     ws.fitRestWidth(t);
@@ -47,7 +47,7 @@ void form1::Button23Click(MainState& ws) {
     const CellId typeId = intern(loadType), divisionId = intern(division);
 
     int j = 1;
-    for (int i = 1; i <= ws.st2_count; ++i) {
+    for (int i = 1; i <= ws.takeoffCount; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
         t.setId(ps::no, j, summary::numberId(j));
@@ -70,7 +70,7 @@ void form1::Button23Click(MainState& ws) {
 // Adds every later line with the same place, symbol, fixture name and division (fixture
 // name not empty) to the first such line, in row order, and empties it.
 void form1::Button24Click(MainState& ws) {
-    Table& t = ws.StringGrid5;
+    Table& t = ws.placeTable;
     const int last = t.lastStoredRow();
     const auto chains =
         summary::chainRows(t, last, std::array<int, 4>{ps::place, ps::symbol, ps::fixture_name, ps::division},
@@ -81,11 +81,11 @@ void form1::Button24Click(MainState& ws) {
 
 // Drops the lines without a place, orders the rest by place ordinal and shows the table.
 void form1::Button25Click(MainState& ws) {
-    Table& t = ws.StringGrid5;
+    Table& t = ws.placeTable;
     const int last = t.lastStoredRow();
     const int n = summary::packRows(t, ps::place, last);
     summary::exchangeSortRows(t, ps::place_no, n);
-    ws.st5_count = n;
+    ws.placeCount = n;
     t.setRowCount(n + 6);
     ws.look(t).visible = true;
 }

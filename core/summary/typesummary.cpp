@@ -29,8 +29,8 @@ void mergeFixtureLines(Table& t, int last) {
 
 // Load-type summary: one line per fixture and division in registry order, then the totals.
 void form1::Button3Click(MainState& ws) {
-    Table& t = ws.StringGrid3;
-    const Table& pick = ws.StringGrid2;
+    Table& t = ws.typeTable;
+    const Table& pick = ws.takeoff;
     ws.look(3).visible = false;
     ws.look(4).visible = false;
     ws.look(5).visible = false;
@@ -52,13 +52,13 @@ void form1::Button3Click(MainState& ws) {
                             {ts::compressed_amount, "圧縮金額"},
                             {ts::division, "区分"},
                             {ts::pickup_no, "St2_No."}});
-    const std::string loadType = summary::readFilter(ws.ComboBox1.text, "負荷種別", "全表示");
-    const std::string division = summary::readFilter(ws.ComboBox2.text, "区分", "全て");
+    const std::string loadType = summary::readFilter(ws.typeFilter.text, "負荷種別", "全表示");
+    const std::string division = summary::readFilter(ws.divisionFilter.text, "区分", "全て");
     const bool allTypes = loadType == "全表示", allDivisions = division == "全て";
     const CellId typeId = intern(loadType), divisionId = intern(division), allDivisionsId = intern("全区分");
 
     int j = 1;
-    for (int i = 1; i <= ws.st2_count; ++i) {
+    for (int i = 1; i <= ws.takeoffCount; ++i) {
         if (!allTypes && pick.id(pk::load_type, i) != typeId) continue;
         if (!allDivisions && pick.id(pk::division, i) != divisionId) continue;
         t.setId(ts::no, j, summary::numberId(j));
@@ -83,7 +83,7 @@ void form1::Button3Click(MainState& ws) {
 
 // Totals line of the type summary table, one empty row below the first row without a number.
 void form1::Button20Click(MainState& ws) {
-    Table& t = ws.StringGrid3;
+    Table& t = ws.typeTable;
     const bool hasData = !t.emptyAt(ts::no, 1);
     int blank = 1;
     while (!t.emptyAt(ts::no, blank)) ++blank;
@@ -100,7 +100,7 @@ void form1::Button20Click(MainState& ws) {
     t.setCell(ts::amount, total, formatGeneral(amount));
     t.setCell(ts::compressed_amount, total, formatGeneral(compressed));
     t.setRowCount(total + 6);
-    ws.st3_count = total;
+    ws.typeCount = total;
 }
 
 }  // namespace vantrel

@@ -70,15 +70,15 @@ CellStyle summaryStyle(Marker marker, int col, unsigned tableColor) {
         s.number = number;
     };
     switch (marker) {
-        case Marker::Button7:
+        case Marker::TypeSummary:
             set(col == ts::no || col == ts::symbol || col == ts::maker,
                 in(col, ts::quantity, ts::total_va) || in(col, ts::unit_price, ts::compressed_amount));
             break;
-        case Marker::Button12:
+        case Marker::PanelList:
             set(col == pl::no || in(col, pl::circuit_no, pl::symbol) || col == pl::power_factor,
                 col == pl::quantity || col == pl::capacity_w || col == pl::total_va);
             break;
-        case Marker::Button16:
+        case Marker::CircuitCheck:
             set(col == cc::no || in(col, cc::circuit_no, cc::current) ||
                     in(col, cc::model_no, cc::power_factor),
                 col == cc::total_va);
@@ -179,7 +179,7 @@ std::string displayText(const Workspace& ws, int table, int col, int row) {
 }
 
 unsigned displayColor(const Workspace& ws, int table, int col, int row) {
-    if (row >= 1 && row == ws.porow[table]) return kHighlightTextColor;
+    if (row >= 1 && row == ws.highlightRow[table]) return kHighlightTextColor;
     return cellStyle(ws, table, col).color;
 }
 

@@ -17,7 +17,7 @@ struct CellStyle {
 
 // The system's hot-track colour, used for the registry's load type column.
 inline constexpr unsigned kHotTrackColor = 0x0066CC;
-// Text on the highlighted row (porow).
+// Text on the highlighted row (highlightRow).
 inline constexpr unsigned kHighlightTextColor = 0xFFFFFF;
 
 // Style of column `col` in the data rows of table `table`. The type summary and panel tables

@@ -12,7 +12,7 @@ namespace {
 void showViewAgain(Workspace& ws) {
     if (ws.look(1).visible) return;
     refillSymbolList(ws);
-    if (ws.sousa == ViewMode::Pickup) ws.Button4Tag = ReturnFlag::FromSummary;
+    if (ws.viewMode == ViewMode::Pickup) ws.takeoffReturn = ReturnFlag::FromSummary;
     showView(ws);
 }
 
@@ -20,12 +20,12 @@ void showViewAgain(Workspace& ws) {
 void keepSelectionInside(Workspace& ws) {
     for (int n = 1; n <= 2; ++n) {
         const int last = ws.count(n);
-        if (ws.uy[n] > last + 1) ws.uy[n] = 0;
-        if (ws.porow[n] > last) ws.porow[n] = 0;
+        if (ws.chosenRow[n] > last + 1) ws.chosenRow[n] = 0;
+        if (ws.highlightRow[n] > last) ws.highlightRow[n] = 0;
         if (ws.look(n).currentRow > last + 1) ws.look(n).currentRow = last > 0 ? last : 0;
     }
-    if (ws.olduy1 > ws.st1_count) ws.olduy1 = 0;
-    if (ws.olduy2 > ws.st2_count) ws.olduy2 = 0;
+    if (ws.rememberedRegistryRow > ws.registryCount) ws.rememberedRegistryRow = 0;
+    if (ws.rememberedTakeoffRow > ws.takeoffCount) ws.rememberedTakeoffRow = 0;
 }
 
 // After an undo or a redo: the selection stays within the rows, the view is shown again.

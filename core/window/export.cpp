@@ -18,17 +18,17 @@ namespace {
 
 // Selects item k of the load-type filter by its index, without running the filter's command.
 void setLoadTypeFilter(Workspace& ws, int k) {
-    ws.ComboBox1.text =
-        k < int(ws.ComboBox1.items.size()) ? ws.ComboBox1.items[k] : std::string(kLoadTypeFilterItems[k]);
+    ws.typeFilter.text =
+        k < int(ws.typeFilter.items.size()) ? ws.typeFilter.items[k] : std::string(kLoadTypeFilterItems[k]);
 }
 
 // After a failed export: hide the panel and show the pickup view without reordering it.
 void recoverAfterFailure(Workspace& ws) {
-    ws.Panel8Visible = false;
+    ws.progressVisible = false;
     ws.ui->progress(0, kSheetCount);
     try {
         setLoadTypeFilter(ws, 0);
-        ws.Button4Tag = ReturnFlag::FromSummary;
+        ws.takeoffReturn = ReturnFlag::FromSummary;
         form1::Button4Click(ws);
     } catch (...) {
         // The pickup view is shown before anything in Button4Click can fail.
@@ -54,13 +54,13 @@ void recoverAfterFailure(Workspace& ws) {
 // and a few more; only when that bound does not fit are the unfiltered summaries, the
 // largest of each kind, made and measured.
 void checkSheetRows(Workspace& ws, int rowLimit) {
-    if (sheetRows(1, ws.StringGrid1) > rowLimit) tooManyRows(1, sheetRows(1, ws.StringGrid1), rowLimit);
-    if (sheetRows(2, ws.StringGrid2) > rowLimit) tooManyRows(2, sheetRows(2, ws.StringGrid2), rowLimit);
-    const Table& t = ws.StringGrid2;
+    if (sheetRows(1, ws.registryTable) > rowLimit) tooManyRows(1, sheetRows(1, ws.registryTable), rowLimit);
+    if (sheetRows(2, ws.takeoff) > rowLimit) tooManyRows(2, sheetRows(2, ws.takeoff), rowLimit);
+    const Table& t = ws.takeoff;
     std::unordered_set<std::uint64_t> panels;
-    for (int r = 1; r <= ws.st2_count; ++r)
+    for (int r = 1; r <= ws.takeoffCount; ++r)
         panels.insert(std::uint64_t(t.id(pk::tr_no, r)) << 32 | t.id(pk::panel_no, r));
-    const long long bound = static_cast<long long>(std::max(ws.st2_count, 0)) +
+    const long long bound = static_cast<long long>(std::max(ws.takeoffCount, 0)) +
                             8 * static_cast<long long>(panels.size() + 1) + 40;
     if (bound <= rowLimit) return;
     // Measured on a copy, so that the take-off keeps the order its sheet is written in.
@@ -70,25 +70,25 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     w.doc = ws.doc;
     w.look(1) = ws.look(1);
     w.look(2) = ws.look(2);
-    w.ComboBox1 = ws.ComboBox1;
-    w.ComboBox2 = ws.ComboBox2;
-    w.Panel8Visible = true;
+    w.typeFilter = ws.typeFilter;
+    w.divisionFilter = ws.divisionFilter;
+    w.progressVisible = true;
     setLoadTypeFilter(w, 0);
     form1::Button3Click(w);
-    if (sheetRows(3, w.StringGrid3) > rowLimit) tooManyRows(3, sheetRows(3, w.StringGrid3), rowLimit);
+    if (sheetRows(3, w.typeTable) > rowLimit) tooManyRows(3, sheetRows(3, w.typeTable), rowLimit);
     form1::Button12Click(w);
-    if (sheetRows(10, w.StringGrid4) > rowLimit) tooManyRows(10, sheetRows(10, w.StringGrid4), rowLimit);
+    if (sheetRows(10, w.panelTable) > rowLimit) tooManyRows(10, sheetRows(10, w.panelTable), rowLimit);
     form1::Button16Click(w);
-    if (sheetRows(17, w.StringGrid4) > rowLimit) tooManyRows(17, sheetRows(17, w.StringGrid4), rowLimit);
+    if (sheetRows(17, w.panelTable) > rowLimit) tooManyRows(17, sheetRows(17, w.panelTable), rowLimit);
     form1::Button22Click(w);
-    if (sheetRows(18, w.StringGrid5) > rowLimit) tooManyRows(18, sheetRows(18, w.StringGrid5), rowLimit);
+    if (sheetRows(18, w.placeTable) > rowLimit) tooManyRows(18, sheetRows(18, w.placeTable), rowLimit);
 }
 
 }  // namespace
 
 void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
-    ws.ComboBox2.text = "全て";
-    ws.Panel8Visible = true;
+    ws.divisionFilter.text = "全て";
+    ws.progressVisible = true;
     ws.ui->progress(0, kSheetCount);
     try {
         checkSheetRows(ws, rowLimit);
@@ -102,12 +102,12 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
                 sheet, table, [&] { ws.ui->progress(sheet, kSheetCount); },
                 [&](int done, int total) { return ws.ui->exportRows(sheet, done, total); });
         };
-        fill(1, ws.StringGrid1);
-        fill(2, ws.StringGrid2);
+        fill(1, ws.registryTable);
+        fill(2, ws.takeoff);
         for (int k = 0; k < 7; ++k) {
             setLoadTypeFilter(ws, k);
             form1::Button3Click(ws);
-            fill(k + 3, ws.StringGrid3);
+            fill(k + 3, ws.typeTable);
         }
         for (int n = 10; n <= 17; ++n) {
             if (n <= 16) {
@@ -116,12 +116,12 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
             } else {
                 form1::Button16Click(ws);
             }
-            fill(n, ws.StringGrid4);
+            fill(n, ws.panelTable);
         }
         for (int k = 0; k < 7; ++k) {
             setLoadTypeFilter(ws, k);
             form1::Button22Click(ws);
-            fill(k + 18, ws.StringGrid5);
+            fill(k + 18, ws.placeTable);
         }
         book.close();
         into.setCutCells(book.cutCells());
@@ -130,14 +130,14 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
         recoverAfterFailure(ws);
         throw;
     }
-    ws.Panel8Visible = false;
+    ws.progressVisible = false;
     ws.ui->progress(0, kSheetCount);
     setLoadTypeFilter(ws, 0);
     form1::Button4Click(ws);
 }
 
 bool form1::Button9Click(Workspace& ws, const std::string& target) {
-    ws.GroupBox1Visible = false;
+    ws.optionsGroupVisible = false;
     if (!ws.ui->confirm("エクセル変換しますか？")) return false;
     // A target that cannot be replaced is refused before the long build, with nothing changed.
     BuiltWorkbook built = BuiltWorkbook::besideTarget(target);

@@ -12,7 +12,7 @@ class Workspace;
 // The export command's work after its question: every summary run once per sheet as the
 // sheet table says, the 24 sheets written to `into`, then the pickup view shown with the
 // load-type filter on its first item. Progress goes to ws.ui->progress(sheet, 24) while
-// ws.Panel8Visible is set, and within a sheet to ws.ui->exportRows. Throws FileError,
+// ws.progressVisible is set, and within a sheet to ws.ui->exportRows. Throws FileError,
 // ConversionError or ExportCancelled; after a failure the panel is hidden, the pickup view
 // shown and `into` holds no usable file. A workbook with a sheet of more than `rowLimit` rows
 // cannot be written: FileError naming the sheet and its rows, before any sheet is written.

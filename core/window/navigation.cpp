@@ -19,10 +19,10 @@ int markedSummary(const Workspace& ws) {
 void showRow(Workspace& ws, int table, int row) {
     row = std::max(1, row);
     TableLook& t = ws.look(table);
-    ws.uy[table] = row;
+    ws.chosenRow[table] = row;
     t.currentRow = row;
     t.topRow = row;
-    ws.porow[table] = row;
+    ws.highlightRow[table] = row;
 }
 
 void keepRowInSight(Workspace& ws, int table, int row) {
@@ -37,12 +37,12 @@ void keepRowInSight(Workspace& ws, int table, int row) {
 
 void form1::Button39Click(Workspace& ws) {
     for (int n = 1; n <= 5; ++n)
-        if (ws.look(n).visible) showRow(ws, n, ws.uy[n] - 5);
+        if (ws.look(n).visible) showRow(ws, n, ws.chosenRow[n] - 5);
 }
 
 void form1::Button40Click(Workspace& ws) {
     for (int n = 1; n <= 5; ++n)
-        if (ws.look(n).visible) showRow(ws, n, std::min(ws.uy[n] + 5, ws.grid(n).rowCount() - 20));
+        if (ws.look(n).visible) showRow(ws, n, std::min(ws.chosenRow[n] + 5, ws.grid(n).rowCount() - 20));
 }
 
 void form1::op1Click(Workspace& ws) {
@@ -63,7 +63,7 @@ void form1::N18Click(Workspace& ws) {
     const int n = markedSummary(ws);
     if (n == 0) return;
     // The load-type summary keeps its totals lines in sight.
-    const int target = n == kTypeTable ? ws.st3_count - 2 : ws.count(n);
+    const int target = n == kTypeTable ? ws.typeCount - 2 : ws.count(n);
     ws.look(n).topRow = std::max(1, target);
 }
 

@@ -37,14 +37,14 @@ void setWidths(TableLook& t, const Width (&list)[N]) {
 
 void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int row) {
     if (button != MouseButton::Left) return;
-    ws.nx[table] = col;
-    ws.ny[table] = row;
+    ws.pressCol[table] = col;
+    ws.pressRow[table] = row;
     switch (table) {
         case kPickupTable:
             widenPressed(ws.look(2), kPickupPressed, col);
             break;
         case kTypeTable:
-            if (ws.marker == Marker::Button7) widenPressed(ws.look(3), kTypePressed, col);
+            if (ws.marker == Marker::TypeSummary) widenPressed(ws.look(3), kTypePressed, col);
             break;
         case kPanelTable:
             widenPressed(ws.look(4), kPanelPressed, col);
@@ -61,11 +61,11 @@ void restorePressedWidths(Workspace& ws, int table) {
             break;
         case kTypeTable:
             setWidths(ws.look(3), kTypeReleased);
-            ws.fitRestWidth(ws.StringGrid3);
+            ws.fitRestWidth(ws.typeTable);
             break;
         case kPanelTable:
             setWidths(ws.look(4), kPanelReleased);
-            ws.fitRestWidth(ws.StringGrid4);
+            ws.fitRestWidth(ws.panelTable);
             break;
         default:
             break;
@@ -74,10 +74,10 @@ void restorePressedWidths(Workspace& ws, int table) {
 
 MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col, int row) {
     MouseUpAction action;
-    if (table == kPickupTable) ws.sousa = ViewMode::Pickup;
+    if (table == kPickupTable) ws.viewMode = ViewMode::Pickup;
     if (button == MouseButton::Left) {
-        ws.ux[table] = col;
-        ws.uy[table] = row;
+        ws.releaseCol[table] = col;
+        ws.chosenRow[table] = row;
         restorePressedWidths(ws, table);
     }
     if (button == MouseButton::Right) {
@@ -90,15 +90,16 @@ MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col,
         return action;
     }
     // The insertion step itself checks the remembered row of the shown table and clears it.
-    if (table <= kPickupTable && (ws.olduy1 != 0 || ws.olduy2 != 0)) insertOnRelease(ws);
+    if (table <= kPickupTable && (ws.rememberedRegistryRow != 0 || ws.rememberedTakeoffRow != 0))
+        insertOnRelease(ws);
     return action;
 }
 
 void gridCellSelected(Workspace& ws, int table, int row) {
-    ws.porow[table] = row;
+    ws.highlightRow[table] = row;
     ws.look(table).currentRow = row;
     // The row shown selected is the row the commands act on, however it was chosen.
-    if (row >= 1) ws.uy[table] = row;
+    if (row >= 1) ws.chosenRow[table] = row;
 }
 
 }  // namespace vantrel

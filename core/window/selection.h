@@ -19,10 +19,10 @@ struct MouseUpAction {
     bool rowMoveItemsEnabled = false;
 };
 
-// Left button down: records nx/ny and widens a long-text column while the button is held.
+// Left button down: records pressCol/pressRow and widens a long-text column while the button is held.
 void gridMouseDown(Workspace& ws, int table, MouseButton button, int col, int row);
 
-// A button came up: the pickup table returns sousa to 0; the left button records ux/uy and
+// A button came up: the pickup table returns viewMode to 0; the left button records releaseCol/chosenRow and
 // sets the widened columns back; a left or other button on the registry or pickup table runs
 // a remembered insertion. The right button asks for the table's pop-up menu.
 MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col, int row);

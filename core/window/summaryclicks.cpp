@@ -21,22 +21,22 @@ namespace {
 // and in sight. No entry with that number is an error, which the double clicks swallow.
 void showPickupEntry(Workspace& ws, ViewMode mode, long long entry) {
     form1::Button4Click(ws);
-    ws.sousa = mode;
+    ws.viewMode = mode;
     // The pickup view command may have reordered the take-off: the row is looked up after it.
     int row = 0;
-    for (int r = 1; r <= ws.st2_count && row == 0; ++r)
-        if (parseInt(ws.StringGrid2.cell(pk::entry_no, r)) == entry) row = r;
+    for (int r = 1; r <= ws.takeoffCount && row == 0; ++r)
+        if (parseInt(ws.takeoff.cell(pk::entry_no, r)) == entry) row = r;
     if (row == 0) throw ConversionError("No." + std::to_string(entry) + " の負荷がありません。");
     ws.look(2).topRow = row;
     ws.look(2).currentRow = row;
-    ws.uy[2] = row;
-    ws.ux[2] = 1;
+    ws.chosenRow[2] = row;
+    ws.releaseCol[2] = 1;
 }
 
 // Opens the selected pickup entry on the clicked column; the open-row step puts the take-off
 // into input order and follows the entry there.
 void openSummaryEntry(Workspace& ws, int pickupColumn) {
-    ws.ux[2] = pickupColumn;
+    ws.releaseCol[2] = pickupColumn;
     form1::Button6Click(ws);
 }
 
@@ -44,11 +44,11 @@ void openSummaryEntry(Workspace& ws, int pickupColumn) {
 // take-off; the registry view is shown around it and closed again.
 void openFixtures(Workspace& ws, const std::string& symbol) {
     form1::Button1Click(ws);
-    for (int v = 1; v <= ws.st1_count; ++v) {
-        if (ws.StringGrid1.cell(reg::symbol, v) != symbol) continue;
+    for (int v = 1; v <= ws.registryCount; ++v) {
+        if (ws.registryTable.cell(reg::symbol, v) != symbol) continue;
         ws.look(1).topRow = v;
         ws.look(1).currentRow = v;
-        ws.uy[1] = v;
+        ws.chosenRow[1] = v;
         form1::Button41Click(ws);
         form1::Button5Click(ws);
     }
@@ -79,8 +79,8 @@ void followSummaryLine(Workspace& ws, int table, int row, ViewMode mode, int ent
 }  // namespace
 
 void form1::StringGrid5DblClick(Workspace& ws) {
-    const int col = ws.ux[5], row = ws.uy[5];
-    if (col == ps::no || ws.sousa != ViewMode::Place) return;
+    const int col = ws.releaseCol[5], row = ws.chosenRow[5];
+    if (col == ps::no || ws.viewMode != ViewMode::Place) return;
     const int pickupColumn = col == ps::place      ? pk::place
                              : col == ps::symbol   ? pk::symbol
                              : col == ps::quantity ? pk::quantity
@@ -91,25 +91,25 @@ void form1::StringGrid5DblClick(Workspace& ws) {
 }
 
 void form1::StringGrid4DblClick(Workspace& ws) {
-    const int col = ws.ux[4], row = ws.uy[4];
-    if (ws.sousa == ViewMode::Circuit) {
+    const int col = ws.releaseCol[4], row = ws.chosenRow[4];
+    if (ws.viewMode == ViewMode::Circuit) {
         if (col != cc::circuit_name) return;
-        // The circuit-name mode is chosen by ux2; the clicked pickup column comes back after,
+        // The circuit-name mode is chosen by takeoffCol; the clicked pickup column comes back after,
         // or the next "入力" would open the circuit-name panel again.
-        if (ws.StringGrid4.emptyAt(cc::no, row)) return;
-        const int oldUx2 = ws.ux[2];
-        ws.ux[2] = pk::circuit_name;
+        if (ws.panelTable.emptyAt(cc::no, row)) return;
+        const int oldUx2 = ws.releaseCol[2];
+        ws.releaseCol[2] = pk::circuit_name;
         const int top = ws.look(4).topRow;
         ws.form4->openedRow = 0;
         ws.ui->showForm4();
-        ws.ux[2] = oldUx2;
+        ws.releaseCol[2] = oldUx2;
         Button27Click(ws);
         Button16Click(ws);
         ws.look(4).topRow = top;
         ws.ui->tablesChanged();
         return;
     }
-    if (col == pl::no || ws.sousa != ViewMode::Panel) return;
+    if (col == pl::no || ws.viewMode != ViewMode::Panel) return;
     // The take-off column behind each column no..remote_name; -1 where there is none.
     static constexpr int kPickupColumn[pl::remote_name + 1] = {-1,
                                                                pk::tr_type,
@@ -135,8 +135,8 @@ void form1::StringGrid4DblClick(Workspace& ws) {
 namespace check {
 
 void showWarningEntry(Workspace& ws, const Warning& warning) {
-    Table& t = ws.StringGrid2;
-    if (warning.row < 1 || warning.row > ws.st2_count) return;
+    Table& t = ws.takeoff;
+    if (warning.row < 1 || warning.row > ws.takeoffCount) return;
     // The entry as it stands now; showing the pickup view may order the take-off anew, which
     // moves whole rows and renumbers column 0.
     const std::vector<CellId> entry = t.rowIds(warning.row);
@@ -146,17 +146,17 @@ void showWarningEntry(Workspace& ws, const Warning& warning) {
         return true;
     };
     closeRegistryView(ws);
-    if (ws.marker != Marker::Button4) form1::Button4Click(ws);
+    if (ws.marker != Marker::Takeoff) form1::Button4Click(ws);
     int row = warning.row;
     if (!holdsEntry(row)) {
-        for (int r = 1; r <= ws.st2_count; ++r)
+        for (int r = 1; r <= ws.takeoffCount; ++r)
             if (holdsEntry(r)) {
                 row = r;
                 break;
             }
     }
     showRow(ws, 2, row);
-    ws.ux[2] = 1;
+    ws.releaseCol[2] = 1;
 }
 
 }  // namespace check

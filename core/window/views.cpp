@@ -31,23 +31,23 @@ int sumWidths(const TableLook& t, int first, int last) {
 
 // The summary views order the take-off by the automatic key; the caption comes back after.
 void saveOrderCaption(Workspace& ws) {
-    ws.kari4 = ws.Button4Caption;
-    ws.Button4Caption = std::string(kOrderAuto);
+    ws.keptOrderCaption = ws.orderCaption;
+    ws.orderCaption = std::string(kOrderAuto);
 }
 
 void restoreOrderCaption(Workspace& ws) {
-    ws.Button4Caption = ws.kari4;
-    ws.Button37Enabled = false;
+    ws.orderCaption = ws.keptOrderCaption;
+    ws.inputEnabled = false;
 }
 
 // The summaries count an unknown total VA as 0; a summary the user asked for says so.
 // Not while the export runs its summaries once per load type.
 void reportUnknownVa(Workspace& ws) {
-    if (ws.Panel8Visible || ws.Button16Tag == CircuitCheckFlag::On) return;
+    if (ws.progressVisible || ws.circuitCheckRunning == CircuitCheckFlag::On) return;
     const CellId unknown = intern(kUnknownVa);
     int n = 0;
-    for (int r = 1; r <= ws.st2_count; ++r)
-        if (ws.StringGrid2.id(pk::total_va, r) == unknown) ++n;
+    for (int r = 1; r <= ws.takeoffCount; ++r)
+        if (ws.takeoff.id(pk::total_va, r) == unknown) ++n;
     if (n > 0)
         ws.ui->message("合計容量(VA)が「" + std::string(kUnknownVa) + "」の負荷が " + std::to_string(n) +
                        " 件あります。集計ではその容量を 0 VA として扱っています。");
@@ -56,12 +56,12 @@ void reportUnknownVa(Workspace& ws) {
 }  // namespace
 
 void form1::FormCreate(Workspace& ws) {
-    ws.st1_count = 0;
-    ws.st2_count = 0;
+    ws.registryCount = 0;
+    ws.takeoffCount = 0;
     // No row is selected or highlighted before the user chooses one.
     for (int i = 1; i <= 5; ++i) {
-        ws.uy[i] = 0;
-        ws.porow[i] = 0;
+        ws.chosenRow[i] = 0;
+        ws.highlightRow[i] = 0;
         ws.look(i).currentRow = 0;
     }
     std::copy(kRegistryWidths.begin(), kRegistryWidths.end(), ws.look(1).colWidths.begin());
@@ -76,34 +76,34 @@ void createForms(Workspace& ws) {
 
 bool form1::FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
                          const std::string& registryPath) {
-    ws.strFilename = executablePath;
+    ws.programFile = executablePath;
     const auto slash = executablePath.find_last_of('/');
-    ws.strFilePath = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
-    ws.Filename2 = registryPath.empty() ? ws.strFilePath + "KIJYUNDATA.qmr" : registryPath;
-    ws.Filename = ws.Filename2;
-    ws.sousa = ViewMode::Pickup;
-    if (!openProject(ws, ws.Filename)) return false;
+    ws.programFolder = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
+    ws.standardRegistryFile = registryPath.empty() ? ws.programFolder + "KIJYUNDATA.qmr" : registryPath;
+    ws.fileName = ws.standardRegistryFile;
+    ws.viewMode = ViewMode::Pickup;
+    if (!openProject(ws, ws.fileName)) return false;
     if (!projectPath.empty()) return openProject(ws, projectPath);
     return true;
 }
 
 void form1::Button1Click(Workspace& ws) {
     hideSummaryTables(ws);
-    ws.Button37Enabled = true;
-    if (ws.Button1Caption == "器具登録") {
+    ws.inputEnabled = true;
+    if (ws.registryButtonCaption == "器具登録") {
         ws.look(1).visible = true;
-        ws.Button1Caption = "閉じる";
-        ws.marker = Marker::Button1;
-        ws.Panel2Visible = true;
+        ws.registryButtonCaption = "閉じる";
+        ws.marker = Marker::Registry;
+        ws.registryBarVisible = true;
         ws.look(2).visible = false;
         return;
     }
     ws.look(1).visible = false;
-    ws.Button1Caption = "器具登録";
+    ws.registryButtonCaption = "器具登録";
     ws.look(2).visible = true;
-    ws.marker = Marker::Button4;
+    ws.marker = Marker::Takeoff;
     refillSymbolList(ws);
-    ws.Panel2Visible = false;
+    ws.registryBarVisible = false;
     Button38Click(ws);
     // Every view is shown again, the load-type summary and the circuit check too: the
     // take-off is never left on top in the order a summary put it in.
@@ -114,7 +114,7 @@ void form1::Button2Click(Workspace& ws) {
     StringPool& pool = StringPool::instance();
     const std::size_t textsBefore = pool.size();
     readProjectFile(ws.doc);
-    ws.Button1Caption = "閉じる";
+    ws.registryButtonCaption = "閉じる";
     Button1Click(ws);
     Button32Click(ws);
     Button43Click(ws);
@@ -127,11 +127,12 @@ void form1::Button2Click(Workspace& ws) {
 
 void refillSymbolList(Workspace& ws) {
     ws.symbolList.clear();
-    for (int r = 1; r <= ws.st1_count; ++r) ws.symbolList.push_back(ws.StringGrid1.cell(reg::symbol, r));
+    for (int r = 1; r <= ws.registryCount; ++r)
+        ws.symbolList.push_back(ws.registryTable.cell(reg::symbol, r));
 }
 
 void showView(Workspace& ws) {
-    switch (ws.sousa) {
+    switch (ws.viewMode) {
         case ViewMode::Pickup:
             form1::Button4Click(ws);
             break;
@@ -153,52 +154,52 @@ void showView(Workspace& ws) {
 }
 
 void form1::Button4Click(Workspace& ws) {
-    ws.GroupBox1Visible = true;
+    ws.optionsGroupVisible = true;
     ws.look(2).visible = true;
     hideSummaryTables(ws);
-    ws.ComboBox1.text = "負荷種別";
-    ws.ComboBox2.text = "区分";
-    ws.ComboBox1.enabled = false;
-    ws.ComboBox2.enabled = false;
-    ws.Button37Enabled = true;
-    ws.marker = Marker::Button4;
-    ws.sousa = ViewMode::Pickup;
-    if (ws.Button4Tag == ReturnFlag::FromSummary) {
+    ws.typeFilter.text = "負荷種別";
+    ws.divisionFilter.text = "区分";
+    ws.typeFilter.enabled = false;
+    ws.divisionFilter.enabled = false;
+    ws.inputEnabled = true;
+    ws.marker = Marker::Takeoff;
+    ws.viewMode = ViewMode::Pickup;
+    if (ws.takeoffReturn == ReturnFlag::FromSummary) {
         // Back from a summary: the order stays, but the rows come back into the order the
         // caption names, not the one the summary left them in.
-        ws.Button4Tag = ReturnFlag::None;
-        if (ws.Button4Caption == kOrderInput)
+        ws.takeoffReturn = ReturnFlag::None;
+        if (ws.orderCaption == kOrderInput)
             Button15Click(ws);
         else
             Button28Click(ws);
         return;
     }
-    if (ws.Button4Caption == kOrderAuto) {
-        ws.Button4Caption = std::string(kOrderPlace);
+    if (ws.orderCaption == kOrderAuto) {
+        ws.orderCaption = std::string(kOrderPlace);
         Button28Click(ws);
-    } else if (ws.Button4Caption == kOrderPlace) {
-        ws.Button4Caption = std::string(kOrderInput);
+    } else if (ws.orderCaption == kOrderPlace) {
+        ws.orderCaption = std::string(kOrderInput);
         Button15Click(ws);
-        for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::entry_no, r, std::to_string(r));
+        for (int r = 1; r <= ws.takeoffCount; ++r) ws.takeoff.setCell(pk::entry_no, r, std::to_string(r));
     } else {
-        ws.Button4Caption = std::string(kOrderAuto);
+        ws.orderCaption = std::string(kOrderAuto);
         Button28Click(ws);
     }
 }
 
 void form1::Button7Click(Workspace& ws) {
     saveOrderCaption(ws);
-    ws.Button4Tag = ReturnFlag::FromSummary;
-    ws.ComboBox1.enabled = true;
-    ws.ComboBox2.enabled = true;
-    ws.GroupBox1Visible = false;
+    ws.takeoffReturn = ReturnFlag::FromSummary;
+    ws.typeFilter.enabled = true;
+    ws.divisionFilter.enabled = true;
+    ws.optionsGroupVisible = false;
     ws.look(3).topRow = 1;
-    ws.marker = Marker::Button7;
+    ws.marker = Marker::TypeSummary;
     ws.look(3).textColor = 0x008000;
     ws.look(3).colWidths[13] = 0;
     ws.look(3).colWidths[ts::division] = 0;
     ws.look(3).colWidths[kRestColumn] = 0;
-    ws.sousa = ViewMode::Type;
+    ws.viewMode = ViewMode::Type;
     Button28Click(ws);
     Button3Click(ws);
     restoreOrderCaption(ws);
@@ -206,14 +207,14 @@ void form1::Button7Click(Workspace& ws) {
 }
 
 void form1::Button22Click(Workspace& ws) {
-    ws.Button4Tag = ReturnFlag::FromSummary;
+    ws.takeoffReturn = ReturnFlag::FromSummary;
     saveOrderCaption(ws);
-    ws.ComboBox1.enabled = true;
-    ws.ComboBox2.enabled = true;
-    ws.GroupBox1Visible = false;
+    ws.typeFilter.enabled = true;
+    ws.divisionFilter.enabled = true;
+    ws.optionsGroupVisible = false;
     ws.look(5).topRow = 1;
-    ws.marker = Marker::Button22;
-    ws.sousa = ViewMode::Place;
+    ws.marker = Marker::PlaceSummary;
+    ws.viewMode = ViewMode::Place;
     ws.look(5).textColor = 0x800000;
     Button28Click(ws);
     Button23Click(ws);
@@ -224,19 +225,19 @@ void form1::Button22Click(Workspace& ws) {
 }
 
 void form1::Button12Click(Workspace& ws) {
-    ws.StringGrid3.setRowCount(ws.StringGrid2.rowCount());
-    ws.StringGrid4.setRowCount(ws.StringGrid2.rowCount());
+    ws.typeTable.setRowCount(ws.takeoff.rowCount());
+    ws.panelTable.setRowCount(ws.takeoff.rowCount());
     ws.look(3).visible = false;
-    ws.ComboBox2.text = "区分";
+    ws.divisionFilter.text = "区分";
     saveOrderCaption(ws);
-    ws.GroupBox1Visible = false;
+    ws.optionsGroupVisible = false;
     ws.look(4).topRow = 1;
-    if (ws.Button16Tag == CircuitCheckFlag::Off) {
-        ws.marker = Marker::Button12;
-        ws.ComboBox1.enabled = true;
+    if (ws.circuitCheckRunning == CircuitCheckFlag::Off) {
+        ws.marker = Marker::PanelList;
+        ws.typeFilter.enabled = true;
     }
-    ws.ComboBox2.enabled = false;
-    ws.sousa = ViewMode::Panel;
+    ws.divisionFilter.enabled = false;
+    ws.viewMode = ViewMode::Panel;
     ws.look(4).textColor = 0x800080;
     setPanelWorkLayout(ws);
     ws.look(4).visible = true;
@@ -252,9 +253,9 @@ void form1::Button12Click(Workspace& ws) {
 }
 
 void form1::Button16Click(Workspace& ws) {
-    ws.ComboBox1.text = ws.ComboBox1.items.front();
-    ws.ComboBox1.enabled = false;
-    ws.GroupBox1Visible = false;
+    ws.typeFilter.text = ws.typeFilter.items.front();
+    ws.typeFilter.enabled = false;
+    ws.optionsGroupVisible = false;
     ws.look(4).topRow = 1;
     {
         // The flag must not stay set when the panel load list stops on an error, or every
@@ -262,45 +263,45 @@ void form1::Button16Click(Workspace& ws) {
         struct FlagGuard {
             CircuitCheckFlag& flag;
             ~FlagGuard() { flag = CircuitCheckFlag::Off; }
-        } guard{ws.Button16Tag};
-        ws.Button16Tag = CircuitCheckFlag::On;
+        } guard{ws.circuitCheckRunning};
+        ws.circuitCheckRunning = CircuitCheckFlag::On;
         Button12Click(ws);
     }
-    ws.fitRestWidth(ws.StringGrid3);
+    ws.fitRestWidth(ws.typeTable);
     ws.look(4).textColor = 0x0000FF;
-    ws.marker = Marker::Button16;
+    ws.marker = Marker::CircuitCheck;
     Button14Click(ws);
     Button29Click(ws);
     Button21Click(ws);
     Button17Click(ws);
     Button19Click(ws);
     Button26Click(ws);
-    ws.sousa = ViewMode::Circuit;
-    ws.Button37Enabled = false;
+    ws.viewMode = ViewMode::Circuit;
+    ws.inputEnabled = false;
     reportUnknownVa(ws);
 }
 
 void filterChosen(Workspace& ws) {
-    if (ws.marker == Marker::Button7) form1::Button7Click(ws);
-    if (ws.marker == Marker::Button22) form1::Button22Click(ws);
-    if (ws.marker == Marker::Button12) form1::Button12Click(ws);
-    if (ws.marker == Marker::Button16) form1::Button16Click(ws);
+    if (ws.marker == Marker::TypeSummary) form1::Button7Click(ws);
+    if (ws.marker == Marker::PlaceSummary) form1::Button22Click(ws);
+    if (ws.marker == Marker::PanelList) form1::Button12Click(ws);
+    if (ws.marker == Marker::CircuitCheck) form1::Button16Click(ws);
 }
 
 void form1::Button37Click(Workspace& ws) {
     if (ws.look(1).visible) {
-        ws.uy[1] = ws.st1_count + 1;
+        ws.chosenRow[1] = ws.registryCount + 1;
         Button41Click(ws);
     } else if (ws.look(2).visible) {
-        const int entries = ws.st2_count;
-        ws.uy[2] = ws.st2_count + 1;
+        const int entries = ws.takeoffCount;
+        ws.chosenRow[2] = ws.takeoffCount + 1;
         Button6Click(ws);
         Button27Click(ws);
         Button32Click(ws);
         // The new entry's TR, panel and place numbers, or the panel views miss it.
         Button43Click(ws);
         // The entry just registered is selected; it is also brought into sight.
-        if (ws.st2_count > entries) keepRowInSight(ws, 2, ws.st2_count);
+        if (ws.takeoffCount > entries) keepRowInSight(ws, 2, ws.takeoffCount);
     }
     ws.ui->tablesChanged();
 }
@@ -308,32 +309,32 @@ void form1::Button37Click(Workspace& ws) {
 void form1::CheckBox1Click(Workspace& ws) {
     static constexpr int cols[] = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20};
     static constexpr int widths[] = {120, 75, 60, 63, 60, 60, 80, 80, 100, 80};
-    for (int i = 0; i < 10; ++i) ws.look(2).colWidths[cols[i]] = ws.CheckBox1Checked ? widths[i] : 0;
+    for (int i = 0; i < 10; ++i) ws.look(2).colWidths[cols[i]] = ws.showAllColumns ? widths[i] : 0;
 }
 
 void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     const bool tick = clientWidth > 1562;
-    if (tick != ws.CheckBox1Checked) {
-        ws.CheckBox1Checked = tick;
+    if (tick != ws.showAllColumns) {
+        ws.showAllColumns = tick;
         form1::CheckBox1Click(ws);
     }
     ws.tableHeight = clientHeight - 36 - 3;
     ws.tableWidth = clientWidth - 50;
     ws.look(1).colWidths[reg::filler] =
         std::max(0, ws.tableWidth - sumWidths(ws.look(1), 0, reg::load_type) - 33);
-    ws.fitRestWidth(ws.StringGrid3);
-    ws.fitRestWidth(ws.StringGrid4);
+    ws.fitRestWidth(ws.typeTable);
+    ws.fitRestWidth(ws.panelTable);
 }
 
 void closeRegistryView(Workspace& ws) {
-    if (ws.Button1Caption == "閉じる") form1::Button1Click(ws);
+    if (ws.registryButtonCaption == "閉じる") form1::Button1Click(ws);
 }
 
 void prepareSave(Workspace& ws) {
     closeRegistryView(ws);
     // Also right after a summary the file gets the take-off in input order.
-    ws.Button4Tag = ReturnFlag::None;
-    ws.Button4Caption = std::string(kOrderPlace);
+    ws.takeoffReturn = ReturnFlag::None;
+    ws.orderCaption = std::string(kOrderPlace);
     form1::Button4Click(ws);
 }
 
@@ -343,7 +344,7 @@ std::string withKdtExtension(const std::string& path) {
 }
 
 bool openProject(Workspace& ws, const std::string& path) {
-    ws.Filename = path;
+    ws.fileName = path;
     try {
         form1::Button2Click(ws);
     } catch (const std::exception& e) {
@@ -369,7 +370,7 @@ bool saveProject(Workspace& ws, const std::string& path) {
 void form1::Button34Click(Workspace& ws) {
     if (!ws.ui->confirm("器具登録データーを基準値として保存しますか？")) return;
     try {
-        writeStandard(ws.doc, ws.Filename2);
+        writeStandard(ws.doc, ws.standardRegistryFile);
     } catch (const std::exception& e) {
         ws.ui->message(e.what());
     }

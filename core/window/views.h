@@ -22,13 +22,13 @@ bool FormActivate(Workspace& ws, const std::string& executablePath, const std::s
 void Button1Click(Workspace& ws);
 // Shows the pickup view and moves the pickup order one step on; right after the load-type or
 // place summary it keeps the order and only puts the rows back into it.
-// The file reader (Button2, "読込"): reads ws.Filename (readProjectFile), then runs the
+// The file reader (Button2, "読込"): reads ws.fileName (readProjectFile), then runs the
 // follow-up steps (registry view closed, pick lists and numbers refreshed) and lets go of the
 // texts of the project before. Throws FileError (nothing replaced) or what a follow-up step
 // throws.
 void Button2Click(Workspace& ws);
 }  // namespace form1
-// Runs the command of the view `sousa` names (0 take-off, 1 place summary, 2 panel load
+// Runs the command of the view `viewMode` names (0 take-off, 1 place summary, 2 panel load
 // list, 3 circuit check, 4 load-type summary), as its button does.
 void showView(Workspace& ws);
 
@@ -67,7 +67,7 @@ void closeRegistryView(Workspace& ws);
 void prepareSave(Workspace& ws);
 // The save dialog's rule: a path whose last three characters are not "kdt" gets ".kdt".
 std::string withKdtExtension(const std::string& path);
-// "開く" after the dialog: sets Filename and runs the file reader. A failure is shown
+// "開く" after the dialog: sets fileName and runs the file reader. A failure is shown
 // through the hooks and leaves the open project as it was; returns false then.
 bool openProject(Workspace& ws, const std::string& path);
 // "保存" after the dialog: writes the project; a failure is shown, the old file stays.

@@ -26,8 +26,8 @@ using testing::addEntry;
 void addLoad(Workspace& ws, const char* circuit, const char* type, const char* volts, const char* va,
              const char* panelNo = "0", const char* panel = "L-1") {
     testing::addCircuitEntry(ws, "0", panelNo, circuit, type, volts, va);
-    ws.StringGrid2.setCell(pk::panel_name, ws.st2_count, panel);
-    ws.StringGrid2.setCell(pk::tr_type, ws.st2_count, "TR1");
+    ws.takeoff.setCell(pk::panel_name, ws.takeoffCount, panel);
+    ws.takeoff.setCell(pk::tr_type, ws.takeoffCount, "TR1");
 }
 
 // A single-phase panel L-1 in balance and a three-phase panel P-1; entry 4 is the one the
@@ -67,7 +67,7 @@ TEST_P(WarningCases, ListsWhatIsWrongOnTheEntry) {
     const Case& c = GetParam();
     Workspace ws;
     baseProject(ws);
-    for (const auto& [col, text] : c.entry4) ws.StringGrid2.setCell(col, 4, text);
+    for (const auto& [col, text] : c.entry4) ws.takeoff.setCell(col, 4, text);
     const CheckResult result = runCheck(ws);
     std::vector<std::pair<Kind, int>> got, want;
     for (const Warning& w : result.warnings) got.push_back({w.kind, w.row});
@@ -335,9 +335,9 @@ TEST(Panels, EachTrAndPanelOrdinalIsOnePanelInListOrder) {
 // The phase sums of the panel load list, read from its phase lines: for each panel total
 // line, the phases shown below it.
 std::vector<std::map<std::string, std::string>> panelListPhaseSums(const Workspace& ws) {
-    const Table& t = ws.StringGrid4;
+    const Table& t = ws.panelTable;
     std::vector<std::map<std::string, std::string>> panels;
-    for (int r = 1; r <= ws.st4_count; ++r) {
+    for (int r = 1; r <= ws.panelCount; ++r) {
         if (t.cell(4, r) != "合　　　計 ") continue;
         auto& sums = panels.emplace_back();
         for (int k = r + 2; k < r + 6 && t.cell(4, k).find("相") != std::string::npos; ++k)
@@ -354,13 +354,12 @@ TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
         vantrel::testing::RandomTakeoff random(seed);
         random.fillPickup(ws, 120, 5);
         // Ordinals whose texts would read the same joined ("1"+"12", "11"+"2").
-        for (int r = 1; r <= ws.st2_count; ++r) {
-            ws.StringGrid2.setCell(pk::tr_no, r, random.pick({"0", "1", "2", "11"}));
-            ws.StringGrid2.setCell(pk::panel_no, r, random.pick({"0", "1", "2", "3", "12", "10"}));
-            ws.StringGrid2.setCell(pk::total_va, r,
-                                   random.pick({"100", "200.5", "", " ", "不明", "0.1", "1e3"}));
+        for (int r = 1; r <= ws.takeoffCount; ++r) {
+            ws.takeoff.setCell(pk::tr_no, r, random.pick({"0", "1", "2", "11"}));
+            ws.takeoff.setCell(pk::panel_no, r, random.pick({"0", "1", "2", "3", "12", "10"}));
+            ws.takeoff.setCell(pk::total_va, r, random.pick({"100", "200.5", "", " ", "不明", "0.1", "1e3"}));
         }
-        ws.ComboBox1.text = "全表示";
+        ws.typeFilter.text = "全表示";
         const CheckResult before = runCheck(ws);
         form1::Button12Click(ws);  // orders the take-off anew
         const CheckResult after = runCheck(ws);
@@ -433,22 +432,22 @@ TEST(WarningEntry, ShowsTheTakeoffAtTheEntryAfterAnyView) {
     // Automatic order (TR, panel, circuit) and place order differ.
     for (int k = 0; k < 30; ++k) {
         addLoad(ws, k % 2 ? "2" : "1", k % 2 ? "S-T相" : "R-S相", "100", k == 17 ? "不明" : "10");
-        ws.StringGrid2.setCell(pk::place_no, k + 1, k % 2 ? "1" : "0");
+        ws.takeoff.setCell(pk::place_no, k + 1, k % 2 ? "1" : "0");
     }
-    ws.ComboBox1.items.assign(kLoadTypeFilterItems.begin(), kLoadTypeFilterItems.end());
+    ws.typeFilter.items.assign(kLoadTypeFilterItems.begin(), kLoadTypeFilterItems.end());
     for (auto view : {form1::Button12Click, form1::Button16Click, form1::Button1Click, form1::Button4Click}) {
         view(ws);
         const CheckResult result = runCheck(ws);
         ASSERT_EQ(result.warnings.size(), 1u);
         const Warning& w = result.warnings[0];
         showWarningEntry(ws, w);
-        EXPECT_EQ(ws.marker, Marker::Button4);
+        EXPECT_EQ(ws.marker, Marker::Takeoff);
         EXPECT_TRUE(ws.look(2).visible);
         const int row = ws.look(2).currentRow;
-        EXPECT_EQ(ws.StringGrid2.cell(pk::total_va, row), "不明");
-        EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, row), "18");
+        EXPECT_EQ(ws.takeoff.cell(pk::total_va, row), "不明");
+        EXPECT_EQ(ws.takeoff.cell(pk::entry_no, row), "18");
         EXPECT_EQ(ws.look(2).topRow, row);
-        EXPECT_EQ(ws.uy[2], row);
+        EXPECT_EQ(ws.chosenRow[2], row);
     }
 }
 

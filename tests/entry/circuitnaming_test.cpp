@@ -67,10 +67,10 @@ TEST(CircuitNaming, MatchesTheReferenceOnRandomEntries) {
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
         Workspace ws;
-        Table& t = ws.StringGrid2;
+        Table& t = ws.takeoff;
         const int n = 3000;
         t.setRowCount(n + 21);
-        ws.st2_count = n;
+        ws.takeoffCount = n;
         for (int r = 1; r <= n; ++r) {
             t.setCell(pk::panel_name, r, panels[pick(4)]);
             t.setCell(pk::circuit_no, r, circuits[pick(5)]);

@@ -35,16 +35,16 @@ protected:
     void addFixture(const std::string& symbol, const std::string& name, const std::string& price,
                     const std::string& w, const std::string& f, const std::string& c,
                     const std::string& type) {
-        const int r = ++ws.st1_count;
-        ws.StringGrid1.setRow(
+        const int r = ++ws.registryCount;
+        ws.registryTable.setRow(
             r, {std::to_string(r), symbol, name, "M-" + symbol, "メーカー", price, w, f, c, "", type});
     }
 
     // A take-off entry written directly: place, panel, circuit, load type, quantity.
     void addEntry(const std::string& place, const std::string& panel, const std::string& circuit,
                   const std::string& type = "照明", const std::string& division = "1階") {
-        const int r = ++ws.st2_count;
-        Table& t = ws.StringGrid2;
+        const int r = ++ws.takeoffCount;
+        Table& t = ws.takeoff;
         t.setCell(pk::no, r, std::to_string(r));
         t.setCell(pk::entry_no, r, std::to_string(r));
         t.setCell(pk::division, r, division);
@@ -57,8 +57,8 @@ protected:
 
     // Opens the form for a new entry as "入力" does, and makes it active.
     void openNew() {
-        ws.Button4Caption = std::string(kOrderInput);
-        ws.uy[2] = ws.st2_count + 1;
+        ws.orderCaption = std::string(kOrderInput);
+        ws.chosenRow[2] = ws.takeoffCount + 1;
         ASSERT_TRUE(form().prepareOpen());
         form().FormActivate();
     }
@@ -73,7 +73,7 @@ protected:
         form().place = place;
     }
 
-    const std::string& cell(int col, int row) const { return ws.StringGrid2.cell(col, row); }
+    const std::string& cell(int col, int row) const { return ws.takeoff.cell(col, row); }
 
     RecordingUi ui;
     Workspace ws;

@@ -105,9 +105,9 @@ TEST_F(EntryTest, PhaseAndVoltageAreCoupled) {
 // its phase however it came to be UVW, and is registered so.
 TEST_F(EntryTest, DigitsKeepAThreePhaseCircuitThreePhase) {
     addEntry("機械室", "P-1", "1", "動力設備");
-    ws.StringGrid2.setCell(pk::circuit_type, 1, "UVW相");
-    ws.StringGrid2.setCell(pk::voltage, 1, "200");
-    ws.StringGrid2.setCell(pk::symbol, 1, "M1");
+    ws.takeoff.setCell(pk::circuit_type, 1, "UVW相");
+    ws.takeoff.setCell(pk::voltage, 1, "200");
+    ws.takeoff.setCell(pk::symbol, 1, "M1");
     struct Way {
         const char* what;
         std::function<void(entry::Form4Model&)> choose;
@@ -124,7 +124,7 @@ TEST_F(EntryTest, DigitsKeepAThreePhaseCircuitThreePhase) {
          entry::V200},
         {"by opening a UVW entry",
          [this](entry::Form4Model& f) {
-             ws.uy[2] = 1;
+             ws.chosenRow[2] = 1;
              ASSERT_TRUE(f.prepareOpen());
              f.FormActivate();
          },
@@ -166,8 +166,8 @@ TEST_F(EntryTest, PowerPanelChecksUvwAndPresetsTheTr) {
     addEntry("機械室", "L-1", "1");
     addEntry("機械室", "動力盤", "1");
     addEntry("機械室", "動力盤", "2");
-    ws.StringGrid2.setCell(pk::tr_no, 2, "2");
-    ws.StringGrid2.setCell(pk::tr_no, 3, "0");
+    ws.takeoff.setCell(pk::tr_no, 2, "2");
+    ws.takeoff.setCell(pk::tr_no, 3, "0");
     auto& f = form();
     f.panel = "動力盤";
     f.panelPicked();
@@ -175,7 +175,7 @@ TEST_F(EntryTest, PowerPanelChecksUvwAndPresetsTheTr) {
     EXPECT_EQ(f.voltage, entry::V200);
     EXPECT_EQ(f.tr, "T3");  // from the first entry of the panel
     // An ordinal past the list empties the TR; a panel without entries leaves it.
-    ws.StringGrid2.setCell(pk::tr_no, 2, "7");
+    ws.takeoff.setCell(pk::tr_no, 2, "7");
     f.enter(Field::Panel);
     EXPECT_EQ(f.tr, "");
     f.tr = "T1";
@@ -185,7 +185,7 @@ TEST_F(EntryTest, PowerPanelChecksUvwAndPresetsTheTr) {
     f.panel = "";
     f.enter(Field::Panel);
     EXPECT_EQ(f.tr, "T1");
-    ws.StringGrid2.setCell(pk::tr_no, 1, "x");
+    ws.takeoff.setCell(pk::tr_no, 1, "x");
     f.panel = "L-1";
     EXPECT_THROW(f.enter(Field::Panel), ConversionError);
     EXPECT_EQ(f.tr, "T1");
@@ -223,7 +223,7 @@ TEST_F(EntryTest, ActivationFocusesTheClickedColumn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column);
         form().remoteName = " ";
-        ws.ux[2] = c.column;
+        ws.releaseCol[2] = c.column;
         form().FormActivate();
         EXPECT_EQ(form().focus, c.focus);
         EXPECT_EQ(form().marker, c.marker);
@@ -231,7 +231,7 @@ TEST_F(EntryTest, ActivationFocusesTheClickedColumn) {
         EXPECT_FALSE(form().circuitPanelVisible);
     }
     EXPECT_EQ(form().remoteName, " ");
-    ws.ux[2] = pk::remote_name;
+    ws.releaseCol[2] = pk::remote_name;
     form().FormActivate();
     EXPECT_EQ(form().remoteName, "");
 }
@@ -239,7 +239,7 @@ TEST_F(EntryTest, ActivationFocusesTheClickedColumn) {
 TEST_F(EntryTest, DatesComeFromTheCalendar) {
     auto& f = form();
     // Opening on an empty order date fills in today and shows the calendar.
-    ws.ux[2] = pk::order_date;
+    ws.releaseCol[2] = pk::order_date;
     f.orderDate = " ";
     f.FormActivate();
     EXPECT_EQ(f.orderDate, "2024/01/31");
@@ -286,9 +286,9 @@ TEST_F(EntryTest, CircuitNamePanelNamesEveryEntryOfTheCircuit) {
     addEntry("階段", "L-1", "１");  // full-width digit: another circuit
     addEntry("便所", "L-1", "1");
     addEntry("便所", "L-2", "1");
-    ws.StringGrid4.setRow(3, {"1", "", "L-1", "1", "", "", "", "旧名"});
-    ws.uy[4] = 3;
-    ws.ux[2] = pk::circuit_name;
+    ws.panelTable.setRow(3, {"1", "", "L-1", "1", "", "", "", "旧名"});
+    ws.chosenRow[4] = 3;
+    ws.releaseCol[2] = pk::circuit_name;
     auto& f = form();
     f.FormActivate();
     EXPECT_TRUE(f.circuitPanelVisible);
@@ -311,8 +311,8 @@ TEST_F(EntryTest, CircuitNamePanelNamesEveryEntryOfTheCircuit) {
 
     // Opened from an entry's circuit-name cell, the panel names that entry's circuit even
     // though the panel table still holds the L-1 line.
-    ws.Button4Caption = std::string(kOrderInput);
-    ws.uy[2] = 5;
+    ws.orderCaption = std::string(kOrderInput);
+    ws.chosenRow[2] = 5;
     ASSERT_TRUE(f.prepareOpen());
     f.FormActivate();
     EXPECT_TRUE(f.circuitPanelVisible);

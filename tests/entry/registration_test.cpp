@@ -14,7 +14,7 @@ TEST_F(EntryTest, NewEntryCopiesFixtureAndComputesPricesAndVa) {
     form().tr = "T1";
     ASSERT_TRUE(form().Button14Click());
 
-    EXPECT_EQ(ws.st2_count, 1);
+    EXPECT_EQ(ws.takeoffCount, 1);
     EXPECT_EQ(cell(pk::no, 1), "1");
     EXPECT_EQ(cell(pk::entry_no, 1), "1");
     EXPECT_EQ(cell(pk::fixture_name, 1), "蛍光灯");
@@ -30,9 +30,9 @@ TEST_F(EntryTest, NewEntryCopiesFixtureAndComputesPricesAndVa) {
     EXPECT_EQ(ws.divisionList.back(), "屋上");
     EXPECT_EQ(ws.placeList.size(), 4u);
     EXPECT_EQ(ws.trList, std::vector<std::string>{"T1"});
-    EXPECT_EQ(ws.st401, "0");
-    EXPECT_EQ(ws.st402, "T1");
-    EXPECT_EQ(ws.StringGrid2.rowCount(), 51);
+    EXPECT_EQ(ws.presetTrOrdinal, "0");
+    EXPECT_EQ(ws.presetTr, "T1");
+    EXPECT_EQ(ws.takeoff.rowCount(), 51);
     EXPECT_TRUE(ws.modified);
     // The first entry never asks about the TR.
     EXPECT_TRUE(ui.questions.empty());
@@ -51,14 +51,14 @@ TEST_F(EntryTest, TotalVaRoundsHalfToEvenOrIsUnknown) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.capacity) + " / " + c.powerFactor);
-        ws.StringGrid1.setCell(reg::capacity_w, 4, c.capacity);
-        ws.StringGrid1.setCell(reg::power_factor, 4, c.powerFactor);
+        ws.registryTable.setCell(reg::capacity_w, 4, c.capacity);
+        ws.registryTable.setCell(reg::power_factor, 4, c.powerFactor);
         ui.messages.clear();
         openNew();
         fill("L2", c.quantity);
         ASSERT_TRUE(form().Button14Click());
-        EXPECT_EQ(cell(pk::total_va, ws.st2_count), c.va);
-        EXPECT_EQ(cell(pk::compressed_price, ws.st2_count), "3000");  // the rest is written whole
+        EXPECT_EQ(cell(pk::total_va, ws.takeoffCount), c.va);
+        EXPECT_EQ(cell(pk::compressed_price, ws.takeoffCount), "3000");  // the rest is written whole
         EXPECT_EQ(!ui.messages.empty(), c.told);
     }
 }
@@ -85,8 +85,8 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
         EXPECT_EQ(form().marker, c.marked);
         EXPECT_EQ(form().notice, c.notice);
         EXPECT_EQ(form().Tag, c.target);
-        EXPECT_EQ(ws.st2_count, 0);
-        EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+        EXPECT_EQ(ws.takeoffCount, 0);
+        EXPECT_EQ(ws.takeoff.storedRows(), 0);
         EXPECT_FALSE(ws.modified);
     }
     // The words go once the entry is complete.
@@ -125,7 +125,7 @@ TEST_F(EntryTest, SymbolWithoutAFixtureOfTheLoadTypeIsRefused) {
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(form().marker, Field::Symbol);
         EXPECT_EQ(form().quantity, "1");
-        EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+        EXPECT_EQ(ws.takeoff.storedRows(), 0);
         EXPECT_EQ(ws.divisionList.size(), 10u);
         EXPECT_FALSE(ws.modified);
     }
@@ -151,7 +151,7 @@ TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
         EXPECT_NE(std::string(e.what()).find("数量"), std::string::npos);
     }
     fill("L1", "2");
-    ws.StringGrid1.setCell(reg::power_factor, 1, "九十");
+    ws.registryTable.setCell(reg::power_factor, 1, "九十");
     try {
         form().Button14Click();
         FAIL() << "no error";
@@ -159,10 +159,10 @@ TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
         EXPECT_NE(std::string(e.what()).find("力率"), std::string::npos);
         EXPECT_NE(std::string(e.what()).find("九十"), std::string::npos);
     }
-    EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
-    EXPECT_EQ(ws.StringGrid2.rowCount(), 50);
+    EXPECT_EQ(ws.takeoff.storedRows(), 0);
+    EXPECT_EQ(ws.takeoff.rowCount(), 50);
     EXPECT_EQ(ws.divisionList.size(), 10u);
-    EXPECT_EQ(ws.st2_count, 0);
+    EXPECT_EQ(ws.takeoffCount, 0);
 }
 
 TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
@@ -193,7 +193,7 @@ TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
     // whichever load type the form showed last.
     openNew();
     form().checkLoadType(0);
-    ws.uy[2] = 2;
+    ws.chosenRow[2] = 2;
     ASSERT_TRUE(form().prepareOpen());
     EXPECT_EQ(form().loadType, entry::kPowerRadio);
     form().quantity = "3";
@@ -205,9 +205,9 @@ TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
 TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
     for (int i = 0; i < 12; ++i) addEntry("玄関", i % 2 ? "L-2" : "L-1", "101");
     ws.trList = {"T1", "T2"};
-    ws.Button4Caption = std::string(kOrderInput);
-    ws.uy[2] = 5;
-    ws.ux[2] = 12;
+    ws.orderCaption = std::string(kOrderInput);
+    ws.chosenRow[2] = 5;
+    ws.releaseCol[2] = 12;
     ASSERT_TRUE(form().prepareOpen());
     form().FormActivate();
     EXPECT_EQ(form().Label8, "5");
@@ -216,12 +216,12 @@ TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
     form().symbol = "L2";
     form().quantity = "4";
     form().tr = "T2";
-    const auto row4 = ws.StringGrid2.row(4);
+    const auto row4 = ws.takeoff.row(4);
     ASSERT_TRUE(form().Button14Click());
 
-    EXPECT_EQ(ws.st2_count, 12);
-    EXPECT_EQ(ws.StringGrid2.rowCount(), 51);
-    EXPECT_EQ(ws.StringGrid2.row(4), row4);
+    EXPECT_EQ(ws.takeoffCount, 12);
+    EXPECT_EQ(ws.takeoff.rowCount(), 51);
+    EXPECT_EQ(ws.takeoff.row(4), row4);
     EXPECT_EQ(cell(pk::symbol, 5), "L2");
     EXPECT_EQ(cell(pk::total_va, 5), "84");
     ASSERT_EQ(ui.questions, std::vector<std::string>{"同一盤名称のトランス種別を全て変更しますか？"});
@@ -237,8 +237,8 @@ TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
 TEST_F(EntryTest, TrQuestionOnlyWhenAnotherEntryOfThePanelWouldChange) {
     ws.trList = {"T1", "T2"};
     addEntry("玄関", "L-1", "101");
-    ws.StringGrid2.setCell(pk::tr_type, 1, "T1");
-    ws.StringGrid2.setCell(pk::tr_no, 1, "0");
+    ws.takeoff.setCell(pk::tr_type, 1, "T1");
+    ws.takeoff.setCell(pk::tr_no, 1, "0");
     ui.answer = false;
     struct Case {
         const char* what;
@@ -255,7 +255,7 @@ TEST_F(EntryTest, TrQuestionOnlyWhenAnotherEntryOfThePanelWouldChange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.edit) {
-            ws.uy[2] = c.edit;
+            ws.chosenRow[2] = c.edit;
             ASSERT_TRUE(form().prepareOpen());
             form().FormActivate();
             ASSERT_EQ(form().tr, c.trBefore);
@@ -270,7 +270,7 @@ TEST_F(EntryTest, TrQuestionOnlyWhenAnotherEntryOfThePanelWouldChange) {
         ASSERT_TRUE(form().Button14Click());
         EXPECT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
     }
-    EXPECT_EQ(ws.st2_count, 5);
+    EXPECT_EQ(ws.takeoffCount, 5);
 }
 
 TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
@@ -281,7 +281,7 @@ TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
     form().orderDate = "2024/01/05";
     ASSERT_TRUE(form().Button14Click());
     // A spare row far below the data opens the next new entry, not that row.
-    ws.uy[2] = 30;
+    ws.chosenRow[2] = 30;
     ASSERT_TRUE(form().prepareOpen());
     form().FormActivate();
     EXPECT_EQ(form().Label8, "2");
@@ -297,18 +297,18 @@ TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
     ASSERT_TRUE(form().Button14Click());
     EXPECT_EQ(cell(pk::symbol, 2), "L2");
     EXPECT_EQ(cell(pk::symbol, 30), "");
-    EXPECT_EQ(ws.st2_count, 2);
+    EXPECT_EQ(ws.takeoffCount, 2);
 }
 
 TEST_F(EntryTest, OpeningARowSetsRadiosInOrderSoItsVoltageWins) {
     addEntry("玄関", "P-1", "1");
-    ws.StringGrid2.setCell(pk::circuit_type, 1, "UVW相");
-    ws.StringGrid2.setCell(pk::voltage, 1, "100");
-    ws.StringGrid2.setCell(pk::load_type, 1, "ｺﾝｾﾝﾄ(FCU,OA以外)");
-    ws.StringGrid2.setCell(pk::symbol, 1, "ZZ");
-    ws.StringGrid2.setCell(pk::circuit_no, 1, "　");
-    ws.Button4Caption = std::string(kOrderInput);
-    ws.uy[2] = 1;
+    ws.takeoff.setCell(pk::circuit_type, 1, "UVW相");
+    ws.takeoff.setCell(pk::voltage, 1, "100");
+    ws.takeoff.setCell(pk::load_type, 1, "ｺﾝｾﾝﾄ(FCU,OA以外)");
+    ws.takeoff.setCell(pk::symbol, 1, "ZZ");
+    ws.takeoff.setCell(pk::circuit_no, 1, "　");
+    ws.orderCaption = std::string(kOrderInput);
+    ws.chosenRow[2] = 1;
     ASSERT_TRUE(form().prepareOpen());
     EXPECT_EQ(form().phase, entry::UVW);
     EXPECT_EQ(form().voltage, entry::V100);
@@ -316,7 +316,7 @@ TEST_F(EntryTest, OpeningARowSetsRadiosInOrderSoItsVoltageWins) {
     EXPECT_EQ(ws.symbolList, std::vector<std::string>{"C1"});
     EXPECT_EQ(form().symbol, "ZZ");  // not in the list, still shown
     EXPECT_EQ(form().circuitNo, "");
-    ws.uy[2] = 0;
+    ws.chosenRow[2] = 0;
     EXPECT_FALSE(form().prepareOpen());
 }
 
@@ -327,10 +327,10 @@ namespace {
 // entry is numbered after the highest, so input order stays as it was.
 TEST_F(EntryTest, EntryNumbersSurviveEditsAndNewEntriesComeLast) {
     for (int i = 0; i < 3; ++i) addEntry("玄関", "L-1", "101");
-    ws.StringGrid2.setCell(pk::entry_no, 2, "3");
-    ws.StringGrid2.setCell(pk::entry_no, 3, "4");
-    ws.Button4Caption = std::string(kOrderInput);
-    ws.uy[2] = 3;
+    ws.takeoff.setCell(pk::entry_no, 2, "3");
+    ws.takeoff.setCell(pk::entry_no, 3, "4");
+    ws.orderCaption = std::string(kOrderInput);
+    ws.chosenRow[2] = 3;
     ASSERT_TRUE(form().prepareOpen());
     form().FormActivate();
     fill("L1", "2");
@@ -373,7 +373,7 @@ TEST_F(EntryTest, MessagesShowControlBytesOfCellsEscaped) {
     } catch (const ConversionError& e) {
         EXPECT_EQ(std::string(e.what()), "数量「2\\x1b」は数値ではありません。");
     }
-    ws.StringGrid1.setCell(reg::power_factor, 5, "0");
+    ws.registryTable.setCell(reg::power_factor, 5, "0");
     fill(symbol, "2");
     ASSERT_TRUE(form().Button14Click());
     ASSERT_FALSE(ui.messages.empty());

@@ -20,36 +20,36 @@ protected:
     }
     std::string places() const {
         std::string s;
-        for (int r = 1; r <= ws.st2_count; ++r) s += cell(pk::place, r) + " ";
+        for (int r = 1; r <= ws.takeoffCount; ++r) s += cell(pk::place, r) + " ";
         return s;
     }
 };
 
 TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
     entries(10);
-    ws.StringGrid2.setRowCount(30);
-    ws.uy[2] = 3;
+    ws.takeoff.setRowCount(30);
+    ws.chosenRow[2] = 3;
     form1::N7Click(ws);
     EXPECT_EQ(ui.questions.back(), "3行目を削除しますか？");
-    EXPECT_EQ(ws.st2_count, 9);
-    EXPECT_EQ(ws.StringGrid2.rowCount(), 29);
+    EXPECT_EQ(ws.takeoffCount, 9);
+    EXPECT_EQ(ws.takeoff.rowCount(), 29);
     EXPECT_EQ(places(), "P1 P2 P4 P5 P6 P7 P8 P9 P10 ");
     EXPECT_EQ(cell(pk::no, 9), "9");
     EXPECT_EQ(cell(pk::entry_no, 9), "10");
-    EXPECT_TRUE(ws.StringGrid2.row(10) == std::vector<std::string>(41));
+    EXPECT_TRUE(ws.takeoff.row(10) == std::vector<std::string>(41));
 
-    ws.StringGrid2.setRowCount(21);
+    ws.takeoff.setRowCount(21);
     ui.answer = false;
     form1::N7Click(ws);
-    EXPECT_EQ(ws.st2_count, 9);
+    EXPECT_EQ(ws.takeoffCount, 9);
     ui.answer = true;
     form1::N7Click(ws);
-    EXPECT_EQ(ws.StringGrid2.rowCount(), 21);
-    ws.uy[2] = 15;  // a spare row: not asked, nothing changes
+    EXPECT_EQ(ws.takeoff.rowCount(), 21);
+    ws.chosenRow[2] = 15;  // a spare row: not asked, nothing changes
     const auto asked = ui.questions.size();
     form1::N7Click(ws);
     EXPECT_EQ(ui.questions.size(), asked);
-    EXPECT_EQ(ws.st2_count, 8);
+    EXPECT_EQ(ws.takeoffCount, 8);
 }
 
 TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
@@ -58,71 +58,71 @@ TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
     ws.look(2).visible = true;
     form1::N26Click(ws);
     EXPECT_EQ(ui.questions.back(), "拾い出しデーターを全削除しますか？");
-    EXPECT_EQ(ws.st2_count, 0);
-    EXPECT_EQ(ws.StringGrid2.rowCount(), 21);
-    EXPECT_EQ(ws.ComboBox2.items, (std::vector<std::string>{"全て", "1階"}));
+    EXPECT_EQ(ws.takeoffCount, 0);
+    EXPECT_EQ(ws.takeoff.rowCount(), 21);
+    EXPECT_EQ(ws.divisionFilter.items, (std::vector<std::string>{"全て", "1階"}));
 
     for (int i = 0; i < 30; ++i) addFixture("X" + std::to_string(i), "x", "1", "1", "1", "1", "その他");
-    const auto base = ws.StringGrid1.row(26);
+    const auto base = ws.registryTable.row(26);
     ws.look(1).visible = true;
     form1::N26Click(ws);
     EXPECT_EQ(ui.questions.back(), "基本値(No.1～No.26)以外の登録データーを全削除しますか？");
-    EXPECT_EQ(ws.st1_count, 26);
-    EXPECT_EQ(ws.StringGrid1.rowCount(), 34);
-    EXPECT_EQ(ws.StringGrid1.row(26), base);
-    EXPECT_EQ(ws.StringGrid1.cell(reg::symbol, 27), "");
+    EXPECT_EQ(ws.registryCount, 26);
+    EXPECT_EQ(ws.registryTable.rowCount(), 34);
+    EXPECT_EQ(ws.registryTable.row(26), base);
+    EXPECT_EQ(ws.registryTable.cell(reg::symbol, 27), "");
 }
 
 TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     entries(8);
-    ws.uy[2] = 1;
+    ws.chosenRow[2] = 1;
     form1::N8Click(ws);  // first row: nothing
-    ws.uy[2] = 8;
+    ws.chosenRow[2] = 8;
     form1::N9Click(ws);  // last row: nothing
     EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P6 P7 P8 ");
     EXPECT_FALSE(ws.modified);
 
-    ws.uy[2] = 7;
+    ws.chosenRow[2] = 7;
     form1::NoNo1Click(ws);
-    ws.uy[2] = 3;
+    ws.chosenRow[2] = 3;
     insertOnRelease(ws);
     EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
-    EXPECT_EQ(ws.olduy2, 0);
+    EXPECT_EQ(ws.rememberedTakeoffRow, 0);
     insertOnRelease(ws);  // nothing remembered any more
     EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
 
-    ws.uy[2] = 3;
+    ws.chosenRow[2] = 3;
     form1::NoNo1Click(ws);
-    ws.uy[2] = 7;
+    ws.chosenRow[2] = 7;
     insertOnRelease(ws);  // ends just above the clicked row
     EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P7 P6 P8 ");
-    ws.uy[2] = 2;
+    ws.chosenRow[2] = 2;
     form1::NoNo1Click(ws);
-    ws.uy[2] = 40;  // below the data: to the last used row
+    ws.chosenRow[2] = 40;  // below the data: to the last used row
     insertOnRelease(ws);
     EXPECT_EQ(places(), "P1 P3 P4 P5 P7 P6 P8 P2 ");
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::entry_no, r), std::to_string(r));
 
     // "↑" on the registry: the selection follows the row.
     ws.look(1).visible = true;
-    ws.uy[1] = 3;
+    ws.chosenRow[1] = 3;
     form1::Button30Click(ws);
-    EXPECT_EQ(ws.uy[1], 2);
-    EXPECT_EQ(ws.StringGrid1.cell(reg::symbol, 2), "M1");
-    EXPECT_EQ(ws.StringGrid1.cell(reg::reg_no, 2), "2");
+    EXPECT_EQ(ws.chosenRow[1], 2);
+    EXPECT_EQ(ws.registryTable.cell(reg::symbol, 2), "M1");
+    EXPECT_EQ(ws.registryTable.cell(reg::reg_no, 2), "2");
     // Below the data nothing moves, but "↑" still walks the selection up; "↓" stops at the
     // last used row.
-    ws.uy[1] = ws.st1_count + 3;
+    ws.chosenRow[1] = ws.registryCount + 3;
     form1::Button30Click(ws);
-    EXPECT_EQ(ws.uy[1], ws.st1_count + 2);
-    ws.uy[1] = ws.st1_count;
+    EXPECT_EQ(ws.chosenRow[1], ws.registryCount + 2);
+    ws.chosenRow[1] = ws.registryCount;
     form1::Button31Click(ws);
-    EXPECT_EQ(ws.uy[1], ws.st1_count);
+    EXPECT_EQ(ws.chosenRow[1], ws.registryCount);
     EXPECT_TRUE(moveItemsEnabled(ws));
     ws.look(1).visible = false;
-    ws.Button4Caption = std::string(kOrderAuto);
+    ws.orderCaption = std::string(kOrderAuto);
     EXPECT_FALSE(moveItemsEnabled(ws));
-    ws.Button4Caption = std::string(kOrderInput);
+    ws.orderCaption = std::string(kOrderInput);
     EXPECT_TRUE(moveItemsEnabled(ws));
 }
 
@@ -134,8 +134,8 @@ TEST_F(RowEditTest, CircuitNamingJoinsDistinctPlacesWithOwnSuffix) {
     addEntry("倉庫", "L-1", "2", "その他");
     // A typed name with no unmarked row of its key before it stays.
     addEntry("事務室", "L-2", "1", "照明");
-    ws.StringGrid2.setCell(pk::mark, 6, "*");
-    ws.StringGrid2.setCell(pk::circuit_name, 6, "ホール");
+    ws.takeoff.setCell(pk::mark, 6, "*");
+    ws.takeoff.setCell(pk::circuit_name, 6, "ホール");
     // A circuit is its panel name and its circuit number, each whole: L-1 circuit 12 and
     // L-11 circuit 2 stay apart, though their texts read the same when joined.
     addEntry("A", "L-1", "12", "OA負荷");
@@ -155,9 +155,9 @@ TEST_F(RowEditTest, NumberRefreshWritesListPositions) {
     ws.placeList = {"P1", "P2", "P1"};
     ws.panelList = {"L-1"};
     ws.trList = {"T1"};
-    ws.StringGrid2.setCell(pk::tr_type, 1, "T1");
-    ws.StringGrid2.setCell(pk::place, 4, " ");
-    ws.StringGrid2.setCell(pk::place_no, 3, "9");
+    ws.takeoff.setCell(pk::tr_type, 1, "T1");
+    ws.takeoff.setCell(pk::place, 4, " ");
+    ws.takeoff.setCell(pk::place_no, 3, "9");
     form1::Button43Click(ws);
     EXPECT_EQ(cell(pk::place_no, 1), "2");  // last occurrence
     EXPECT_EQ(cell(pk::place_no, 2), "1");
@@ -174,36 +174,36 @@ TEST_F(RowEditTest, DivisionFilterGrowsWithoutDuplicatesOrEmpties) {
     addEntry("a", "L", "1", "照明", "B1");
     addEntry("a", "L", "1", "照明", "2階");
     form1::Button32Click(ws);
-    EXPECT_EQ(ws.ComboBox2.items, (std::vector<std::string>{"全て", "2階", "B1"}));
+    EXPECT_EQ(ws.divisionFilter.items, (std::vector<std::string>{"全て", "2階", "B1"}));
 }
 
 TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
     entries(3);
     // Shown in another order: the entry numbered 3 stands first.
-    ws.StringGrid2.swapRows(1, 3);
-    ws.StringGrid2.setCell(pk::no, 1, "1");
-    ws.StringGrid2.setCell(pk::no, 3, "3");
-    ws.Button4Caption = std::string(kOrderAuto);
-    ws.uy[2] = 1;
-    ws.ux[2] = 2;
+    ws.takeoff.swapRows(1, 3);
+    ws.takeoff.setCell(pk::no, 1, "1");
+    ws.takeoff.setCell(pk::no, 3, "3");
+    ws.orderCaption = std::string(kOrderAuto);
+    ws.chosenRow[2] = 1;
+    ws.releaseCol[2] = 2;
     form1::StringGrid2DblClick(ws);
-    EXPECT_EQ(ws.Button4Caption, kOrderInput);
+    EXPECT_EQ(ws.orderCaption, kOrderInput);
     EXPECT_EQ(ui.form4Shown, 1);
-    EXPECT_EQ(ws.uy[2], 3);
+    EXPECT_EQ(ws.chosenRow[2], 3);
     EXPECT_EQ(form().Label8, "3");
     EXPECT_EQ(form().place, "P3");
     EXPECT_EQ(places(), "P1 P2 P3 ");
 
     // The same disorder under an input-order caption (as a summary could leave it) is put
     // right too; an entry number that is not a number leaves the rows as they stand.
-    ws.StringGrid2.swapRows(1, 3);
-    ws.uy[2] = 1;
+    ws.takeoff.swapRows(1, 3);
+    ws.chosenRow[2] = 1;
     form1::StringGrid2DblClick(ws);
     EXPECT_EQ(form().place, "P3");
     EXPECT_EQ(places(), "P1 P2 P3 ");
-    ws.StringGrid2.setCell(pk::entry_no, 2, "x");
-    ws.StringGrid2.swapRows(1, 3);
-    ws.uy[2] = 1;
+    ws.takeoff.setCell(pk::entry_no, 2, "x");
+    ws.takeoff.swapRows(1, 3);
+    ws.chosenRow[2] = 1;
     EXPECT_NO_THROW(form1::StringGrid2DblClick(ws));
     EXPECT_EQ(form().place, "P3");
 }
@@ -223,16 +223,15 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
 
     Workspace back;
     back.makeForm4();
-    back.Filename = path.string();
+    back.fileName = path.string();
     form1::Button2Click(back);
     std::filesystem::remove(path);
-    ASSERT_EQ(back.st2_count, 2);
+    ASSERT_EQ(back.takeoffCount, 2);
     // The reader may show the entries in another order; column 0 follows the position.
     for (int r = 1; r <= 2; ++r) {
-        const int was = int(toInt(back.StringGrid2.cell(pk::entry_no, r)));
+        const int was = int(toInt(back.takeoff.cell(pk::entry_no, r)));
         for (int c = 1; c < pk::COLUMNS; ++c)
-            EXPECT_EQ(back.StringGrid2.cell(c, r), cell(c, was).empty() ? " " : cell(c, was))
-                << c << "," << r;
+            EXPECT_EQ(back.takeoff.cell(c, r), cell(c, was).empty() ? " " : cell(c, was)) << c << "," << r;
     }
     EXPECT_EQ(back.placeList, ws.placeList);
     EXPECT_EQ(back.trList, ws.trList);

@@ -89,7 +89,7 @@ TEST_F(CheckDock, FollowsTheTakeoffAndShowsTheEntryOfADoubleClickedWarning) {
     EXPECT_EQ(list->model()->index(0, WarningModel::EntryNo).data().toString(), "37");
 
     // A change to the take-off shows after the next command.
-    ws.StringGrid2.setCell(pk::total_va, 3, "不明");
+    ws.takeoff.setCell(pk::total_va, 3, "不明");
     click("Button12");
     ASSERT_EQ(list->model()->rowCount(), 2);
 
@@ -100,14 +100,14 @@ TEST_F(CheckDock, FollowsTheTakeoffAndShowsTheEntryOfADoubleClickedWarning) {
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
 
-    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_EQ(ws.marker, Marker::Takeoff);
     auto* pickup = form->findChild<GridView*>("StringGrid2");
     ASSERT_TRUE(pickup->isVisible());
     const int row = pickup->currentTableRow();
-    EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, row), "37");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::total_va, row), "不明");
+    EXPECT_EQ(ws.takeoff.cell(pk::entry_no, row), "37");
+    EXPECT_EQ(ws.takeoff.cell(pk::total_va, row), "不明");
     EXPECT_LE(pickup->topTableRow(), row);
-    EXPECT_EQ(ws.uy[2], row);
+    EXPECT_EQ(ws.chosenRow[2], row);
 }
 
 TEST_F(CheckDock, CopiesTheTableAndTheListAsTabSeparatedLines) {
@@ -125,9 +125,9 @@ TEST_F(CheckDock, CopiesTheTableAndTheListAsTabSeparatedLines) {
 // Each panel's tile names its system and what decided it under its bars.
 TEST_F(CheckDock, EachTileNamesThePanelSystemAndWhatDecidedIt) {
     ws.trList = {"Tr-1 (3φ3W 150kVA)"};
-    ws.StringGrid2.setCell(pk::circuit_type, 1, "UVW相");  // L-2, entered first
-    ws.StringGrid2.setCell(pk::voltage, 1, "200");
-    ws.StringGrid2.setCell(pk::total_va, 1, "0");
+    ws.takeoff.setCell(pk::circuit_type, 1, "UVW相");  // L-2, entered first
+    ws.takeoff.setCell(pk::voltage, 1, "200");
+    ws.takeoff.setCell(pk::total_va, 1, "0");
     click("Button12");
     std::vector<QString> titles;
     for (const QChartView* tile : view->findChildren<QChartView*>()) {

@@ -40,21 +40,21 @@ protected:
     Form4Window() {
         ws.setUi(&ui);
         ws.makeForm4();
-        ws.StringGrid1.setRow(1,
-                              {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
-        ws.StringGrid1.setRow(
+        ws.registryTable.setRow(
+            1, {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
+        ws.registryTable.setRow(
             2, {"2", "L2", "ダウンライト", "M", "メーカー", "5000", "20", "95", "60", "", "照明"});
-        ws.StringGrid1.setRow(
+        ws.registryTable.setRow(
             3, {"3", "M1", "ポンプ", "M", "メーカー", "300000", "3700", "85", "70", "", "動力"});
-        ws.st1_count = 3;
-        ws.Button4Caption = std::string(kOrderInput);
+        ws.registryCount = 3;
+        ws.orderCaption = std::string(kOrderInput);
         form = std::make_unique<TForm4>(ws);
     }
 
     // Opens the form on pickup row `row`, column `col`, as a double click does.
     void open(int row, int col) {
-        ws.uy[2] = row;
-        ws.ux[2] = col;
+        ws.chosenRow[2] = row;
+        ws.releaseCol[2] = col;
         form1::Button6Click(ws);  // prepares the model; the window is shown here
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -98,8 +98,8 @@ TEST_F(Form4Window, NewEntryTypedOnTheKeypadOnly) {
 
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
-    ASSERT_EQ(ws.st2_count, 1);
-    const Table& t = ws.StringGrid2;
+    ASSERT_EQ(ws.takeoffCount, 1);
+    const Table& t = ws.takeoff;
     EXPECT_EQ(t.cell(pk::symbol, 1), "L1");
     EXPECT_EQ(t.cell(pk::circuit_no, 1), "101");
     EXPECT_EQ(t.cell(pk::circuit_type, 1), "R-S相");
@@ -126,8 +126,8 @@ TEST_F(Form4Window, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
     QTest::mouseClick(form->Edit2, Qt::LeftButton);
     press("2");
     QTest::mouseClick(form->Button14, Qt::LeftButton);
-    ASSERT_EQ(ws.st2_count, 1);
-    const Table& t = ws.StringGrid2;
+    ASSERT_EQ(ws.takeoffCount, 1);
+    const Table& t = ws.takeoff;
     EXPECT_EQ(t.cell(pk::circuit_no, 1), "211");
     EXPECT_EQ(t.cell(pk::circuit_type, 1), "UVW相");
     EXPECT_EQ(t.cell(pk::voltage, 1), "200");
@@ -136,10 +136,10 @@ TEST_F(Form4Window, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
 }
 
 TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
-    ws.StringGrid2.setRow(1, {"1", "1階", "玄関", "7", "R-S相", "照明", "100", "L-1", "L2"});
-    ws.StringGrid2.setCell(pk::quantity, 1, "2");
-    ws.StringGrid2.setCell(pk::entry_no, 1, "1");
-    ws.st2_count = 1;
+    ws.takeoff.setRow(1, {"1", "1階", "玄関", "7", "R-S相", "照明", "100", "L-1", "L2"});
+    ws.takeoff.setCell(pk::quantity, 1, "2");
+    ws.takeoff.setCell(pk::entry_no, 1, "1");
+    ws.takeoffCount = 1;
     open(1, 14);  // the fixture's data: opens on the quantity
     EXPECT_EQ(form->Label8->text(), "1");
     EXPECT_EQ(form->ComboBox1->currentText(), "L2");
@@ -150,10 +150,10 @@ TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
     EXPECT_EQ(form->Edit2->text(), "");
     press("12");
     QTest::mouseClick(form->Button14, Qt::LeftButton);
-    EXPECT_EQ(ws.st2_count, 1);
-    EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, 1), "12");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::total_va, 1), "253");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 1), "玄関");
+    EXPECT_EQ(ws.takeoffCount, 1);
+    EXPECT_EQ(ws.takeoff.cell(pk::quantity, 1), "12");
+    EXPECT_EQ(ws.takeoff.cell(pk::total_va, 1), "253");
+    EXPECT_EQ(ws.takeoff.cell(pk::place, 1), "玄関");
 }
 
 TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
@@ -168,11 +168,11 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
     EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
     EXPECT_EQ(form->LabelNotice->text(), QString::fromUtf8("記号を入力してください。"));
     EXPECT_TRUE(form->LabelNotice->isVisible());
-    EXPECT_EQ(ws.st2_count, 0);
-    EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+    EXPECT_EQ(ws.takeoffCount, 0);
+    EXPECT_EQ(ws.takeoff.storedRows(), 0);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(ws.st2_count, 0);
+    EXPECT_EQ(ws.takeoffCount, 0);
 }
 
 // A symbol typed that has no fixture of the checked load type: the form says so in words that
@@ -196,13 +196,13 @@ TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
     EXPECT_LE(need.width(), words->width());
     EXPECT_LE(need.height(), words->height());
     EXPECT_LE(words->geometry().bottom(), form->height());
-    EXPECT_EQ(ws.StringGrid2.storedRows(), 0);
+    EXPECT_EQ(ws.takeoff.storedRows(), 0);
     // The load type offered registers it.
     QTest::mouseClick(form->loadTypeRadios[entry::kPowerRadio], Qt::LeftButton, {}, QPoint(6, 11));
     QTest::keyClicks(form->ComboBox1->lineEdit(), "M1");
     QTest::mouseClick(form->Button14, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(ws.StringGrid2.cell(pk::fixture_name, 1), "ポンプ");
+    EXPECT_EQ(ws.takeoff.cell(pk::fixture_name, 1), "ポンプ");
 }
 
 TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {

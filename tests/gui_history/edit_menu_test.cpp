@@ -68,16 +68,16 @@ TEST_F(EditMenu, ItemsNameTheStepAndFollowTheHistory) {
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
 
-    const int entries = ws.st2_count;
+    const int entries = ws.takeoffCount;
     deleteRow(3);
-    ASSERT_EQ(ws.st2_count, entries - 1);
+    ASSERT_EQ(ws.takeoffCount, entries - 1);
     EXPECT_EQ(texts(), QString::fromUtf8("元に戻す: 3行目の削除|やり直し"));
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_TRUE(ws.modified);
 
     undo->trigger();
-    EXPECT_EQ(ws.st2_count, entries);
+    EXPECT_EQ(ws.takeoffCount, entries);
     EXPECT_FALSE(ws.modified);
     EXPECT_EQ(texts(), QString::fromUtf8("元に戻す|やり直し: 3行目の削除"));
     EXPECT_FALSE(undo->isEnabled());
@@ -85,11 +85,11 @@ TEST_F(EditMenu, ItemsNameTheStepAndFollowTheHistory) {
 }
 
 TEST_F(EditMenu, KeysUndoAndRedo) {
-    const int entries = ws.st2_count;
-    const std::string third = ws.StringGrid2.cell(vantrel::pk::place, 3);
+    const int entries = ws.takeoffCount;
+    const std::string third = ws.takeoff.cell(vantrel::pk::place, 3);
     deleteRow(3);
     deleteRow(3);
-    ASSERT_EQ(ws.st2_count, entries - 2);
+    ASSERT_EQ(ws.takeoffCount, entries - 2);
 
     const struct {
         QKeyCombination key;
@@ -100,11 +100,11 @@ TEST_F(EditMenu, KeysUndoAndRedo) {
                    {Qt::CTRL | Qt::Key_Y, entries - 2}};  // nothing left to redo
     for (const auto& p : presses) {
         keys(p.key);
-        EXPECT_EQ(ws.st2_count, p.count) << QKeySequence(p.key).toString().toStdString();
+        EXPECT_EQ(ws.takeoffCount, p.count) << QKeySequence(p.key).toString().toStdString();
     }
     keys(Qt::CTRL | Qt::Key_Z);
     keys(Qt::CTRL | Qt::Key_Z);
-    EXPECT_EQ(ws.StringGrid2.cell(vantrel::pk::place, 3), third);
+    EXPECT_EQ(ws.takeoff.cell(vantrel::pk::place, 3), third);
     EXPECT_FALSE(ws.modified);
 }
 

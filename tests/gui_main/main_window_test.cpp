@@ -193,21 +193,21 @@ TEST_F(MainWindow, MouseOnThePickupTable) {
 
     QTest::mousePress(cells, Qt::LeftButton, {}, row3);
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 350);
-    EXPECT_EQ(ws.ny[2], 3);
+    EXPECT_EQ(ws.pressRow[2], 3);
     QTest::mouseRelease(cells, Qt::LeftButton, {}, row3);
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(2), 98);
-    EXPECT_EQ(ws.uy[2], 3);
-    EXPECT_EQ(ws.porow[2], 3);
+    EXPECT_EQ(ws.chosenRow[2], 3);
+    EXPECT_EQ(ws.highlightRow[2], 3);
 
     for (bool inputOrder : {true, false}) {
-        ASSERT_EQ(ws.Button4Caption == vantrel::kOrderInput, inputOrder);
+        ASSERT_EQ(ws.orderCaption == vantrel::kOrderInput, inputOrder);
         QTest::mouseClick(cells, Qt::RightButton, {}, row3);
         EXPECT_TRUE(menu->isVisible());
         EXPECT_TRUE(remove->isEnabled());
         EXPECT_EQ(moveUp->isEnabled(), inputOrder);
         EXPECT_EQ(child<QAction>("NoNo1")->isEnabled(), inputOrder);
         menu->hide();
-        EXPECT_EQ(ws.uy[2], 3) << "the right button leaves the current row";
+        EXPECT_EQ(ws.chosenRow[2], 3) << "the right button leaves the current row";
         click("Button4");  // input order → automatic order
     }
 }
@@ -225,26 +225,26 @@ TEST_F(MainWindow, RegistryRowsOpenInTheRegistrationForm) {
     };
 
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);
-    EXPECT_EQ(ws.uy[1], 2);
+    EXPECT_EQ(ws.chosenRow[1], 2);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row2);
     click("Button37");
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], "2|" + ws.StringGrid1.cell(vantrel::reg::symbol, 2));
-    EXPECT_EQ(opened[1].substr(0, opened[1].find('|')), std::to_string(ws.st1_count + 1));
+    EXPECT_EQ(opened[0], "2|" + ws.registryTable.cell(vantrel::reg::symbol, 2));
+    EXPECT_EQ(opened[1].substr(0, opened[1].find('|')), std::to_string(ws.registryCount + 1));
 }
 
 // Choosing an item re-runs the marked view with it; typing only changes the text.
 TEST_F(MainWindow, ChoosingAFilterItemRunsThePanelLoadListAgain) {
     load(std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt");
     click("Button12");
-    const int all = ws.st4_count;
+    const int all = ws.panelCount;
     auto* filter = child<QComboBox>("ComboBox1");
     ASSERT_TRUE(filter->isEnabled());
     filter->lineEdit()->setText(QString::fromUtf8("照明"));
-    EXPECT_EQ(ws.ComboBox1.text, "照明");
-    EXPECT_EQ(ws.st4_count, all);
+    EXPECT_EQ(ws.typeFilter.text, "照明");
+    EXPECT_EQ(ws.panelCount, all);
     emit filter->activated(filter->findText(QString::fromUtf8("照明")));
-    EXPECT_LT(ws.st4_count, all);
+    EXPECT_LT(ws.panelCount, all);
     EXPECT_EQ(filter->currentText(), QString::fromUtf8("照明"));
 }
 
@@ -266,7 +266,7 @@ TEST_F(MainWindow, ShowAllDataShowsThePriceColumns) {
     ASSERT_FALSE(box->isChecked());
     EXPECT_TRUE(grid->isColumnHidden(19));
     box->click();
-    EXPECT_TRUE(ws.CheckBox1Checked);
+    EXPECT_TRUE(ws.showAllColumns);
     EXPECT_FALSE(grid->isColumnHidden(19));
     EXPECT_EQ(grid->columnWidth(19), 100);
     box->click();
@@ -276,18 +276,18 @@ TEST_F(MainWindow, ShowAllDataShowsThePriceColumns) {
 TEST_F(MainWindow, ProgressPanelCoversTheWindowWhileShown) {
     auto* panel = child<QWidget>("Panel8");
     EXPECT_FALSE(panel->isVisible());
-    ws.Panel8Visible = true;
+    ws.progressVisible = true;
     form->progress(5, 24);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->geometry(), form->centralWidget()->rect());
     EXPECT_EQ(child<QProgressBar>("ProgressBar1")->value(), 5);
-    ws.Panel8Visible = false;
+    ws.progressVisible = false;
     form->progress(0, 24);
     EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(MainWindow, CancelButtonStopsTheExportUntilTheNextOne) {
-    ws.Panel8Visible = true;
+    ws.progressVisible = true;
     form->progress(0, 24);
     EXPECT_TRUE(form->exportRows(1, 0, 5000));
     child<QPushButton>("ButtonCancelExport")->click();
@@ -297,7 +297,7 @@ TEST_F(MainWindow, CancelButtonStopsTheExportUntilTheNextOne) {
     EXPECT_TRUE(form->exportRows(1, 0, 5000));
     EXPECT_FALSE(form->close());  // not while the export runs
     EXPECT_TRUE(form->isVisible());
-    ws.Panel8Visible = false;
+    ws.progressVisible = false;
     form->progress(0, 24);
 }
 
@@ -341,7 +341,7 @@ TEST_F(MainWindow, SaveAndExportFromTheRegistryViewLeaveRowCommandsOnTheTakeOff)
         SCOPED_TRACE(command);
         click("Button1");
         clickRow("StringGrid1", 3);
-        ASSERT_EQ(ws.uy[1], 3);
+        ASSERT_EQ(ws.chosenRow[1], 3);
         {
             DialogAnswerer user;
             child<QAction>(command)->trigger();
@@ -351,13 +351,13 @@ TEST_F(MainWindow, SaveAndExportFromTheRegistryViewLeaveRowCommandsOnTheTakeOff)
         EXPECT_FALSE(child<QTableView>("StringGrid1")->isVisible());
         ASSERT_TRUE(child<QTableView>("StringGrid2")->isVisible());
 
-        const int fixtures = ws.st1_count, entries = ws.st2_count;
+        const int fixtures = ws.registryCount, entries = ws.takeoffCount;
         clickRow("StringGrid2", 3);
         hooks.questions.clear();
         child<QAction>("N7")->trigger();
         EXPECT_EQ(hooks.questions, std::vector<std::string>{"3行目を削除しますか？"});
-        EXPECT_EQ(ws.st1_count, fixtures);
-        EXPECT_EQ(ws.st2_count, entries - 1);
+        EXPECT_EQ(ws.registryCount, fixtures);
+        EXPECT_EQ(ws.takeoffCount, entries - 1);
     }
 }
 
@@ -369,18 +369,17 @@ TEST_F(MainWindow, RowCommandsFollowTheRowSelectedWithTheKeys) {
     child<QAction>("N7")->trigger();  // before any click: no row, and no question about the header
     EXPECT_TRUE(hooks.questions.empty());
     EXPECT_EQ(hooks.messages, std::vector<std::string>{"削除する行が選択されていません。"});
-    const int entries = ws.st2_count;
-    EXPECT_EQ(ws.st2_count, entries);
+    const int entries = ws.takeoffCount;
+    EXPECT_EQ(ws.takeoffCount, entries);
 
     auto* grid = child<QTableView>("StringGrid2");
     clickRow("StringGrid2", 3);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     const std::string fifth =
-        ws.StringGrid2.cell(vantrel::pk::place, 5) + ws.StringGrid2.cell(vantrel::pk::symbol, 5);
+        ws.takeoff.cell(vantrel::pk::place, 5) + ws.takeoff.cell(vantrel::pk::symbol, 5);
     child<QAction>("N9")->trigger();
-    EXPECT_EQ(ws.StringGrid2.cell(vantrel::pk::place, 6) + ws.StringGrid2.cell(vantrel::pk::symbol, 6),
-              fifth);
+    EXPECT_EQ(ws.takeoff.cell(vantrel::pk::place, 6) + ws.takeoff.cell(vantrel::pk::symbol, 6), fifth);
     hooks.questions.clear();
     child<QAction>("N7")->trigger();
     EXPECT_EQ(hooks.questions, std::vector<std::string>{"5行目を削除しますか？"});
@@ -419,10 +418,10 @@ TEST_F(MainWindow, ShowAllDataFollowsTheTickWithoutAClick) {
     ASSERT_NE(a, nullptr);
     a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_TRUE(box->isChecked());
-    EXPECT_TRUE(ws.CheckBox1Checked);
+    EXPECT_TRUE(ws.showAllColumns);
     EXPECT_FALSE(child<QTableView>("StringGrid2")->isColumnHidden(19));
     box->setChecked(false);
-    EXPECT_FALSE(ws.CheckBox1Checked);
+    EXPECT_FALSE(ws.showAllColumns);
     EXPECT_TRUE(child<QTableView>("StringGrid2")->isColumnHidden(19));
 }
 
@@ -453,7 +452,7 @@ TEST_F(MainWindow, StartUpReadsWithTheWindowShownBusy) {
     hooks.onTablesChanged = nullptr;
     EXPECT_TRUE(busyWhileReading);
     EXPECT_FALSE(child<QWidget>("LabelBusy")->isVisible());
-    EXPECT_GT(ws.st2_count, 20);
+    EXPECT_GT(ws.takeoffCount, 20);
 }
 
 }  // namespace

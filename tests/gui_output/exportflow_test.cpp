@@ -90,7 +90,7 @@ TEST(ExportFlow, YesBuildsSavesAndShowsProgress) {
     EXPECT_EQ(ui.last, 0);
     EXPECT_GE(ui.refreshes, 1);
     EXPECT_EQ(ws.ui, &ui);  // the window's own hooks are back
-    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_EQ(ws.marker, Marker::Takeoff);
     const test::WorkbookDump dump(dir / "book.xlsx");
     EXPECT_EQ(dump("登録器具リスト", "B2.value"), "A1");
 }
@@ -105,9 +105,9 @@ TEST(ExportFlow, NoOnlyHidesTheCheckBox) {
     runExport(nullptr, ws);
     EXPECT_EQ(user.boxes.size(), 1u);
     EXPECT_FALSE(user.sawSaveDialog);
-    EXPECT_FALSE(ws.GroupBox1Visible);
+    EXPECT_FALSE(ws.optionsGroupVisible);
     EXPECT_EQ(ui.steps, 0);
-    EXPECT_EQ(ws.ComboBox2.text, "区分");
+    EXPECT_EQ(ws.divisionFilter.text, "区分");
 }
 
 TEST(ExportFlow, AFailedSummaryIsShownAndNothingIsSaved) {
@@ -116,14 +116,14 @@ TEST(ExportFlow, AFailedSummaryIsShownAndNothingIsSaved) {
     CountingUi ui;
     ws.setUi(&ui);
     ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
-    for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::total_va, r, "abc");
+    for (int r = 1; r <= ws.takeoffCount; ++r) ws.takeoff.setCell(pk::total_va, r, "abc");
     User user(QMessageBox::Yes, {});
     runExport(nullptr, ws);
     ASSERT_EQ(user.boxes.size(), 2u);
     EXPECT_TRUE(user.boxes[1].startsWith("エクセル変換できませんでした。")) << user.boxes[1].toStdString();
     EXPECT_FALSE(user.sawSaveDialog);
-    EXPECT_FALSE(ws.Panel8Visible);
-    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_FALSE(ws.progressVisible);
+    EXPECT_EQ(ws.marker, Marker::Takeoff);
     EXPECT_EQ(ws.ui, &ui);
 }
 
@@ -139,8 +139,8 @@ TEST(ExportFlow, CancelSaysSoAndSavesNothing) {
     ASSERT_EQ(user.boxes.size(), 2u);
     EXPECT_EQ(user.boxes[1], "エクセル変換を中止しました。");
     EXPECT_FALSE(user.sawSaveDialog);
-    EXPECT_FALSE(ws.Panel8Visible);
-    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_FALSE(ws.progressVisible);
+    EXPECT_EQ(ws.marker, Marker::Takeoff);
 }
 
 }  // namespace

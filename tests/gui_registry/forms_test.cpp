@@ -86,9 +86,9 @@ TEST(RegistrationForm, KeypadReplacesThePriceAndRegistrationWritesTheRow) {
 
     QTest::mouseClick(f.form2->Button15, Qt::LeftButton);
     EXPECT_EQ(f.form2->result(), QDialog::Accepted);
-    EXPECT_EQ(f.ws.StringGrid1.cell(reg::symbol, 1), "A1");
-    EXPECT_EQ(f.ws.StringGrid1.cell(reg::compressed_price, 1), "407.22");
-    EXPECT_EQ(f.ws.StringGrid1.cell(reg::load_type, 1), "OA負荷");
+    EXPECT_EQ(f.ws.registryTable.cell(reg::symbol, 1), "A1");
+    EXPECT_EQ(f.ws.registryTable.cell(reg::compressed_price, 1), "407.22");
+    EXPECT_EQ(f.ws.registryTable.cell(reg::load_type, 1), "OA負荷");
     EXPECT_EQ(f.form2->Edit1->text(), "");
     EXPECT_EQ(f.form2->ComboBox1->currentText(), "Ａ");
 }
@@ -103,7 +103,7 @@ TEST(RegistrationForm, PickersStartAgainAfterARegistration) {
     QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);  // "Ｆ"
     EXPECT_EQ(f.form2->Edit1->text(), "Ｆ");
     QTest::mouseClick(f.form2->Button15, Qt::LeftButton);
-    EXPECT_EQ(f.ws.StringGrid1.cell(reg::symbol, 1), "Ｆ");
+    EXPECT_EQ(f.ws.registryTable.cell(reg::symbol, 1), "Ｆ");
 
     f.form2->show();
     QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);

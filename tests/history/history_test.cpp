@@ -98,12 +98,12 @@ struct Session {
             auto& f = *ws.form4;
             f.FormActivate();
             // The user checks the fixture's load type, and a single phase unless it is power.
-            const std::string& type = ws.StringGrid1.cell(reg::load_type, fixture);
+            const std::string& type = ws.registryTable.cell(reg::load_type, fixture);
             for (int k = 0; k < int(kRegistryLoadTypes.size()); ++k)
                 if (type == kRegistryLoadTypes[k]) f.checkLoadType(k);
             if (f.phase == entry::UVW && type != kRegistryLoadTypes[entry::kPowerRadio])
                 f.checkPhase(entry::RS);
-            f.symbol = ws.StringGrid1.cell(reg::symbol, fixture);
+            f.symbol = ws.registryTable.cell(reg::symbol, fixture);
             f.circuitNo = circuit;
             f.quantity = quantity;
             f.Button14Click();
@@ -118,7 +118,7 @@ struct Session {
             f.quantity = quantity;
             f.Button14Click();
         };
-        ws.uy[2] = row;
+        ws.chosenRow[2] = row;
         step([&] { form1::StringGrid2DblClick(ws); });
     }
     // Opens registry row `row` and writes `capacity` into it.
@@ -128,7 +128,7 @@ struct Session {
             ws.form2->setText(registry::Field::Edit7, capacity);
             ws.form2->Button15Click();
         };
-        ws.uy[1] = row;
+        ws.chosenRow[1] = row;
         step([&] { form1::StringGrid1DblClick(ws); });
     }
 
@@ -152,7 +152,7 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
         {"5行目の変更", nullptr, [](Session& t) { t.editEntry(5, "9"); }},
         {"12行目の削除", nullptr,
          [](Session& t) {
-             t.ws.uy[2] = 12;
+             t.ws.chosenRow[2] = 12;
              t.step([&] { form1::N7Click(t.ws); });
          }},
         {"拾い出しデーターの全削除", nullptr, [](Session& t) { t.step([&] { form1::N26Click(t.ws); }); }},
@@ -163,42 +163,40 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
          }},
         {"4行目の上への移動", nullptr,
          [](Session& t) {
-             t.ws.uy[2] = 4;
+             t.ws.chosenRow[2] = 4;
              t.step([&] { form1::N8Click(t.ws); });
          }},
         {"4行目の下への移動", nullptr,
          [](Session& t) {
-             t.ws.uy[2] = 4;
+             t.ws.chosenRow[2] = 4;
              t.step([&] { form1::N9Click(t.ws); });
          }},
         {"2行目の挿入", nullptr,
          [](Session& t) {
-             t.ws.uy[2] = 2;
+             t.ws.chosenRow[2] = 2;
              t.step([&] { form1::NoNo1Click(t.ws); });
-             t.ws.uy[2] = 9;
+             t.ws.chosenRow[2] = 9;
              t.step([&] { insertOnRelease(t.ws); });
          }},
-        {"回路名称の更新",
-         [](Session& t) { t.step([&] { t.ws.StringGrid2.setCell(pk::circuit_name, 3, ""); }); },
+        {"回路名称の更新", [](Session& t) { t.step([&] { t.ws.takeoff.setCell(pk::circuit_name, 3, ""); }); },
          [](Session& t) { t.step([&] { form1::Button27Click(t.ws); }); }},
         {"回路名の記入", nullptr,
          [](Session& t) {
              auto& f = *t.ws.form4;
-             f.Label41 = t.ws.StringGrid2.cell(pk::panel_name, 3);
-             f.Label39 = t.ws.StringGrid2.cell(pk::circuit_no, 3);
+             f.Label41 = t.ws.takeoff.cell(pk::panel_name, 3);
+             f.Label39 = t.ws.takeoff.cell(pk::circuit_no, 3);
              f.Edit7 = "受付";
              t.step([&] { f.Button22Click(); });
          }},
         {"TRの反映", nullptr,
          [](Session& t) {
-             t.ws.form4->panel = t.ws.StringGrid2.cell(pk::panel_name, 3);
-             t.ws.st401 = "9";
-             t.ws.st402 = "T-9";
+             t.ws.form4->panel = t.ws.takeoff.cell(pk::panel_name, 3);
+             t.ws.presetTrOrdinal = "9";
+             t.ws.presetTr = "T-9";
              t.step([&] { form1::Button10Click(t.ws); });
          }},
         {"2行目の器具登録", nullptr, [](Session& t) { t.registerFixture(2, "77"); }},
-        {"登録No.の更新",
-         [](Session& t) { t.step([&] { t.ws.StringGrid2.setCell(pk::registry_no, 3, "99"); }); },
+        {"登録No.の更新", [](Session& t) { t.step([&] { t.ws.takeoff.setCell(pk::registry_no, 3, "99"); }); },
          [](Session& t) { t.step([&] { form1::Button38Click(t.ws); }); }},
     };
     for (const Case& c : cases) {
@@ -237,18 +235,18 @@ TEST_F(HistoryTest, ChangesAfterCommandsThatChangedNothing) {
             ws.doc.markChanged(name);
         });
     };
-    write(ws.StringGrid1, reg::capacity_w, 3, "999", "a");
+    write(ws.registryTable, reg::capacity_w, 3, "999", "a");
     step([] {});
-    write(ws.StringGrid2, pk::quantity, 2, "77", "b");
+    write(ws.takeoff, pk::quantity, 2, "77", "b");
     EXPECT_EQ(ws.history.undoName(), "b");
     const std::string changed = saved();
     undo();
     step([] {});
-    write(ws.StringGrid2, pk::quantity, 2, "77", "c");
+    write(ws.takeoff, pk::quantity, 2, "77", "c");
     EXPECT_EQ(ws.history.undoName(), "c");
     EXPECT_EQ(saved(), changed);
-    write(ws.StringGrid2, pk::quantity, 2, "77", "same text");  // written, but unchanged
-    step([&] { form1::Button22Click(ws); });                    // reordered, unchanged
+    write(ws.takeoff, pk::quantity, 2, "77", "same text");  // written, but unchanged
+    step([&] { form1::Button22Click(ws); });                // reordered, unchanged
     EXPECT_EQ(ws.history.undoName(), "c");
     undo();
     undo();
@@ -307,17 +305,17 @@ TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
 TEST_F(HistoryTest, UndoUnderAnotherViewOrder) {
     openSample();
     const std::string before = saved();
-    ws.uy[2] = 6;
+    ws.chosenRow[2] = 6;
     step([&] { form1::N7Click(ws); });
     const std::string after = saved();
     step([&] { form1::Button4Click(ws); });  // place order
-    ASSERT_NE(ws.Button4Caption, std::string(kOrderInput));
+    ASSERT_NE(ws.orderCaption, std::string(kOrderInput));
     undo();
-    EXPECT_NE(ws.Button4Caption, std::string(kOrderInput)) << "the order shown stays";
-    EXPECT_EQ(ws.sousa, ViewMode::Pickup);
+    EXPECT_NE(ws.orderCaption, std::string(kOrderInput)) << "the order shown stays";
+    EXPECT_EQ(ws.viewMode, ViewMode::Pickup);
     step([&] { form1::Button16Click(ws); });  // circuit check
     redo();
-    EXPECT_EQ(ws.marker, Marker::Button16);
+    EXPECT_EQ(ws.marker, Marker::CircuitCheck);
     EXPECT_EQ(saved(), after);
     undo();
     EXPECT_EQ(saved(), before);
@@ -330,21 +328,21 @@ protected:
     void run(unsigned seed, int changes) {
         std::mt19937 rng(seed);
         auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-        auto row = [&] { return pick(1, std::max(1, ws.st2_count)); };
+        auto row = [&] { return pick(1, std::max(1, ws.takeoffCount)); };
         for (int i = 0; i < changes; ++i) {
             const int kind = pick(0, 99);
             if (kind < 18) {
-                newEntry(pick(1, ws.st1_count), std::to_string(pick(1, 40)), std::to_string(pick(1, 9)));
+                newEntry(pick(1, ws.registryCount), std::to_string(pick(1, 40)), std::to_string(pick(1, 9)));
             } else if (kind < 36) {
                 editEntry(row(), std::to_string(pick(1, 20)));
             } else if (kind < 46) {
                 showTakeoff();
-                ws.uy[2] = row();
+                ws.chosenRow[2] = row();
                 step([&] { form1::N7Click(ws); });
             } else if (kind < 56) {
                 showTakeoff();
                 if (!moveItemsEnabled(ws)) continue;
-                ws.uy[2] = row();
+                ws.chosenRow[2] = row();
                 if (kind % 2)
                     step([&] { form1::N8Click(ws); });
                 else
@@ -352,9 +350,9 @@ protected:
             } else if (kind < 60) {
                 showTakeoff();
                 if (!moveItemsEnabled(ws)) continue;
-                ws.uy[2] = row();
+                ws.chosenRow[2] = row();
                 step([&] { form1::NoNo1Click(ws); });
-                ws.uy[2] = row();
+                ws.chosenRow[2] = row();
                 step([&] { insertOnRelease(ws); });
             } else if (kind < 72) {
                 showTakeoff();
@@ -365,23 +363,23 @@ protected:
                 step([&] { views[v](ws); });
             } else if (kind < 76) {
                 const int r = row();
-                ws.form4->panel = ws.StringGrid2.cell(pk::panel_name, r);
-                ws.st401 = std::to_string(pick(1, 3));
-                ws.st402 = "T-" + ws.st401;
+                ws.form4->panel = ws.takeoff.cell(pk::panel_name, r);
+                ws.presetTrOrdinal = std::to_string(pick(1, 3));
+                ws.presetTr = "T-" + ws.presetTrOrdinal;
                 step([&] { form1::Button10Click(ws); });
             } else if (kind < 82) {
                 const int r = row();
                 auto& f = *ws.form4;
-                f.Label41 = ws.StringGrid2.cell(pk::panel_name, r);
-                f.Label39 = ws.StringGrid2.cell(pk::circuit_no, r);
+                f.Label41 = ws.takeoff.cell(pk::panel_name, r);
+                f.Label39 = ws.takeoff.cell(pk::circuit_no, r);
                 f.Edit7 = pick(0, 2) ? "名" + std::to_string(pick(1, 5)) : "";
                 step([&] { f.Button22Click(); });
                 step([&] { form1::Button27Click(ws); });
             } else if (kind < 90) {
-                registerFixture(pick(1, ws.st1_count + 1), std::to_string(pick(10, 90)));
+                registerFixture(pick(1, ws.registryCount + 1), std::to_string(pick(10, 90)));
             } else if (kind < 96) {
                 showRegistry();
-                ws.uy[1] = pick(27, std::max(27, ws.st1_count));
+                ws.chosenRow[1] = pick(27, std::max(27, ws.registryCount));
                 void (*edits[])(MainState&) = {form1::N8Click, form1::N9Click, form1::N7Click};
                 step([&] { edits[pick(0, 2)](ws); });
             } else if (kind < 99) {

@@ -112,7 +112,7 @@ TEST(CliExport, NamesTheCellsItCutAndSucceeds) {
     {
         Workspace ws;
         ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
-        ws.StringGrid2.setCell(pk::remarks, 1, std::string(40000, 'x'));
+        ws.takeoff.setCell(pk::remarks, 1, std::string(40000, 'x'));
         writeProject(ws.doc, dir / "long.kdt");
     }
     const std::string out = dir / "out.xlsx", err = dir / "err.txt";

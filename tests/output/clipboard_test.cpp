@@ -45,37 +45,38 @@ TEST(Clipboard, CopiesTheRowsAndColumnsOfTheViewOnScreen) {
         const char* name;
         Marker marker;
         bool ticked;
-        int table, ny, uy;
+        int table, pressRow, chosenRow;
         bool all;
         std::vector<int> cols;
         int firstRow, lastRow;
         bool tabAfterLast;
     };
     const std::vector<Case> cases = {
-        {"pickup all, unticked", Marker::Button4, false, 2, 2, 2, true,
+        {"pickup all, unticked", Marker::Takeoff, false, 2, 2, 2, true,
          span(0, 9) + std::vector<int>{12, 24, 25, 27, 31}, 0, 3, false},
-        {"pickup all, ticked", Marker::Button4, true, 2, 2, 2, true,
+        {"pickup all, ticked", Marker::Takeoff, true, 2, 2, 2, true,
          span(0, 20) + std::vector<int>{24, 25, 27, 31}, 0, 3, false},
-        {"registry dragged up from 5 to 2", Marker::Button1, false, 1, 5, 2, false, span(0, 10), 2, 5, false},
-        {"registry plain click", Marker::Button1, false, 1, 4, 4, false, span(0, 10), 4, 4, false},
-        {"type summary range", Marker::Button7, false, 3, 1, 2, false, span(0, 11), 1, 2, true},
-        {"panel load list all", Marker::Button12, false, 4, 1, 1, true, span(0, 14), 0, 2, true},
-        {"circuit check range", Marker::Button16, false, 4, 2, 1, false, span(0, 14), 1, 2, true},
-        {"place summary all", Marker::Button22, false, 5, 1, 1, true, span(0, 13), 0, 1, true},
-        {"place summary, counter 0", Marker::Button22, false, 5, 1, 1, true, span(0, 13), 0, 0, true},
+        {"registry dragged up from 5 to 2", Marker::Registry, false, 1, 5, 2, false, span(0, 10), 2, 5,
+         false},
+        {"registry plain click", Marker::Registry, false, 1, 4, 4, false, span(0, 10), 4, 4, false},
+        {"type summary range", Marker::TypeSummary, false, 3, 1, 2, false, span(0, 11), 1, 2, true},
+        {"panel load list all", Marker::PanelList, false, 4, 1, 1, true, span(0, 14), 0, 2, true},
+        {"circuit check range", Marker::CircuitCheck, false, 4, 2, 1, false, span(0, 14), 1, 2, true},
+        {"place summary all", Marker::PlaceSummary, false, 5, 1, 1, true, span(0, 13), 0, 1, true},
+        {"place summary, counter 0", Marker::PlaceSummary, false, 5, 1, 1, true, span(0, 13), 0, 0, true},
         // A press below the last row records -1: there is no row there.
-        {"pickup from outside the cells", Marker::Button4, false, 2, -1, 1, false,
+        {"pickup from outside the cells", Marker::Takeoff, false, 2, -1, 1, false,
          span(0, 9) + std::vector<int>{12, 24, 25, 27, 31}, 0, 1, false},
     };
     for (const Case& c : cases) {
         Workspace ws;
         for (int n = 1; n <= 5; ++n) fill(ws.grid(n), 6);
-        ws.st1_count = 6, ws.st2_count = 3, ws.st3_count = 3, ws.st4_count = 2;
-        ws.st5_count = std::string(c.name).find("counter 0") != std::string::npos ? 0 : 1;
+        ws.registryCount = 6, ws.takeoffCount = 3, ws.typeCount = 3, ws.panelCount = 2;
+        ws.placeCount = std::string(c.name).find("counter 0") != std::string::npos ? 0 : 1;
         ws.marker = c.marker;
-        ws.CheckBox1Checked = c.ticked;
-        ws.ny[c.table] = c.ny;
-        ws.uy[c.table] = c.uy;
+        ws.showAllColumns = c.ticked;
+        ws.pressRow[c.table] = c.pressRow;
+        ws.chosenRow[c.table] = c.chosenRow;
         const bool summary = c.table >= 3;
         const std::string text = summary ? N21Text(ws, c.all) : N23Text(ws, c.all);
         EXPECT_EQ(text, expected(c.cols, c.firstRow, c.lastRow, c.tabAfterLast)) << c.name;
@@ -86,19 +87,19 @@ TEST(Clipboard, CopiesTheRowsAndColumnsOfTheViewOnScreen) {
 
 TEST(Clipboard, CellsAreCopiedUnchanged) {
     Workspace ws;
-    ws.marker = Marker::Button4;
-    ws.st2_count = 1;
-    ws.StringGrid2.setRow(1, {"1", "", " ", "a\"b", "c,d"});
-    ws.ny[2] = ws.uy[2] = 1;
+    ws.marker = Marker::Takeoff;
+    ws.takeoffCount = 1;
+    ws.takeoff.setRow(1, {"1", "", " ", "a\"b", "c,d"});
+    ws.pressRow[2] = ws.chosenRow[2] = 1;
     EXPECT_EQ(N23Text(ws, false), "1\t\t \ta\"b\tc,d" + std::string(10, '\t') + "\r\n");
 }
 
 TEST(Clipboard, NoViewToCopyFrom) {
     Workspace ws;
-    ws.st1_count = 3;
-    ws.marker = Marker::Button7;
+    ws.registryCount = 3;
+    ws.marker = Marker::TypeSummary;
     EXPECT_EQ(N23Text(ws, true), "");
-    ws.marker = Marker::Button1;
+    ws.marker = Marker::Registry;
     EXPECT_EQ(N21Text(ws, true), "");
 }
 

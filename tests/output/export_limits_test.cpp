@@ -58,12 +58,12 @@ TEST(Export, RefusesASheetOverTheRowLimitBeforeWritingAnything) {
     Started s;
     // The small project's entries repeated: more take-off rows than registry rows.
     const int entries = 30;
-    Table& t = s.ws.StringGrid2;
-    const int own = s.ws.st2_count;
+    Table& t = s.ws.takeoff;
+    const int own = s.ws.takeoffCount;
     ASSERT_GT(own, 0);
     t.setRowCount(entries + 35);
     for (int r = own + 1; r <= entries; ++r) t.copyRowFrom(r, t, (r - 1) % own + 1);
-    s.ws.st2_count = entries;
+    s.ws.takeoffCount = entries;
     struct Case {
         int limit;
         const char* sheet;  // the sheet named in the message
@@ -85,8 +85,8 @@ TEST(Export, RefusesASheetOverTheRowLimitBeforeWritingAnything) {
         }
         EXPECT_TRUE(s.ui.rows.empty()) << c.limit;  // no sheet was started
         EXPECT_EQ(s.ui.sheets, std::vector<int>({0, 0})) << c.limit;
-        EXPECT_FALSE(s.ws.Panel8Visible);
-        EXPECT_EQ(s.ws.marker, Marker::Button4);
+        EXPECT_FALSE(s.ws.progressVisible);
+        EXPECT_EQ(s.ws.marker, Marker::Takeoff);
     }
     // Sized as it is, the workbook is written, each sheet told from its first row.
     s.ui.rows.clear();
@@ -113,8 +113,8 @@ TEST(Export, CancelStopsItAndLeavesTheTargetAlone) {
     EXPECT_EQ(openFiles(), openBefore);
     EXPECT_EQ(s.ui.rows.back().sheet, 10);
     EXPECT_EQ(s.ui.sheets.back(), 0);
-    EXPECT_FALSE(s.ws.Panel8Visible);
-    EXPECT_EQ(s.ws.marker, Marker::Button4);
+    EXPECT_FALSE(s.ws.progressVisible);
+    EXPECT_EQ(s.ws.marker, Marker::Takeoff);
     EXPECT_TRUE(s.ws.look(2).visible);
 }
 

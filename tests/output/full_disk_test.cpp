@@ -187,11 +187,11 @@ TEST_F(FullDisk, AFullTargetDisk) {
 // the packed workbook would still fit under it.
 TEST_F(FullDisk, RowsThatCannotBeKept) {
     const std::string target = dir / "out.xlsx";
-    Table& t = ws.StringGrid2;
-    const int own = ws.st2_count, entries = 400;
+    Table& t = ws.takeoff;
+    const int own = ws.takeoffCount, entries = 400;
     t.setRowCount(entries + 35);
     for (int r = own + 1; r <= entries; ++r) t.copyRowFrom(r, t, (r - 1) % own + 1);
-    ws.st2_count = entries;
+    ws.takeoffCount = entries;
     for (int r = 1; r <= entries; ++r) t.setCell(pk::remarks, r, std::string(5000, 'x'));
     ASSERT_EQ(exportTo(ws, target), "ok");
     const rlim_t limit = 2 * std::filesystem::file_size(target);

@@ -108,10 +108,10 @@ protected:
         dir = new TempDir;
         ws = new Workspace;
         ui = new RecordingUi;
-        ui->panel = &ws->Panel8Visible;
+        ui->panel = &ws->progressVisible;
         ws->setUi(ui);
         ASSERT_TRUE(test::startWith(*ws, test::kSmallProject));
-        captionBefore = ws->Button4Caption;
+        captionBefore = ws->orderCaption;
         ASSERT_TRUE(form1::Button9Click(*ws, *dir / "out.xlsx"));
         dump = new WorkbookDump(*dir / "out.xlsx");
     }
@@ -288,16 +288,16 @@ TEST_F(ExportedProject, SheetElevenCentresItsAmountColumns) {
 }
 
 TEST_F(ExportedProject, EndsOnThePickupViewAndReportsProgress) {
-    EXPECT_EQ(ws->marker, Marker::Button4);
-    EXPECT_EQ(ws->sousa, ViewMode::Pickup);
+    EXPECT_EQ(ws->marker, Marker::Takeoff);
+    EXPECT_EQ(ws->viewMode, ViewMode::Pickup);
     EXPECT_TRUE(ws->look(2).visible);
     EXPECT_FALSE(ws->look(4).visible);
-    EXPECT_FALSE(ws->Panel8Visible);
-    EXPECT_TRUE(ws->GroupBox1Visible);
-    EXPECT_EQ(ws->ComboBox1.text, "負荷種別");
-    EXPECT_EQ(ws->Button4Tag, ReturnFlag::None);
+    EXPECT_FALSE(ws->progressVisible);
+    EXPECT_TRUE(ws->optionsGroupVisible);
+    EXPECT_EQ(ws->typeFilter.text, "負荷種別");
+    EXPECT_EQ(ws->takeoffReturn, ReturnFlag::None);
     // The last place sheet left the return flag set, so the pickup order did not move on.
-    EXPECT_EQ(ws->Button4Caption, captionBefore);
+    EXPECT_EQ(ws->orderCaption, captionBefore);
 
     ASSERT_EQ(ui->steps.size(), 26u);
     for (int i = 0; i <= 24; ++i) {
@@ -521,7 +521,7 @@ TEST(BuiltWorkbook, TheNextExportRemovesWhatAKilledOneLeft) {
 class SmallExport : public ::testing::Test {
 protected:
     void SetUp() override {
-        ui.panel = &ws.Panel8Visible;
+        ui.panel = &ws.progressVisible;
         ws.setUi(&ui);
         ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
         std::ofstream(target) << "old";
@@ -539,7 +539,7 @@ protected:
 
 TEST_F(SmallExport, AConversionErrorStopsIt) {
     // A total VA that is not a number stops the panel load list.
-    for (int r = 1; r <= ws.st2_count; ++r) ws.StringGrid2.setCell(pk::total_va, r, "abc");
+    for (int r = 1; r <= ws.takeoffCount; ++r) ws.takeoff.setCell(pk::total_va, r, "abc");
     try {
         form1::Button9Click(ws, target);
         ADD_FAILURE() << "exported";
@@ -552,8 +552,8 @@ TEST_F(SmallExport, AConversionErrorStopsIt) {
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.path)) (void)e, ++entries;
     EXPECT_EQ(entries, 1);  // no temporary file left beside it
-    EXPECT_FALSE(ws.Panel8Visible);
-    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_FALSE(ws.progressVisible);
+    EXPECT_EQ(ws.marker, Marker::Takeoff);
     EXPECT_TRUE(ws.look(2).visible);
     EXPECT_EQ(ui.steps.back().done, 0);
 }
@@ -563,8 +563,8 @@ TEST_F(SmallExport, AConversionErrorStopsIt) {
 TEST_F(SmallExport, TellsWhichCellsItCut) {
     std::string longText;
     for (int i = 0; i < 40000; ++i) longText += "あ";
-    ws.StringGrid2.setCell(pk::remarks, 1, longText);
-    ws.StringGrid2.setCell(pk::fixture_name, 2, std::string("ab\0cd", 5));
+    ws.takeoff.setCell(pk::remarks, 1, longText);
+    ws.takeoff.setCell(pk::fixture_name, 2, std::string("ab\0cd", 5));
     ASSERT_TRUE(form1::Button9Click(ws, target));
 
     ASSERT_FALSE(ui.messages.empty());
@@ -579,12 +579,12 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     writeProject(ws.doc, dir / "p.kdt");
     Workspace back;
     ASSERT_TRUE(test::startWith(back, dir / "p.kdt"));
-    EXPECT_EQ(back.StringGrid2.cell(pk::remarks, 1), longText);
-    EXPECT_EQ(back.StringGrid2.cell(pk::fixture_name, 2), std::string("ab\0cd", 5));
+    EXPECT_EQ(back.takeoff.cell(pk::remarks, 1), longText);
+    EXPECT_EQ(back.takeoff.cell(pk::fixture_name, 2), std::string("ab\0cd", 5));
 
     // Nothing cut: nothing said.
-    ws.StringGrid2.setCell(pk::remarks, 1, "");
-    ws.StringGrid2.setCell(pk::fixture_name, 2, "cd");
+    ws.takeoff.setCell(pk::remarks, 1, "");
+    ws.takeoff.setCell(pk::fixture_name, 2, "cd");
     ui.messages.clear();
     ASSERT_TRUE(form1::Button9Click(ws, target));
     EXPECT_TRUE(ui.messages.empty());
@@ -614,11 +614,11 @@ TEST_F(SmallExport, EscapesNearTheCellLimit) {
         {std::string(200, 'b') + seq + std::string(3, 'c'), 210},  // far from it
     };
     // One entry per case: the small project's entries repeated.
-    Table& t = ws.StringGrid2;
-    const int own = ws.st2_count;
+    Table& t = ws.takeoff;
+    const int own = ws.takeoffCount;
     t.setRowCount(int(cases.size()) + 35);
     for (int r = own + 1; r <= int(cases.size()); ++r) t.copyRowFrom(r, t, (r - 1) % own + 1);
-    ws.st2_count = std::max(own, int(cases.size()));
+    ws.takeoffCount = std::max(own, int(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) t.setCell(pk::remarks, int(i) + 1, cases[i].typed);
     ASSERT_TRUE(form1::Button9Click(ws, target));
 
@@ -724,14 +724,14 @@ TEST(Export, NoLeavesEverythingButTheCheckBox) {
     Workspace ws;
     ws.setUi(&ui);
     ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
-    const auto pickupBefore = ws.StringGrid2.row(1);
-    const std::string division = ws.ComboBox2.text, caption = ws.Button4Caption;
+    const auto pickupBefore = ws.takeoff.row(1);
+    const std::string division = ws.divisionFilter.text, caption = ws.orderCaption;
     EXPECT_FALSE(form1::Button9Click(ws, dir / "out.xlsx"));
     EXPECT_EQ(ui.asked, "エクセル変換しますか？");
-    EXPECT_FALSE(ws.GroupBox1Visible);
-    EXPECT_EQ(ws.ComboBox2.text, division);
-    EXPECT_EQ(ws.Button4Caption, caption);
-    EXPECT_EQ(ws.StringGrid2.row(1), pickupBefore);
+    EXPECT_FALSE(ws.optionsGroupVisible);
+    EXPECT_EQ(ws.divisionFilter.text, division);
+    EXPECT_EQ(ws.orderCaption, caption);
+    EXPECT_EQ(ws.takeoff.row(1), pickupBefore);
     EXPECT_FALSE(std::filesystem::exists(dir / "out.xlsx"));
 }
 

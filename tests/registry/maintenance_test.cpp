@@ -38,7 +38,7 @@ TEST(RegistryOpen, UsedRowFillsTheFormAndSpareRowsOpenTheNextRow) {
         EXPECT_EQ(m.pas, 1);
     });
 
-    // Any spare row opens row st1_count + 1 with what the form held when it closed.
+    // Any spare row opens row registryCount + 1 with what the form held when it closed.
     f.setText(Field::Edit1, "left over");
     w.openRow(40, [](registry::Form2Model& m) {
         EXPECT_EQ(m.Label7, "3");
@@ -56,14 +56,14 @@ TEST(RegistryUpdate, CapacityChangeReachesEveryEntryOfTheFixture) {
     const int e1 = w.addEntry("A1", "101", "3");
     const int other = w.addEntry("B1", "101", "3");
     const int e2 = w.addEntry("A1", "102", "6");
-    const std::vector<std::string> before = w.ws.StringGrid2.row(other);
+    const std::vector<std::string> before = w.ws.takeoff.row(other);
 
     w.openRow(1, [](registry::Form2Model& m) {
         m.setText(Field::Edit7, "60");
         ASSERT_TRUE(m.Button15Click());
     });
 
-    const Table& t = w.ws.StringGrid2;
+    const Table& t = w.ws.takeoff;
     EXPECT_EQ(t.cell(pk::total_va, e1), "200");  // 3 × 60 ÷ 90 × 100
     EXPECT_EQ(t.cell(pk::total_va, e2), "400");
     for (int r : {e1, e2}) {
@@ -106,9 +106,9 @@ TEST(RegistryUpdate, TotalVa) {
         w.addFixture({"A1", "", "", "", "", c.capacity, c.powerFactor, "", "0", "照明"});
         const int e = w.addEntry("A1", c.circuit, c.quantity);
         w.openRow(1, [](registry::Form2Model& m) { ASSERT_TRUE(m.Button15Click()); });
-        EXPECT_EQ(w.ws.StringGrid2.cell(pk::total_va, e), c.va)
+        EXPECT_EQ(w.ws.takeoff.cell(pk::total_va, e), c.va)
             << c.circuit << " " << c.quantity << " " << c.capacity << " " << c.powerFactor;
-        EXPECT_EQ(w.ws.StringGrid2.cell(pk::capacity_w, e), c.capacity);
+        EXPECT_EQ(w.ws.takeoff.cell(pk::capacity_w, e), c.capacity);
     }
 }
 
@@ -125,7 +125,7 @@ TEST(RegistryUpdate, UnknownTotalVaIsCountedAndNothingIsLeftBehind) {
         m.setText(Field::Edit8, "0");
         ASSERT_TRUE(m.Button15Click());
     });
-    const Table& t = w.ws.StringGrid2;
+    const Table& t = w.ws.takeoff;
     for (int r : {good, bad1, good2, bad2}) {
         EXPECT_EQ(t.cell(pk::symbol, r), "A9");
         EXPECT_EQ(t.cell(pk::power_factor, r), "0");
@@ -141,7 +141,7 @@ TEST(RegistryUpdate, SymbolChangeMovesTheEntriesToTheNewSymbol) {
     w.addFixture({"A2", "誘導灯", "X", "Y", "5000", "10", "50", "100", "5000", "非常照明"});
     const int a1 = w.addEntry("A1", "101", "3");
     const int a2 = w.addEntry("A2", "101", "2", "10", "50");
-    const std::vector<std::string> oldA2 = w.ws.StringGrid2.row(a2);
+    const std::vector<std::string> oldA2 = w.ws.takeoff.row(a2);
 
     // The keypad used on another field must not make the new symbol the one to look for.
     w.openRow(1, [](registry::Form2Model& m) {
@@ -154,20 +154,20 @@ TEST(RegistryUpdate, SymbolChangeMovesTheEntriesToTheNewSymbol) {
         ASSERT_TRUE(m.Button15Click());
     });
 
-    EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, a1), "A2");
-    EXPECT_EQ(w.ws.StringGrid2.cell(pk::fixture_name, a1), "照明器具");
-    EXPECT_EQ(w.ws.StringGrid2.row(a2), oldA2);
+    EXPECT_EQ(w.ws.takeoff.cell(pk::symbol, a1), "A2");
+    EXPECT_EQ(w.ws.takeoff.cell(pk::fixture_name, a1), "照明器具");
+    EXPECT_EQ(w.ws.takeoff.row(a2), oldA2);
 }
 
 TEST(RegistryUpdate, CancelChangesNoEntry) {
     RegistryWorkspace w;
     w.addFixture(kA1);
     const int e = w.addEntry("A1", "101", "3");
-    const std::vector<std::string> before = w.ws.StringGrid2.row(e);
-    w.ws.kousin = 1;
+    const std::vector<std::string> before = w.ws.takeoff.row(e);
+    w.ws.lastRegisteredRow = 1;
     w.openRow(1, [](registry::Form2Model& m) { m.setText(Field::Edit7, "60"); });
-    EXPECT_EQ(w.ws.kousin, 0);
-    EXPECT_EQ(w.ws.StringGrid2.row(e), before);
+    EXPECT_EQ(w.ws.lastRegisteredRow, 0);
+    EXPECT_EQ(w.ws.takeoff.row(e), before);
     EXPECT_FALSE(w.ws.modified);
 }
 
@@ -175,16 +175,15 @@ TEST(RegistryUpdate, EmptyPreviousSymbolLeavesSpareRowsEmpty) {
     RegistryWorkspace w;
     w.addFixture({"　", "", "", "", "", "40", "90", "", "0", "照明"});
     const int blank = w.addEntry("", "101", "3");
-    const int stored = w.ws.StringGrid2.storedRows();
+    const int stored = w.ws.takeoff.storedRows();
     w.openRow(1, [](registry::Form2Model& m) {
         EXPECT_EQ(m.Label16, "");
         m.setText(Field::Edit1, "C1");
         ASSERT_TRUE(m.Button15Click());
     });
-    EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, blank), "C1");
-    EXPECT_EQ(w.ws.StringGrid2.storedRows(), stored);
-    for (int r = blank + 1; r < w.ws.StringGrid2.rowCount(); ++r)
-        EXPECT_EQ(w.ws.StringGrid2.cell(pk::symbol, r), "");
+    EXPECT_EQ(w.ws.takeoff.cell(pk::symbol, blank), "C1");
+    EXPECT_EQ(w.ws.takeoff.storedRows(), stored);
+    for (int r = blank + 1; r < w.ws.takeoff.rowCount(); ++r) EXPECT_EQ(w.ws.takeoff.cell(pk::symbol, r), "");
 }
 
 TEST(RegistryNumbers, LastRegistryRowWithTheSymbolWins) {
@@ -198,7 +197,7 @@ TEST(RegistryNumbers, LastRegistryRowWithTheSymbolWins) {
     const int none = w.addEntry("Z9", "101", "1");
     const int blank = w.addEntry("", "101", "1");
     form1::Button38Click(w.ws);
-    const Table& t = w.ws.StringGrid2;
+    const Table& t = w.ws.takeoff;
     EXPECT_EQ(t.cell(pk::registry_no, a1), "3");
     EXPECT_EQ(t.cell(pk::registry_no, b1), "2");
     EXPECT_EQ(t.cell(pk::registry_no, none), "9");  // unmatched keeps its number
@@ -212,10 +211,10 @@ TEST(RegistryOpen, InputButtonRegistersANewFixtureWithoutAnUpdate) {
     RegistryWorkspace w;
     w.addFixture(kA1);
     const int e = w.addEntry("A1", "101", "3");
-    const std::vector<std::string> entry = w.ws.StringGrid2.row(e);
-    w.ws.StringGrid1.setRowCount(8);
+    const std::vector<std::string> entry = w.ws.takeoff.row(e);
+    w.ws.registryTable.setRowCount(8);
     w.ws.look(1).visible = true;
-    w.ws.uy[1] = 1;
+    w.ws.chosenRow[1] = 1;
     w.form().setText(Field::Edit1, "A1");  // left from an earlier showing
     w.ui.onForm2 = [&w] {
         EXPECT_EQ(w.form().Label7, "2");
@@ -224,10 +223,10 @@ TEST(RegistryOpen, InputButtonRegistersANewFixtureWithoutAnUpdate) {
     };
     form1::Button37Click(w.ws);
     EXPECT_EQ(w.ui.form2Shown, 1);
-    EXPECT_EQ(w.ws.uy[1], 2);
-    EXPECT_EQ(w.ws.st1_count, 2);
-    EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 2), "A1");
-    EXPECT_EQ(w.ws.StringGrid1.cell(reg::capacity_w, 2), "60");
-    EXPECT_EQ(w.ws.StringGrid1.rowCount(), 9);
-    EXPECT_EQ(w.ws.StringGrid2.row(e), entry);
+    EXPECT_EQ(w.ws.chosenRow[1], 2);
+    EXPECT_EQ(w.ws.registryCount, 2);
+    EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 2), "A1");
+    EXPECT_EQ(w.ws.registryTable.cell(reg::capacity_w, 2), "60");
+    EXPECT_EQ(w.ws.registryTable.rowCount(), 9);
+    EXPECT_EQ(w.ws.takeoff.row(e), entry);
 }

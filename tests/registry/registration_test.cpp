@@ -42,7 +42,7 @@ TEST(Registration, CompressedPriceFromWholeNumbers) {
         RegistryWorkspace w;
         fillNew(w.form(), 1, c.price, c.rate);
         ASSERT_TRUE(w.form().Button15Click()) << c.price << " × " << c.rate;
-        EXPECT_EQ(w.ws.StringGrid1.cell(reg::compressed_price, 1), c.compressed)
+        EXPECT_EQ(w.ws.registryTable.cell(reg::compressed_price, 1), c.compressed)
             << c.price << " × " << c.rate;
         EXPECT_TRUE(w.ui.messages.empty());
     }
@@ -56,15 +56,15 @@ TEST(Registration, NewRowWritesTheFixtureAndClearsTheForm) {
     f.setText(Field::Edit3, " FHF32 ");  // stored untrimmed
     f.loadType = 6;
     f.ComboBox1Change("Ｋ");
-    const int rows = w.ws.StringGrid1.rowCount();
+    const int rows = w.ws.registryTable.rowCount();
 
     ASSERT_TRUE(f.Button15Click());
-    EXPECT_EQ(w.ws.StringGrid1.row(2),
+    EXPECT_EQ(w.ws.registryTable.row(2),
               (std::vector<std::string>{"2", "A1Ｋ", "照明器具", " FHF32 ", "東芝", "1234", "40", "90", "33",
                                         "407.22", "動力", ""}));
-    EXPECT_EQ(w.ws.st1_count, 2);
-    EXPECT_EQ(w.ws.kousin, 2);
-    EXPECT_EQ(w.ws.StringGrid1.rowCount(), rows + 1);
+    EXPECT_EQ(w.ws.registryCount, 2);
+    EXPECT_EQ(w.ws.lastRegisteredRow, 2);
+    EXPECT_EQ(w.ws.registryTable.rowCount(), rows + 1);
     EXPECT_TRUE(w.ws.modified);
     for (int i = 0; i < registry::kFieldCount; ++i) EXPECT_EQ(f.text(Field(i)), "");
     EXPECT_EQ(f.ComboBox1Text, "Ａ");
@@ -77,11 +77,11 @@ TEST(Registration, ExistingRowKeepsTheCounterButAddsASpareRow) {
     RegistryWorkspace w;
     for (const char* s : {"A1", "A2", "A3"}) w.addFixture({s});
     fillNew(w.form(), 2, "100", "50");
-    const int rows = w.ws.StringGrid1.rowCount();
+    const int rows = w.ws.registryTable.rowCount();
     ASSERT_TRUE(w.form().Button15Click());
-    EXPECT_EQ(w.ws.st1_count, 3);
-    EXPECT_EQ(w.ws.StringGrid1.rowCount(), rows + 1);
-    EXPECT_EQ(w.ws.StringGrid1.cell(reg::compressed_price, 2), "50");
+    EXPECT_EQ(w.ws.registryCount, 3);
+    EXPECT_EQ(w.ws.registryTable.rowCount(), rows + 1);
+    EXPECT_EQ(w.ws.registryTable.cell(reg::compressed_price, 2), "50");
 }
 
 TEST(Registration, EmptySymbolIsIgnoredSilently) {
@@ -94,14 +94,14 @@ TEST(Registration, EmptySymbolIsIgnoredSilently) {
         fillNew(w.form(), 1, "100", "50");
         w.form().setText(Field::Edit1, c.symbol);
         EXPECT_EQ(w.form().Button15Click(), c.registered) << '"' << c.symbol << '"';
-        EXPECT_EQ(w.ws.st1_count, c.registered ? 1 : 0);
-        EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 1), c.registered ? c.symbol : "");
+        EXPECT_EQ(w.ws.registryCount, c.registered ? 1 : 0);
+        EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 1), c.registered ? c.symbol : "");
         EXPECT_TRUE(w.ui.messages.empty());
     }
 }
 
 // A list price or rate that is not a 32-bit whole number is named to the user, and nothing
-// is written: not the row, not the counter, not kousin, not the row count; the form keeps
+// is written: not the row, not the counter, not lastRegisteredRow, not the row count; the form keeps
 // what the user typed.
 TEST(Registration, FailedConversionWritesNothing) {
     const struct {
@@ -118,18 +118,18 @@ TEST(Registration, FailedConversionWritesNothing) {
     for (const auto& c : cases) {
         RegistryWorkspace w;
         w.addFixture({"OLD", "旧名称"});
-        w.ws.kousin = 0;
-        const int rows = w.ws.StringGrid1.rowCount();
+        w.ws.lastRegisteredRow = 0;
+        const int rows = w.ws.registryTable.rowCount();
         fillNew(w.form(), 1, c.price, c.rate);
 
         EXPECT_FALSE(w.form().Button15Click());
         ASSERT_EQ(w.ui.messages.size(), 1u) << c.price << " / " << c.rate;
         EXPECT_NE(w.ui.messages[0].find(c.field), std::string::npos) << w.ui.messages[0];
-        EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 1), "OLD");
-        EXPECT_EQ(w.ws.StringGrid1.cell(reg::list_price, 1), "");
-        EXPECT_EQ(w.ws.st1_count, 1);
-        EXPECT_EQ(w.ws.kousin, 0);
-        EXPECT_EQ(w.ws.StringGrid1.rowCount(), rows);
+        EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 1), "OLD");
+        EXPECT_EQ(w.ws.registryTable.cell(reg::list_price, 1), "");
+        EXPECT_EQ(w.ws.registryCount, 1);
+        EXPECT_EQ(w.ws.lastRegisteredRow, 0);
+        EXPECT_EQ(w.ws.registryTable.rowCount(), rows);
         EXPECT_FALSE(w.ws.modified);
         EXPECT_EQ(w.form().text(Field::Edit5), c.price);
     }
@@ -141,22 +141,22 @@ TEST(Registration, RowNumberOutsideTheTableWritesNothing) {
     for (const char* label : {"x", "0", "51", "2000000000"}) {
         RegistryWorkspace w;
         w.addFixture({"OLD"});
-        ASSERT_EQ(w.ws.StringGrid1.rowCount(), 50);
+        ASSERT_EQ(w.ws.registryTable.rowCount(), 50);
         fillNew(w.form(), 1, "100", "50");
         w.form().Label7 = label;
         EXPECT_FALSE(w.form().Button15Click()) << label;
         EXPECT_EQ(w.ui.messages.size(), 1u) << label;
-        EXPECT_EQ(w.ws.st1_count, 1) << label;
-        EXPECT_EQ(w.ws.StringGrid1.rowCount(), 50) << label;
-        EXPECT_EQ(w.ws.StringGrid1.storedRows(), 2) << label;
+        EXPECT_EQ(w.ws.registryCount, 1) << label;
+        EXPECT_EQ(w.ws.registryTable.rowCount(), 50) << label;
+        EXPECT_EQ(w.ws.registryTable.storedRows(), 2) << label;
     }
     // A row just past the last one is written, and the row count grows over it.
     RegistryWorkspace w;
     fillNew(w.form(), 50, "100", "50");
     EXPECT_TRUE(w.form().Button15Click());
-    EXPECT_EQ(w.ws.st1_count, 50);
-    EXPECT_EQ(w.ws.StringGrid1.rowCount(), 51);
-    EXPECT_EQ(w.ws.StringGrid1.cell(reg::symbol, 50), "A1");
+    EXPECT_EQ(w.ws.registryCount, 50);
+    EXPECT_EQ(w.ws.registryTable.rowCount(), 51);
+    EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 50), "A1");
 }
 
 TEST(Keypad, DisplayRules) {

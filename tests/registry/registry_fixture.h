@@ -28,15 +28,15 @@ struct RegistryWorkspace {
 
     // symbol, name, model, maker, price, capacity, power factor, rate, compressed, load type
     void addFixture(const std::vector<std::string>& cells) {
-        const int r = ++ws.st1_count;
-        ws.StringGrid1.setCell(reg::reg_no, r, std::to_string(r));
-        for (int c = 0; c < int(cells.size()); ++c) ws.StringGrid1.setCell(c + 1, r, cells[c]);
+        const int r = ++ws.registryCount;
+        ws.registryTable.setCell(reg::reg_no, r, std::to_string(r));
+        for (int c = 0; c < int(cells.size()); ++c) ws.registryTable.setCell(c + 1, r, cells[c]);
     }
     // An entry of `symbol` on circuit `circuit` with `quantity`, carrying the given fixture data.
     int addEntry(const std::string& symbol, const std::string& circuit, const std::string& quantity,
                  const std::string& capacity = "40", const std::string& powerFactor = "90") {
-        const int r = ++ws.st2_count;
-        Table& t = ws.StringGrid2;
+        const int r = ++ws.takeoffCount;
+        Table& t = ws.takeoff;
         t.setCell(pk::no, r, std::to_string(r));
         t.setCell(pk::circuit_no, r, circuit);
         t.setCell(pk::symbol, r, symbol);
@@ -50,7 +50,7 @@ struct RegistryWorkspace {
     // Opens registry row `row` as a double click would, runs `user` while the form is shown.
     void openRow(int row, std::function<void(registry::Form2Model&)> user) {
         ui.onForm2 = [this, user] { user(form()); };
-        ws.uy[1] = row;
+        ws.chosenRow[1] = row;
         form1::StringGrid1DblClick(ws);
     }
 };

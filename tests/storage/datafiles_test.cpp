@@ -18,10 +18,10 @@ TEST(StandardFile, ReadsBackAndIsWrittenAgainByteForByte) {
     const std::string path = sourcePath("data/KIJYUNDATA.qmr");
     const std::string bytes = readBytes(path);
     StartedWorkspace s;
-    s.ws.Filename = path;
+    s.ws.fileName = path;
     form1::Button2Click(s.ws);
-    EXPECT_EQ(s.ws.st1_count, 26);
-    EXPECT_EQ(s.ws.st2_count, 0);
+    EXPECT_EQ(s.ws.registryCount, 26);
+    EXPECT_EQ(s.ws.takeoffCount, 0);
 
     const std::string written = projectFileBytes(s.ws.doc, true);
     const std::string header =

@@ -47,7 +47,7 @@ unsigned modeOf(const fs::path& p) {
 
 struct TinyProject : StartedWorkspace {
     TinyProject() {
-        ws.Filename = dataPath("tiny.kdt");
+        ws.fileName = dataPath("tiny.kdt");
         form1::Button2Click(ws);
     }
 };

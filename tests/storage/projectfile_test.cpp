@@ -28,8 +28,8 @@ Row pickupRow(std::initializer_list<std::pair<int, const char*>> cells) {
 // The project of tests/data/storage/tiny.kdt: quoted texts, a doubled quote, empty cells,
 // a list item with a comma and a space, an empty list item and an empty list.
 void fillTiny(Workspace& ws) {
-    Table& reg = ws.StringGrid1;
-    Table& pick = ws.StringGrid2;
+    Table& reg = ws.registryTable;
+    Table& pick = ws.takeoff;
     reg.setRowCount(8);
     pick.setRowCount(36);
     writeHeaders(reg, pick);
@@ -47,8 +47,8 @@ void fillTiny(Workspace& ws) {
                               {24, "2026/04/06"}, {26, "1"},          {29, "事務室 照明"}, {31, "備考 あり"},
                               {40, "1"}}));
     // clang-format on
-    ws.st1_count = 2;
-    ws.st2_count = 1;
+    ws.registryCount = 2;
+    ws.takeoffCount = 1;
     ws.panelList = {"L-1", "盤, 予備"};
     ws.trList = {"Tr-1 (1φ3W)"};
     ws.placeList = {"事務室", ""};
@@ -56,7 +56,7 @@ void fillTiny(Workspace& ws) {
 }
 
 void load(Workspace& ws, const fs::path& file) {
-    ws.Filename = file.string();
+    ws.fileName = file.string();
     form1::Button2Click(ws);
 }
 
@@ -86,7 +86,7 @@ TEST(ProjectWriter, WritesTheLayoutByteForByte) {
     const std::string golden = readBytes(dataPath("tiny.kdt"));
     EXPECT_EQ(projectFileBytes(s.ws.doc, false), golden);
 
-    // The standard-file writer: count 0 and the pickup header row only, whatever st2_count is.
+    // The standard-file writer: count 0 and the pickup header row only, whatever takeoffCount is.
     std::string standard = golden;
     const std::string pickupRow1 = "\r\n1,1F,";
     const std::size_t at = standard.find(pickupRow1);
@@ -102,23 +102,23 @@ TEST(ProjectReader, ReadsTheLayoutAndSizesTheTables) {
     Workspace& ws = s.ws;
     ws.modified = true;
     load(ws, dataPath("tiny.kdt"));
-    EXPECT_EQ(ws.st1_count, 2);
-    EXPECT_EQ(ws.st2_count, 1);
-    EXPECT_EQ(ws.StringGrid1.rowCount(), 8);
-    EXPECT_EQ(ws.StringGrid2.rowCount(), 36);
-    EXPECT_EQ(ws.StringGrid1.cell(reg::model_no, 2), "器具\"特\"");
-    EXPECT_EQ(ws.StringGrid1.cell(reg::maker, 2), " ");
-    EXPECT_EQ(ws.StringGrid1.cell(reg::load_type, 2), "ｺﾝｾﾝﾄ(FCU,OA以外)");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::tr_type, 1), "Tr-1 (1φ3W)");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::remarks, 1), "備考 あり");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::delivery_date, 1), " ");
+    EXPECT_EQ(ws.registryCount, 2);
+    EXPECT_EQ(ws.takeoffCount, 1);
+    EXPECT_EQ(ws.registryTable.rowCount(), 8);
+    EXPECT_EQ(ws.takeoff.rowCount(), 36);
+    EXPECT_EQ(ws.registryTable.cell(reg::model_no, 2), "器具\"特\"");
+    EXPECT_EQ(ws.registryTable.cell(reg::maker, 2), " ");
+    EXPECT_EQ(ws.registryTable.cell(reg::load_type, 2), "ｺﾝｾﾝﾄ(FCU,OA以外)");
+    EXPECT_EQ(ws.takeoff.cell(pk::tr_type, 1), "Tr-1 (1φ3W)");
+    EXPECT_EQ(ws.takeoff.cell(pk::remarks, 1), "備考 あり");
+    EXPECT_EQ(ws.takeoff.cell(pk::delivery_date, 1), " ");
     EXPECT_EQ(ws.panelList, (Row{"L-1", "盤, 予備"}));
     EXPECT_EQ(ws.placeList, (Row{"事務室", ""}));
     EXPECT_TRUE(ws.divisionList.empty());
     EXPECT_FALSE(ws.modified);
     // The follow-up steps ran: registry view closed, pickup order moved on one step.
-    EXPECT_EQ(ws.Button1Caption, "器具登録");
-    EXPECT_EQ(ws.Button4Caption, kOrderInput);
+    EXPECT_EQ(ws.registryButtonCaption, "器具登録");
+    EXPECT_EQ(ws.orderCaption, kOrderInput);
     EXPECT_EQ(ws.symbolList, (Row{"A1", "B1"}));
 }
 
@@ -126,31 +126,31 @@ TEST(ProjectReader, SaveAndReopenGiveTheSameRowsCountersAndLists) {
     TempDir dir;
     StartedWorkspace a;
     fillTiny(a.ws);
-    a.ws.StringGrid2.setRow(2, pickupRow({{0, "2"},
-                                          {1, "2F"},
-                                          {2, "事務室"},
-                                          {3, "201"},
-                                          {4, "S-T相"},
-                                          {7, "盤, 予備"},
-                                          {8, "B1"},
-                                          {12, "2"},
-                                          {20, "Tr-1 (1φ3W)"},
-                                          {21, "0"},
-                                          {22, "1"},
-                                          {23, "0"},
-                                          {26, "2"},
-                                          {27, " "},
-                                          {40, "2"}}));
-    a.ws.st2_count = 2;
+    a.ws.takeoff.setRow(2, pickupRow({{0, "2"},
+                                      {1, "2F"},
+                                      {2, "事務室"},
+                                      {3, "201"},
+                                      {4, "S-T相"},
+                                      {7, "盤, 予備"},
+                                      {8, "B1"},
+                                      {12, "2"},
+                                      {20, "Tr-1 (1φ3W)"},
+                                      {21, "0"},
+                                      {22, "1"},
+                                      {23, "0"},
+                                      {26, "2"},
+                                      {27, " "},
+                                      {40, "2"}}));
+    a.ws.takeoffCount = 2;
     a.ws.divisionList = {"1F", "2F"};
     writeProject(a.ws.doc, (dir / "p.kdt").string());
 
     StartedWorkspace b;
     load(b.ws, dir / "p.kdt");
-    EXPECT_EQ(b.ws.st1_count, 2);
-    EXPECT_EQ(b.ws.st2_count, 2);
-    EXPECT_EQ(rows(b.ws.StringGrid1, 2), asLoaded(a.ws.StringGrid1, 2));
-    EXPECT_EQ(rows(b.ws.StringGrid2, 2), asLoaded(a.ws.StringGrid2, 2));
+    EXPECT_EQ(b.ws.registryCount, 2);
+    EXPECT_EQ(b.ws.takeoffCount, 2);
+    EXPECT_EQ(rows(b.ws.registryTable, 2), asLoaded(a.ws.registryTable, 2));
+    EXPECT_EQ(rows(b.ws.takeoff, 2), asLoaded(a.ws.takeoff, 2));
     EXPECT_EQ(b.ws.panelList, a.ws.panelList);
     EXPECT_EQ(b.ws.trList, a.ws.trList);
     EXPECT_EQ(b.ws.placeList, a.ws.placeList);
@@ -162,27 +162,27 @@ TEST(ProjectReader, SaveAndReopenGiveTheSameRowsCountersAndLists) {
 TEST(ProjectReader, NewDataLeavesNoRowsOfThePreviousProject) {
     StartedWorkspace s;
     load(s.ws, sourcePath("examples/sample.kdt"));
-    ASSERT_GT(s.ws.st2_count, 50);
+    ASSERT_GT(s.ws.takeoffCount, 50);
     load(s.ws, dataPath("tiny.kdt"));
-    EXPECT_EQ(s.ws.StringGrid2.rowCount(), 36);
-    EXPECT_EQ(s.ws.StringGrid1.rowCount(), 8);
-    for (int r = 2; r < 36; ++r) EXPECT_EQ(s.ws.StringGrid2.row(r), Row(pk::COLUMNS)) << r;
-    for (int r = 3; r < 8; ++r) EXPECT_EQ(s.ws.StringGrid1.row(r), Row(reg::COLUMNS)) << r;
+    EXPECT_EQ(s.ws.takeoff.rowCount(), 36);
+    EXPECT_EQ(s.ws.registryTable.rowCount(), 8);
+    for (int r = 2; r < 36; ++r) EXPECT_EQ(s.ws.takeoff.row(r), Row(pk::COLUMNS)) << r;
+    for (int r = 3; r < 8; ++r) EXPECT_EQ(s.ws.registryTable.row(r), Row(reg::COLUMNS)) << r;
 }
 
 TEST(ProjectReader, NoPickupRowsMeansCountZeroAndTheHeaderLineOnly) {
     TempDir dir;
     StartedWorkspace a;
     fillTiny(a.ws);
-    a.ws.st2_count = 0;
+    a.ws.takeoffCount = 0;
     const std::string bytes = projectFileBytes(a.ws.doc, false);
     EXPECT_NE(bytes.find(encodeCp932("\r\n0\r\nNo.,区分").value()), std::string::npos);
     writeProject(a.ws.doc, (dir / "empty.kdt").string());
     StartedWorkspace b;
     load(b.ws, dir / "empty.kdt");
-    EXPECT_EQ(b.ws.st2_count, 0);
-    EXPECT_EQ(b.ws.StringGrid2.rowCount(), 35);
-    EXPECT_EQ(b.ws.StringGrid2.row(1), Row(pk::COLUMNS));
+    EXPECT_EQ(b.ws.takeoffCount, 0);
+    EXPECT_EQ(b.ws.takeoff.rowCount(), 35);
+    EXPECT_EQ(b.ws.takeoff.row(1), Row(pk::COLUMNS));
     EXPECT_EQ(b.ws.panelList, a.ws.panelList);  // the lists follow the single header line
 }
 
@@ -198,13 +198,13 @@ TEST(ProjectReader, HeaderWriterKeepsWhatTheFileHeldBeyondItsColumns) {
     writeBytes(dir / "h.kdt", bytes);
     StartedWorkspace s;
     load(s.ws, dir / "h.kdt");
-    const Table& t = s.ws.StringGrid2;
+    const Table& t = s.ws.takeoff;
     EXPECT_EQ(t.cell(28, 0), "予備");
     EXPECT_EQ(t.cell(31, 0), "備　考");
     EXPECT_EQ(t.cell(32, 0), "a");
     EXPECT_EQ(t.cell(39, 0), "h");
     EXPECT_EQ(t.cell(40, 0), "番号");
-    EXPECT_EQ(s.ws.StringGrid1.cell(0, 0), "No.");
+    EXPECT_EQ(s.ws.registryTable.cell(0, 0), "No.");
 }
 
 TEST(ProjectReader, DamagedFileChangesNothingAndNamesTheLine) {
@@ -326,7 +326,7 @@ TEST(ProjectWriter, TextCodePage932CannotHoldIsWrittenAsUtf8WithItsMark) {
     StartedWorkspace a;
     fillTiny(a.ws);
     EXPECT_NE(projectFileBytes(a.ws.doc, false).substr(0, 3), "\xEF\xBB\xBF");  // ordinary files have no mark
-    a.ws.StringGrid1.setCell(reg::fixture_name, 1, "𠮷野 ダウンライト");
+    a.ws.registryTable.setCell(reg::fixture_name, 1, "𠮷野 ダウンライト");
     a.ws.placeList.push_back("会議室😀");
     const std::string bytes = projectFileBytes(a.ws.doc, false);
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
@@ -334,7 +334,7 @@ TEST(ProjectWriter, TextCodePage932CannotHoldIsWrittenAsUtf8WithItsMark) {
     writeProject(a.ws.doc, (dir / "u.kdt").string());
     StartedWorkspace b;
     load(b.ws, dir / "u.kdt");
-    EXPECT_EQ(b.ws.StringGrid1.cell(reg::fixture_name, 1), "𠮷野 ダウンライト");
+    EXPECT_EQ(b.ws.registryTable.cell(reg::fixture_name, 1), "𠮷野 ダウンライト");
     EXPECT_EQ(b.ws.placeList.back(), "会議室😀");
 }
 
@@ -345,12 +345,12 @@ TEST(ProjectWriter, ALargeProjectIsWrittenWholeInOneEncoding) {
     StartedWorkspace a;
     fillTiny(a.ws);
     constexpr int kRows = 20000;
-    a.ws.StringGrid2.setRowCount(kRows + 35);
+    a.ws.takeoff.setRowCount(kRows + 35);
     for (int r = 2; r <= kRows; ++r) {
-        a.ws.StringGrid2.copyRowFrom(r, a.ws.StringGrid2, 1);
-        a.ws.StringGrid2.setCell(pk::remarks, r, "備考 " + std::to_string(r));
+        a.ws.takeoff.copyRowFrom(r, a.ws.takeoff, 1);
+        a.ws.takeoff.setCell(pk::remarks, r, "備考 " + std::to_string(r));
     }
-    a.ws.st2_count = kRows;
+    a.ws.takeoffCount = kRows;
     for (const bool utf8 : {false, true}) {
         if (utf8) a.ws.divisionList = {"区分😀"};
         const std::string bytes = projectFileBytes(a.ws.doc, false);
@@ -360,9 +360,9 @@ TEST(ProjectWriter, ALargeProjectIsWrittenWholeInOneEncoding) {
         EXPECT_EQ(readBytes(dir / "big.kdt"), bytes);
         StartedWorkspace b;
         load(b.ws, dir / "big.kdt");
-        ASSERT_EQ(b.ws.st2_count, kRows);
-        EXPECT_EQ(b.ws.StringGrid2.cell(pk::remarks, kRows), "備考 " + std::to_string(kRows));
-        EXPECT_EQ(b.ws.StringGrid2.cell(pk::place, kRows), "事務室");
+        ASSERT_EQ(b.ws.takeoffCount, kRows);
+        EXPECT_EQ(b.ws.takeoff.cell(pk::remarks, kRows), "備考 " + std::to_string(kRows));
+        EXPECT_EQ(b.ws.takeoff.cell(pk::place, kRows), "事務室");
         EXPECT_EQ(b.ws.divisionList, a.ws.divisionList);
     }
 }
@@ -371,14 +371,14 @@ TEST(ProjectWriter, LineBreaksInsideTextDoNotBreakTheLayout) {
     TempDir dir;
     StartedWorkspace a;
     fillTiny(a.ws);
-    a.ws.StringGrid1.setCell(reg::model_no, 1, "X-1\r\nrev.2");
+    a.ws.registryTable.setCell(reg::model_no, 1, "X-1\r\nrev.2");
     a.ws.panelList[0] = "L-1\n";
     writeProject(a.ws.doc, (dir / "n.kdt").string());
     StartedWorkspace b;
     load(b.ws, dir / "n.kdt");
-    EXPECT_EQ(b.ws.StringGrid1.cell(reg::model_no, 1), "X-1  rev.2");
+    EXPECT_EQ(b.ws.registryTable.cell(reg::model_no, 1), "X-1  rev.2");
     EXPECT_EQ(b.ws.panelList, (Row{"L-1 ", "盤, 予備"}));
-    EXPECT_EQ(b.ws.st2_count, 1);
+    EXPECT_EQ(b.ws.takeoffCount, 1);
 }
 
 TEST(ProjectWriter, FailedWriteLeavesTheOldFile) {

@@ -16,11 +16,11 @@ Opened openAll(const std::vector<std::string>& paths) {
     StringPool::Fresh fresh;
     StartedWorkspace s;
     for (const std::string& p : paths) {
-        s.ws.Filename = p;
+        s.ws.fileName = p;
         form1::Button2Click(s.ws);
     }
     Opened o{StringPool::instance().size(), {}};
-    for (int r = 0; r <= s.ws.st2_count; ++r) o.pickup.push_back(s.ws.StringGrid2.row(r));
+    for (int r = 0; r <= s.ws.takeoffCount; ++r) o.pickup.push_back(s.ws.takeoff.row(r));
     return o;
 }
 

@@ -58,7 +58,7 @@ struct StartedWorkspace {
         createForms(ws);
         // The read moves the pickup order on once: from the place order it lands on the
         // input order, which keeps rows numbered by entry_no where they are.
-        ws.Button4Caption = std::string(kOrderPlace);
+        ws.orderCaption = std::string(kOrderPlace);
     }
 };
 
@@ -70,17 +70,17 @@ struct Snapshot {
     std::string caption;
 
     explicit Snapshot(const Workspace& ws)
-        : st1(ws.st1_count),
-          st2(ws.st2_count),
-          rows1(ws.StringGrid1.rowCount()),
-          rows2(ws.StringGrid2.rowCount()),
+        : st1(ws.registryCount),
+          st2(ws.takeoffCount),
+          rows1(ws.registryTable.rowCount()),
+          rows2(ws.takeoff.rowCount()),
           panels(ws.panelList),
           trs(ws.trList),
           places(ws.placeList),
           divisions(ws.divisionList),
-          caption(ws.Button4Caption) {
-        for (int r = 0; r < rows1 + 5; ++r) registry.push_back(ws.StringGrid1.row(r));
-        for (int r = 0; r < rows2 + 5; ++r) pickup.push_back(ws.StringGrid2.row(r));
+          caption(ws.orderCaption) {
+        for (int r = 0; r < rows1 + 5; ++r) registry.push_back(ws.registryTable.row(r));
+        for (int r = 0; r < rows2 + 5; ++r) pickup.push_back(ws.takeoff.row(r));
     }
     bool operator==(const Snapshot&) const = default;
 };

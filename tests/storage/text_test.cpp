@@ -270,10 +270,10 @@ TEST(Encoding, ProjectWithPlatformSinglesSavesByteIdentical) {
     const auto openAndSave = [&](const std::string& bytes) {
         writeBytes(dir / "w.kdt", bytes);
         StartedWorkspace s;
-        s.ws.Filename = (dir / "w.kdt").string();
+        s.ws.fileName = (dir / "w.kdt").string();
         form1::Button2Click(s.ws);
-        EXPECT_EQ(s.ws.StringGrid1.cell(reg::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
-        EXPECT_EQ(s.ws.StringGrid2.cell(pk::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
+        EXPECT_EQ(s.ws.registryTable.cell(reg::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
+        EXPECT_EQ(s.ws.takeoff.cell(pk::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
         return projectFileBytes(s.ws.doc, false);
     };
     std::string bytes = readBytes(dataPath("tiny.kdt"));

@@ -88,7 +88,7 @@ protected:
         add("L-1", "1", "100", "500", "廊下", "2F", "A1");
         add("L-2", "1", "100", "100", "廊下", "1F", "A2");
         add("L-2", "1", "200", "100", "廊下", "1F", "A2");
-        if (editCol >= 0) ws.StringGrid2.setCell(editCol, 4, editText);
+        if (editCol >= 0) ws.takeoff.setCell(editCol, 4, editText);
         EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
         writeProject(ws.doc, path);
     }

@@ -60,21 +60,21 @@ TEST(CollationOrder, MatchesPairwiseCollationOnAsciiAndMixedKeys) {
 }
 
 TEST(Differential, Button28OrdersLikeThePairwiseSortForEveryKeyAndOrder) {
-    for (ViewMode sousa :
+    for (ViewMode viewMode :
          {ViewMode::Pickup, ViewMode::Place, ViewMode::Panel, ViewMode::Circuit, ViewMode::Type}) {
         for (std::string_view caption : {kOrderAuto, kOrderPlace}) {
             for (unsigned seed = 0; seed < kSeeds / 4; ++seed) {
                 Workspace fast, slow;
                 for (Workspace* ws : {&fast, &slow}) {
                     RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 5);
-                    ws->StringGrid2.setCell(3, sizeFor(seed) + 2, "spare row text");
-                    ws->sousa = sousa;
-                    ws->Button4Caption = std::string(caption);
+                    ws->takeoff.setCell(3, sizeFor(seed) + 2, "spare row text");
+                    ws->viewMode = viewMode;
+                    ws->orderCaption = std::string(caption);
                 }
                 form1::Button28Click(fast);
                 ref::Button28Click(slow);
                 ASSERT_EQ(tableDifference(fast, slow, 2), "")
-                    << "sousa " << int(sousa) << " " << caption << " seed " << seed;
+                    << "view mode " << int(viewMode) << " " << caption << " seed " << seed;
             }
         }
     }
@@ -86,14 +86,14 @@ TEST(Differential, Button15MatchesTheExchangeSortOverTheWholeGrid) {
         for (Workspace* ws : {&fast, &slow}) {
             RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 1 + seed % 7);
             // A number left in a spare row sorts among the spare rows.
-            if (seed % 3 == 0) ws->StringGrid2.setCell(pk::entry_no, ws->st2_count + 1, "5");
+            if (seed % 3 == 0) ws->takeoff.setCell(pk::entry_no, ws->takeoffCount + 1, "5");
         }
         form1::Button15Click(fast);
         ref::Button15Click(slow);
         ASSERT_EQ(tableDifference(fast, slow, 2), "") << "seed " << seed;
-        // No entry leaves the used rows: column 35 still holds 1..st2_count there.
+        // No entry leaves the used rows: column 35 still holds 1..takeoffCount there.
         std::vector<int> marks;
-        for (int r = 1; r <= fast.st2_count; ++r) marks.push_back(std::stoi(fast.StringGrid2.cell(35, r)));
+        for (int r = 1; r <= fast.takeoffCount; ++r) marks.push_back(std::stoi(fast.takeoff.cell(35, r)));
         std::sort(marks.begin(), marks.end());
         for (int k = 0; k < int(marks.size()); ++k) ASSERT_EQ(marks[k], k + 1) << "seed " << seed;
     }
@@ -117,15 +117,15 @@ TEST(Differential, TypeSummaryMatchesTheLiteralMergeAndSortUnderEveryFilter) {
             Workspace fast, slow;
             for (Workspace* ws : {&fast, &slow}) {
                 RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
-                ws->ComboBox1.text = type;
-                ws->ComboBox2.text = division;
+                ws->typeFilter.text = type;
+                ws->divisionFilter.text = division;
             }
             form1::Button3Click(fast);
             ref::Button3Click(slow);
             ASSERT_EQ(tableDifference(fast, slow, 3), "") << type << "/" << division << " seed " << seed;
-            EXPECT_EQ(fast.st3_count, slow.st3_count);
-            EXPECT_EQ(fast.ComboBox1.text, slow.ComboBox1.text);
-            EXPECT_EQ(fast.ComboBox2.text, slow.ComboBox2.text);
+            EXPECT_EQ(fast.typeCount, slow.typeCount);
+            EXPECT_EQ(fast.typeFilter.text, slow.typeFilter.text);
+            EXPECT_EQ(fast.divisionFilter.text, slow.divisionFilter.text);
         }
     }
 }
@@ -138,8 +138,8 @@ TEST(Differential, PlaceSummaryMatchesTheLiteralMergeAndSort) {
             Workspace fast, slow;
             for (Workspace* ws : {&fast, &slow}) {
                 RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
-                ws->ComboBox1.text = type;
-                ws->ComboBox2.text = division;
+                ws->typeFilter.text = type;
+                ws->divisionFilter.text = division;
                 form1::Button23Click(*ws);
             }
             form1::Button24Click(fast);
@@ -147,7 +147,7 @@ TEST(Differential, PlaceSummaryMatchesTheLiteralMergeAndSort) {
             ref::Button24Click(slow);
             ref::Button25Click(slow);
             ASSERT_EQ(tableDifference(fast, slow, 5), "") << type << "/" << division << " seed " << seed;
-            EXPECT_EQ(fast.st5_count, slow.st5_count);
+            EXPECT_EQ(fast.placeCount, slow.placeCount);
         }
     }
 }
@@ -161,7 +161,7 @@ TEST(Differential, CircuitMergeMatchesTheLiteralPairwiseMerge) {
         form1::Button14Click(fast);
         ref::Button14Click(slow);
         ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
-        EXPECT_EQ(fast.st3_count, slow.st3_count);
+        EXPECT_EQ(fast.typeCount, slow.typeCount);
     }
 }
 
@@ -172,22 +172,22 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
         for (Workspace* ws : {&fast, &slow}) {
             RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
             // Half the runs without empty VAs, which count as 0 in every step.
-            for (int r = 1; r <= ws->st2_count && seed % 2; ++r)
-                if (ws->StringGrid2.emptyAt(pk::total_va, r)) ws->StringGrid2.setCell(pk::total_va, r, "50");
+            for (int r = 1; r <= ws->takeoffCount && seed % 2; ++r)
+                if (ws->takeoff.emptyAt(pk::total_va, r)) ws->takeoff.setCell(pk::total_va, r, "50");
         }
         const auto run = [](Workspace& ws, bool literal) -> std::string {
             try {
-                ws.Button16Tag = CircuitCheckFlag::On;
-                ws.Button4Caption = std::string(kOrderAuto);
-                ws.sousa = ViewMode::Panel;
+                ws.circuitCheckRunning = CircuitCheckFlag::On;
+                ws.orderCaption = std::string(kOrderAuto);
+                ws.viewMode = ViewMode::Panel;
                 literal ? ref::Button28Click(ws) : form1::Button28Click(ws);
                 form1::Button13Click(ws);
                 form1::Button21Click(ws);
                 form1::Button17Click(ws);
                 form1::Button19Click(ws);
                 form1::Button11Click(ws);
-                ws.Button16Tag = CircuitCheckFlag::Off;
-                ws.marker = Marker::Button16;
+                ws.circuitCheckRunning = CircuitCheckFlag::Off;
+                ws.marker = Marker::CircuitCheck;
                 literal ? ref::Button14Click(ws) : form1::Button14Click(ws);
                 literal ? ref::Button29Click(ws) : form1::Button29Click(ws);
                 form1::Button21Click(ws);
@@ -202,7 +202,7 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
         ASSERT_EQ(run(fast, false), run(slow, true)) << "seed " << seed;
         ASSERT_EQ(tableDifference(fast, slow, 4), "") << "seed " << seed;
         ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
-        EXPECT_EQ(fast.st4_count, slow.st4_count);
+        EXPECT_EQ(fast.panelCount, slow.panelCount);
     }
 }
 

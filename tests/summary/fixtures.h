@@ -12,11 +12,11 @@ namespace vantrel::testing {
 // A take-off entry written into the next pickup row: {column, text} pairs, column 0 and
 // the entry number filled in.
 inline void addEntry(Workspace& ws, std::initializer_list<std::pair<int, const char*>> cells) {
-    const int r = ++ws.st2_count;
-    if (ws.StringGrid2.rowCount() < r + 10) ws.StringGrid2.setRowCount(r + 10);
-    ws.StringGrid2.setCell(pk::no, r, std::to_string(r));
-    ws.StringGrid2.setCell(pk::entry_no, r, std::to_string(r));
-    for (const auto& [col, text] : cells) ws.StringGrid2.setCell(col, r, text);
+    const int r = ++ws.takeoffCount;
+    if (ws.takeoff.rowCount() < r + 10) ws.takeoff.setRowCount(r + 10);
+    ws.takeoff.setCell(pk::no, r, std::to_string(r));
+    ws.takeoff.setCell(pk::entry_no, r, std::to_string(r));
+    for (const auto& [col, text] : cells) ws.takeoff.setCell(col, r, text);
 }
 
 // A circuit entry of the panel views: TR and panel ordinals, circuit number, type, voltage, VA.
@@ -35,13 +35,13 @@ inline void addCircuitEntry(Workspace& ws, const char* tr, const char* panel, co
                   {pk::place_no, "0"}});
 }
 
-// The take-off rows 1..st2_count as saving and reading the project gives them back; equal
+// The take-off rows 1..takeoffCount as saving and reading the project gives them back; equal
 // to the rows themselves (an empty cell read back as " ") when the fixture survives a save.
 inline std::string savedAndReadBackDifference(const Workspace& ws) {
     const ProjectData d = parseProject(projectFileBytes(ws.doc, false), "fixture");
-    for (int r = 1; r <= ws.st2_count; ++r) {
+    for (int r = 1; r <= ws.takeoffCount; ++r) {
         for (int c = 0; c < pk::COLUMNS; ++c) {
-            std::string cell = ws.StringGrid2.cell(c, r);
+            std::string cell = ws.takeoff.cell(c, r);
             if (cell.empty()) cell = " ";
             if (d.pickup.at(std::size_t(r)).at(std::size_t(c)) != cell)
                 return "row " + std::to_string(r) + ", column " + std::to_string(c) + ": '" + cell +

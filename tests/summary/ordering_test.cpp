@@ -70,37 +70,37 @@ TEST(Button28, OrdersFieldByFieldWithOrdinalsAsNumbersAndRenumbers) {
     addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "12"}, {pk::place_no, "1"}, {31, "f"}});
     addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "1"}, {pk::place_no, "10"}, {31, "g"}});
     addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "1"}, {pk::place_no, "1"}, {31, "h"}});
-    ws.StringGrid2.setCell(31, 9, "spare");  // beyond st2_count: untouched
+    ws.takeoff.setCell(31, 9, "spare");  // beyond takeoffCount: untouched
     form1::Button28Click(ws);
     std::string order;
     for (int r = 1; r <= 8; ++r) {
-        order += ws.StringGrid2.cell(31, r);
-        EXPECT_EQ(ws.StringGrid2.cell(pk::no, r), std::to_string(r));
+        order += ws.takeoff.cell(31, r);
+        EXPECT_EQ(ws.takeoff.cell(pk::no, r), std::to_string(r));
     }
     EXPECT_EQ(order, "adbhegfc");
-    EXPECT_EQ(ws.StringGrid2.cell(31, 9), "spare");
+    EXPECT_EQ(ws.takeoff.cell(31, 9), "spare");
 }
 
 TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
     Workspace ws;
-    ws.sousa = ViewMode::Type;
+    ws.viewMode = ViewMode::Type;
     for (const char* reg : {"2", "1", "10", "1"}) addEntry(ws, {{pk::registry_no, reg}});
-    ws.StringGrid2.setCell(31, 2, "first 1");
-    ws.StringGrid2.setCell(31, 4, "second 1");
+    ws.takeoff.setCell(31, 2, "first 1");
+    ws.takeoff.setCell(31, 4, "second 1");
     form1::Button28Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(pk::registry_no, 1), "10");
-    EXPECT_EQ(ws.StringGrid2.cell(31, 2), "first 1");
-    EXPECT_EQ(ws.StringGrid2.cell(31, 3), "second 1");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::registry_no, 4), "2");
+    EXPECT_EQ(ws.takeoff.cell(pk::registry_no, 1), "10");
+    EXPECT_EQ(ws.takeoff.cell(31, 2), "first 1");
+    EXPECT_EQ(ws.takeoff.cell(31, 3), "second 1");
+    EXPECT_EQ(ws.takeoff.cell(pk::registry_no, 4), "2");
 }
 
 TEST(Button28, PlaceOrderPutsPlaceAndSymbolFirst) {
     Workspace ws;
-    ws.Button4Caption = std::string(kOrderPlace);
+    ws.orderCaption = std::string(kOrderPlace);
     addEntry(ws, {{pk::tr_no, "0"}, {pk::place_no, "1"}, {pk::symbol, "A"}});
     addEntry(ws, {{pk::tr_no, "1"}, {pk::place_no, "0"}, {pk::symbol, "B"}});
     form1::Button28Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(pk::symbol, 1), "B");
+    EXPECT_EQ(ws.takeoff.cell(pk::symbol, 1), "B");
 }
 
 // Ordering again by the same key is skipped only while the take-off is unchanged: an edit,
@@ -110,35 +110,35 @@ TEST(Button28, OrdersAgainAfterAnyChange) {
     addEntry(ws, {{pk::tr_no, "2"}, {31, "a"}});
     addEntry(ws, {{pk::tr_no, "1"}, {31, "b"}});
     form1::Button28Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
+    EXPECT_EQ(ws.takeoff.cell(31, 1), "b");
     form1::Button28Click(ws);  // unchanged: stays
-    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
-    ws.StringGrid2.setCell(pk::tr_no, 1, "3");  // b now after a
+    EXPECT_EQ(ws.takeoff.cell(31, 1), "b");
+    ws.takeoff.setCell(pk::tr_no, 1, "3");  // b now after a
     form1::Button28Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "a");
-    ws.StringGrid2.swapRows(1, 2);
+    EXPECT_EQ(ws.takeoff.cell(31, 1), "a");
+    ws.takeoff.swapRows(1, 2);
     form1::Button28Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "a");
-    ws.sousa = ViewMode::Type;  // another key: the registry number
-    ws.StringGrid2.setCell(pk::registry_no, 1, "1");
-    ws.StringGrid2.setCell(pk::registry_no, 2, "0");
+    EXPECT_EQ(ws.takeoff.cell(31, 1), "a");
+    ws.viewMode = ViewMode::Type;  // another key: the registry number
+    ws.takeoff.setCell(pk::registry_no, 1, "1");
+    ws.takeoff.setCell(pk::registry_no, 2, "0");
     form1::Button28Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "b");
+    EXPECT_EQ(ws.takeoff.cell(31, 1), "b");
     Workspace other;  // the same cells in another workspace
     addEntry(other, {{pk::tr_no, "2"}, {31, "a"}});
     addEntry(other, {{pk::tr_no, "1"}, {31, "b"}});
     form1::Button28Click(other);
-    EXPECT_EQ(other.StringGrid2.cell(31, 1), "b");
+    EXPECT_EQ(other.takeoff.cell(31, 1), "b");
 }
 
 TEST(Button28And15, DoNothingWithoutEntries) {
     Workspace ws;
-    ws.StringGrid2.setCell(0, 0, "header");
-    ws.StringGrid2.setCell(pk::entry_no, 2, "1");
+    ws.takeoff.setCell(0, 0, "header");
+    ws.takeoff.setCell(pk::entry_no, 2, "1");
     form1::Button28Click(ws);
     form1::Button15Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(0, 0), "header");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::entry_no, 2), "1");
+    EXPECT_EQ(ws.takeoff.cell(0, 0), "header");
+    EXPECT_EQ(ws.takeoff.cell(pk::entry_no, 2), "1");
 }
 
 TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
@@ -146,14 +146,14 @@ TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
     addEntry(ws, {{pk::entry_no, "3"}});
     addEntry(ws, {{pk::entry_no, " "}});
     addEntry(ws, {{pk::entry_no, "1"}});
-    for (int r = 1; r <= 3; ++r) ws.StringGrid2.setCell(31, r, std::to_string(r));
+    for (int r = 1; r <= 3; ++r) ws.takeoff.setCell(31, r, std::to_string(r));
     form1::Button15Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(31, 1), "3");
-    EXPECT_EQ(ws.StringGrid2.cell(31, 2), "1");
-    EXPECT_EQ(ws.StringGrid2.cell(31, 3), "2");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::no, 3), "3");
+    EXPECT_EQ(ws.takeoff.cell(31, 1), "3");
+    EXPECT_EQ(ws.takeoff.cell(31, 2), "1");
+    EXPECT_EQ(ws.takeoff.cell(31, 3), "2");
+    EXPECT_EQ(ws.takeoff.cell(pk::no, 3), "3");
 
-    ws.StringGrid2.setCell(pk::entry_no, 2, "x1");
+    ws.takeoff.setCell(pk::entry_no, 2, "x1");
     try {
         form1::Button15Click(ws);
         FAIL() << "no conversion error";
@@ -187,8 +187,8 @@ TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
         Workspace ws;
         for (std::size_t k = 0; k < c.entries.size(); ++k)
             addEntry(ws, {{pk::entry_no, c.entries[k]}, {31, ("e" + std::to_string(k)).c_str()}});
-        Table& t = ws.StringGrid2;
-        const int used = ws.st2_count;
+        Table& t = ws.takeoff;
+        const int used = ws.takeoffCount;
         for (std::size_t k = 0; k < c.spare.size(); ++k) {
             const int r = used + 1 + int(k);
             t.setCell(pk::entry_no, r, "text");
@@ -209,22 +209,22 @@ TEST(Button29, OrdersByTrAndPanelAsNumbersThenCircuit) {
     Workspace ws;
     const char* rows[][3] = {{"11", "1", "1"}, {"1", "11", "2"}, {"1", "2", "10"}, {"1", "2", "9"}};
     for (int r = 1; r <= 4; ++r)
-        for (int c = 0; c < 3; ++c) ws.StringGrid3.setCell(c + 1, r, rows[r - 1][c]);
-    ws.st3_count = 4;
+        for (int c = 0; c < 3; ++c) ws.typeTable.setCell(c + 1, r, rows[r - 1][c]);
+    ws.typeCount = 4;
     form1::Button29Click(ws);
     std::string order;
     for (int r = 1; r <= 4; ++r)
-        order += ws.StringGrid3.cell(1, r) + "/" + ws.StringGrid3.cell(2, r) + "/" +
-                 ws.StringGrid3.cell(3, r) + " ";
+        order +=
+            ws.typeTable.cell(1, r) + "/" + ws.typeTable.cell(2, r) + "/" + ws.typeTable.cell(3, r) + " ";
     EXPECT_EQ(order, "1/2/10 1/2/9 1/11/2 11/1/1 ");  // circuit numbers stay text: "10" before "9"
 }
 
 TEST(Button29, LeavesAnEmptyWorkTableAlone) {
     Workspace ws;
-    ws.StringGrid3.setCell(1, 1, "9");
-    ws.StringGrid3.setCell(1, 2, "1");
+    ws.typeTable.setCell(1, 1, "9");
+    ws.typeTable.setCell(1, 2, "1");
     form1::Button29Click(ws);
-    EXPECT_EQ(ws.StringGrid3.cell(1, 1), "9");
+    EXPECT_EQ(ws.typeTable.cell(1, 1), "9");
 }
 
 }  // namespace

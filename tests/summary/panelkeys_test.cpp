@@ -29,10 +29,10 @@ struct Case {
 // "TR/panel=total" for each panel total line of the panel table, naming every TR and panel
 // its lines show.
 std::vector<std::string> panelTotals(const Workspace& ws) {
-    const Table& t = ws.StringGrid4;
+    const Table& t = ws.panelTable;
     std::vector<std::string> out;
     std::set<std::string> names;
-    for (int r = 1; r <= ws.st4_count; ++r) {
+    for (int r = 1; r <= ws.panelCount; ++r) {
         if (!t.emptyAt(pl::no, r)) names.insert(t.cell(pl::tr_no, r) + "/" + t.cell(pl::panel_no, r));
         if (t.cell(4, r) != "合　　　計 ") continue;
         std::string line;

@@ -22,9 +22,9 @@ public:
     // TR and panel lists. Some entry numbers lie at and above 9999999 (the value of an
     // empty one), and some spare rows have held text and are empty again.
     void fillPickup(Workspace& ws, int count, int spare) {
-        Table& t = ws.StringGrid2;
+        Table& t = ws.takeoff;
         t.setRowCount(count + spare + 1);
-        ws.st2_count = count;
+        ws.takeoffCount = count;
         std::vector<long long> entryNos;
         for (int r = 1; r <= count; ++r)
             entryNos.push_back(
@@ -79,10 +79,10 @@ public:
 
     // Random work rows of the circuit check in the type summary table.
     void fillWorkRows(Workspace& ws, int count, int spare) {
-        Table& t = ws.StringGrid3;
+        Table& t = ws.typeTable;
         t.clearRowsFrom(0);
         t.setRowCount(count + spare + 1);
-        ws.st3_count = count;
+        ws.typeCount = count;
         for (int r = 1; r <= count; ++r) {
             t.setCell(0, r, std::to_string(r));
             t.setCell(1, r, pick({"0", "1", "11", ""}));

@@ -106,39 +106,39 @@ int collateRef(const std::string& a, const std::string& b) {
 }
 
 void Button28Click(Workspace& ws) {
-    if (ws.st2_count <= 0) return;
-    Table& t = ws.StringGrid2;
-    const bool placeOrder = ws.Button4Caption == "拾出表(場所順表示中)";
-    if (ws.sousa == ViewMode::Type) {
+    if (ws.takeoffCount <= 0) return;
+    Table& t = ws.takeoff;
+    const bool placeOrder = ws.orderCaption == "拾出表(場所順表示中)";
+    if (ws.viewMode == ViewMode::Type) {
         std::vector<std::string> keys;
-        for (int r = 1; r <= ws.st2_count; ++r) {
+        for (int r = 1; r <= ws.takeoffCount; ++r) {
             std::string key;
             for (int k = 0; k < 6; ++k) key += t.cell(26, r);
             keys.push_back(key);
         }
-        sortRowsByKey(t, ws.st2_count, keys);
+        sortRowsByKey(t, ws.takeoffCount, keys);
     } else {
         const Field tr{21, true}, panel{22, true}, place{23, true}, circuit{3, false}, symbol{8, false},
             division{1, false};
         std::vector<Field> fields;
-        if (ws.sousa == ViewMode::Place)
+        if (ws.viewMode == ViewMode::Place)
             fields = placeOrder ? std::vector{tr, panel, division, place, symbol, circuit}
                                 : std::vector{division, place, symbol, tr, panel, circuit};
         else
             fields = placeOrder ? std::vector{place, symbol, tr, panel, circuit}
                                 : std::vector{tr, panel, circuit, place, symbol};
-        sortRowsByFields(t, ws.st2_count, fields);
+        sortRowsByFields(t, ws.takeoffCount, fields);
     }
-    for (int r = 1; r <= ws.st2_count; ++r) t.setCell(0, r, std::to_string(r));
+    for (int r = 1; r <= ws.takeoffCount; ++r) t.setCell(0, r, std::to_string(r));
 }
 
 // Exchange sort over the whole grid by (beyond the used rows, no entry number, entry number).
 void Button15Click(Workspace& ws) {
-    if (ws.st2_count <= 0) return;
-    Table& t = ws.StringGrid2;
+    if (ws.takeoffCount <= 0) return;
+    Table& t = ws.takeoff;
     const int n = t.rowCount() - 1;
     std::vector<char> beyond(n + 1);  // travels with its row
-    for (int r = 1; r <= n; ++r) beyond[r] = r > ws.st2_count;
+    for (int r = 1; r <= n; ++r) beyond[r] = r > ws.takeoffCount;
     const auto key = [&](int r) {
         const bool empty = isEmpty(t.cell(40, r));
         return std::tuple(beyond[r] != 0, empty, empty ? 0 : cellInt(t, 40, r));
@@ -155,12 +155,12 @@ void Button15Click(Workspace& ws) {
 }
 
 void Button29Click(Workspace& ws) {
-    sortRowsByFields(ws.StringGrid3, ws.st3_count, {{1, true}, {2, true}, {3, false}});
+    sortRowsByFields(ws.typeTable, ws.typeCount, {{1, true}, {2, true}, {3, false}});
 }
 
 void Button3Click(Workspace& ws) {
-    Table& t = ws.StringGrid3;
-    Table& p2 = ws.StringGrid2;
+    Table& t = ws.typeTable;
+    Table& p2 = ws.takeoff;
     ws.look(3).visible = ws.look(4).visible = ws.look(5).visible = false;
     for (int r = 0; r < t.rowCount(); ++r) t.setRow(r, {});
     t.setRowCount(p2.rowCount());
@@ -176,12 +176,12 @@ void Button3Click(Workspace& ws) {
     for (int c = 0; c <= 11; ++c) t.setCell(c, 0, h[c]);
     t.setCell(14, 0, "区分");
     t.setCell(25, 0, "St2_No.");
-    if (ws.ComboBox1.text == "負荷種別") ws.ComboBox1.text = "全表示";
-    if (ws.ComboBox2.text == "区分") ws.ComboBox2.text = "全て";
-    const std::string type = ws.ComboBox1.text, division = ws.ComboBox2.text;
+    if (ws.typeFilter.text == "負荷種別") ws.typeFilter.text = "全表示";
+    if (ws.divisionFilter.text == "区分") ws.divisionFilter.text = "全て";
+    const std::string type = ws.typeFilter.text, division = ws.divisionFilter.text;
 
     int j = 1;
-    for (int i = 1; i <= ws.st2_count; ++i) {
+    for (int i = 1; i <= ws.takeoffCount; ++i) {
         if (type != "全表示" && p2.cell(5, i) != type) continue;
         if (division != "全て" && p2.cell(1, i) != division) continue;
         t.setCell(0, j, std::to_string(j));
@@ -215,7 +215,7 @@ void Button3Click(Workspace& ws) {
 }
 
 void Button24Click(Workspace& ws) {
-    Table& t = ws.StringGrid5;
+    Table& t = ws.placeTable;
     const int last = t.rowCount() - 1;
     for (int r = 1; r <= last; ++r) {
         for (int p = r + 1; p <= last; ++p) {
@@ -232,17 +232,17 @@ void Button24Click(Workspace& ws) {
 }
 
 void Button25Click(Workspace& ws) {
-    Table& t = ws.StringGrid5;
+    Table& t = ws.placeTable;
     const int n = removeEmpty(t, 1);
     exchangeSort(t, 24, n);
     for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
-    ws.st5_count = n;
+    ws.placeCount = n;
     t.setRowCount(n + 6);
     ws.look(t).visible = true;
 }
 
 void Button14Click(Workspace& ws) {
-    Table& t = ws.StringGrid3;
+    Table& t = ws.typeTable;
     const int last = t.rowCount() - 1;
     for (int r = 1; r <= last; ++r) {
         // The dashes go in before every comparison with a later row; once per row is the same.
@@ -271,7 +271,7 @@ void Button14Click(Workspace& ws) {
     }
     const int n = removeEmpty(t, 2);
     for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
-    ws.st3_count = n;
+    ws.typeCount = n;
     t.setRowCount(n + 1);
 }
 

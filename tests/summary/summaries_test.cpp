@@ -37,7 +37,7 @@ TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
     addFixture(ws, "", "記号なし", "5", "1", "1");             // never listed
     addFixture(ws, "C", "非常灯", "1", "9", "");               // no registry number: last
     form1::Button3Click(ws);
-    const Table& t = ws.StringGrid3;
+    const Table& t = ws.typeTable;
     struct Line {
         const char *symbol, *qty, *price, *amount, *division;
     } expected[] = {
@@ -58,31 +58,31 @@ TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
     EXPECT_EQ(t.cell(4, 5), "合　　　計 ");
     EXPECT_EQ(t.cell(7, 5), "400");  // the entry without a symbol is not in the totals
     EXPECT_EQ(t.cell(10, 5), "4609");
-    EXPECT_EQ(ws.st3_count, 5);
+    EXPECT_EQ(ws.typeCount, 5);
     EXPECT_EQ(t.rowCount(), 11);
     EXPECT_TRUE(ws.look(t).visible);
-    EXPECT_EQ(ws.ComboBox1.text, "全表示");
-    EXPECT_EQ(ws.ComboBox2.text, "全て");
+    EXPECT_EQ(ws.typeFilter.text, "全表示");
+    EXPECT_EQ(ws.divisionFilter.text, "全て");
 }
 
 TEST(TypeSummary, DivisionFilterKeepsDivisionsApartAndEmptyResultHasZeroTotals) {
     Workspace ws;
     addFixture(ws, "A", "ベース照明", "1", "500", "2", "1F");
     addFixture(ws, "A", "ベース照明", "1", "500", "2", "2F");
-    ws.ComboBox2.text = "2F";
+    ws.divisionFilter.text = "2F";
     form1::Button3Click(ws);
-    EXPECT_EQ(ws.StringGrid3.cell(14, 1), "2F");
-    EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
-    EXPECT_TRUE(ws.StringGrid3.emptyAt(1, 2));
+    EXPECT_EQ(ws.typeTable.cell(14, 1), "2F");
+    EXPECT_EQ(ws.typeTable.cell(5, 1), "1");
+    EXPECT_TRUE(ws.typeTable.emptyAt(1, 2));
 
-    ws.ComboBox1.text = "OA負荷";
+    ws.typeFilter.text = "OA負荷";
     form1::Button3Click(ws);
-    const Table& t = ws.StringGrid3;
+    const Table& t = ws.typeTable;
     EXPECT_TRUE(t.emptyAt(4, 2));  // no label without data
     EXPECT_EQ(t.cell(7, 2), "0");
     EXPECT_EQ(t.cell(10, 2), "0");
     EXPECT_EQ(t.cell(11, 2), "0");
-    EXPECT_EQ(ws.st3_count, 2);
+    EXPECT_EQ(ws.typeCount, 2);
 }
 
 TEST(TypeSummary, MergedSumsStartEachAdditionFromTheWrittenText) {
@@ -92,7 +92,7 @@ TEST(TypeSummary, MergedSumsStartEachAdditionFromTheWrittenText) {
     for (const char* q : {"1", "0.000000000000003", "0.000000000000003"})
         addFixture(ws, "A", "器具", q, "0", "1");
     form1::Button3Click(ws);
-    EXPECT_EQ(ws.StringGrid3.cell(5, 1), "1");
+    EXPECT_EQ(ws.typeTable.cell(5, 1), "1");
 }
 
 // Amounts (quantity × price) and merged quantities land exactly halfway at the 16th digit.
@@ -111,8 +111,8 @@ TEST(TypeSummary, WrittenNumbersRoundExactTiesAwayFromZero) {
         for (const auto& [qty, price] : c.entries) addFixture(ws, "A", "器具", qty, price, "1");
         EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
         form1::Button3Click(ws);
-        EXPECT_EQ(ws.StringGrid3.cell(5, 1), c.qty);
-        EXPECT_EQ(ws.StringGrid3.cell(10, 1), c.amount) << c.qty;
+        EXPECT_EQ(ws.typeTable.cell(5, 1), c.qty);
+        EXPECT_EQ(ws.typeTable.cell(10, 1), c.amount) << c.qty;
     }
 }
 
@@ -131,8 +131,8 @@ TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
         Workspace ws;
         addFixture(ws, "A", "器具", "1", "1", "1");
         addFixture(ws, "A", "器具", "1", "1", "1");
-        ws.StringGrid2.setCell(c.col, 2, c.text);
-        if (c.col == pk::registry_no) ws.StringGrid2.setCell(pk::symbol, 2, "B");
+        ws.takeoff.setCell(c.col, 2, c.text);
+        if (c.col == pk::registry_no) ws.takeoff.setCell(pk::symbol, 2, "B");
         try {
             form1::Button3Click(ws);
             ADD_FAILURE() << c.text << ": no error";
@@ -167,12 +167,12 @@ TEST(PlaceSummary, OneLinePerPlaceFixtureAndDivisionOrderedByPlaceOrdinal) {
     form1::Button23Click(ws);
     form1::Button24Click(ws);
     form1::Button25Click(ws);
-    const Table& t = ws.StringGrid5;
+    const Table& t = ws.placeTable;
     const char* expected[][4] = {
         {"会議室", "A", "1F", "1"}, {"廊下", "A", "1F", "2"}, {"廊下", "A", "2F", "1"},
         {"廊下", "", "1F", "1"},    {"倉庫", "A", "1F", "1"},
     };
-    ASSERT_EQ(ws.st5_count, 5);
+    ASSERT_EQ(ws.placeCount, 5);
     for (int r = 1; r <= 5; ++r) {
         EXPECT_EQ(t.cell(1, r), expected[r - 1][0]) << r;
         EXPECT_EQ(t.cell(2, r), expected[r - 1][1]) << r;
@@ -187,21 +187,21 @@ TEST(PlaceSummary, OneLinePerPlaceFixtureAndDivisionOrderedByPlaceOrdinal) {
 TEST(PlaceSummary, NothingPassingTheFiltersLeavesHeaderAndFiveEmptyRows) {
     Workspace ws;
     addEntry(ws, {{pk::place, "廊下"}, {pk::fixture_name, "器具"}, {pk::load_type, "照明"}});
-    ws.ComboBox1.text = "その他";
+    ws.typeFilter.text = "その他";
     form1::Button23Click(ws);
     form1::Button24Click(ws);
     form1::Button25Click(ws);
-    EXPECT_EQ(ws.st5_count, 0);
-    EXPECT_EQ(ws.StringGrid5.rowCount(), 6);
-    EXPECT_EQ(ws.StringGrid5.cell(1, 0), "場所");
-    EXPECT_TRUE(ws.StringGrid5.emptyAt(1, 1));
+    EXPECT_EQ(ws.placeCount, 0);
+    EXPECT_EQ(ws.placeTable.rowCount(), 6);
+    EXPECT_EQ(ws.placeTable.cell(1, 0), "場所");
+    EXPECT_TRUE(ws.placeTable.emptyAt(1, 1));
 }
 
 // ---- Panel load list ----------------------------------------------------------------------
 
 // Runs the panel load list as its view command does.
 void panelList(Workspace& ws) {
-    ws.marker = Marker::Button12;
+    ws.marker = Marker::PanelList;
     form1::Button12Click(ws);
 }
 
@@ -215,7 +215,7 @@ TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
     addCircuitEntry(ws, "1", "1", "1", "UVW相", "200", "1000");
     addCircuitEntry(ws, "1", "5", "1", "三相", "200", "7");  // panel beyond the list, no phase
     panelList(ws);
-    const Table& t = ws.StringGrid4;
+    const Table& t = ws.panelTable;
     struct Cell {
         int col, row;
         const char* text;
@@ -247,18 +247,18 @@ TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
         {7, 0, "場所"},
     };
     for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
-    EXPECT_EQ(ws.st4_count, 25);
+    EXPECT_EQ(ws.panelCount, 25);
     EXPECT_EQ(t.rowCount(), 30);
-    EXPECT_EQ(ws.sousa, ViewMode::Panel);
-    EXPECT_EQ(ws.ComboBox1.text, "負荷種別");  // "全表示" goes back to the placeholder
+    EXPECT_EQ(ws.viewMode, ViewMode::Panel);
+    EXPECT_EQ(ws.typeFilter.text, "負荷種別");  // "全表示" goes back to the placeholder
 }
 
 TEST(PanelList, NoEntriesLeaveFourRows) {
     Workspace empty;
     panelList(empty);
-    EXPECT_EQ(empty.st4_count, 0);
-    EXPECT_EQ(empty.StringGrid4.rowCount(), 5);
-    EXPECT_EQ(empty.StringGrid4.cell(4, 0), "回路種別");
+    EXPECT_EQ(empty.panelCount, 0);
+    EXPECT_EQ(empty.panelTable.rowCount(), 5);
+    EXPECT_EQ(empty.panelTable.cell(4, 0), "回路種別");
 }
 
 TEST(PanelList, SameCircuitCheckMarksTheRunFromTheFirstDisagreement) {
@@ -272,7 +272,7 @@ TEST(PanelList, SameCircuitCheckMarksTheRunFromTheFirstDisagreement) {
     addCircuitEntry(ws, "0", "0", "3", "R-S相", "100", "1");
     addCircuitEntry(ws, "0", "0", "", "S-T相", "100", "1");
     addCircuitEntry(ws, "0", "0", "", "R-S相", "200", "1");
-    for (int r = 1; r <= 7; ++r) ws.StringGrid2.setCell(pk::remarks, r, "備考");
+    for (int r = 1; r <= 7; ++r) ws.takeoff.setCell(pk::remarks, r, "備考");
     panelList(ws);
     const char* expected[] = {"備考",
                               "※電圧を確認してください。",
@@ -283,14 +283,14 @@ TEST(PanelList, SameCircuitCheckMarksTheRunFromTheFirstDisagreement) {
                               "備考"};
     // Rows are in circuit order: "", "", 1, 2, 2, 2, 3.
     const int rows[] = {3, 4, 5, 6, 7, 1, 2};
-    for (int k = 0; k < 7; ++k) EXPECT_EQ(ws.StringGrid4.cell(16, rows[k]), expected[k]) << rows[k];
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(ws.panelTable.cell(16, rows[k]), expected[k]) << rows[k];
 }
 
 TEST(PanelList, UnreadableOrdinalOrVaStopsTheCommand) {
     for (int col : {int(pk::tr_no), int(pk::total_va)}) {
         Workspace ws;
         addCircuitEntry(ws, "0", "0", "1", "R-S相", "100", "1");
-        ws.StringGrid2.setCell(col, 1, "x");
+        ws.takeoff.setCell(col, 1, "x");
         EXPECT_THROW(panelList(ws), ConversionError) << col;
     }
 }
@@ -338,7 +338,7 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
     addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");    // no circuit number: own lines
     addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");
     form1::Button16Click(ws);
-    const Table& t = ws.StringGrid4;
+    const Table& t = ws.panelTable;
     struct Cell {
         int col, row;
         const char* text;
@@ -373,12 +373,12 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
         {7, 0, "回路名称"},
     };
     for (const Cell& c : expected) EXPECT_EQ(t.cell(c.col, c.row), c.text) << c.col << "," << c.row;
-    EXPECT_EQ(ws.st4_count, 12);
+    EXPECT_EQ(ws.panelCount, 12);
     EXPECT_EQ(t.rowCount(), 17);
-    EXPECT_EQ(ws.sousa, ViewMode::Circuit);
-    EXPECT_EQ(ws.marker, Marker::Button16);
-    EXPECT_FALSE(ws.ComboBox1.enabled);
-    EXPECT_EQ(ws.Button16Tag, CircuitCheckFlag::Off);
+    EXPECT_EQ(ws.viewMode, ViewMode::Circuit);
+    EXPECT_EQ(ws.marker, Marker::CircuitCheck);
+    EXPECT_FALSE(ws.typeFilter.enabled);
+    EXPECT_EQ(ws.circuitCheckRunning, CircuitCheckFlag::Off);
 }
 
 TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
@@ -393,13 +393,13 @@ TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
         Workspace ws;
         addCircuitEntry(ws, c.tr, "0", "1", "R-S相", c.volts, c.va);
         EXPECT_THROW(form1::Button16Click(ws), ConversionError) << c.tr << "/" << c.volts << "/" << c.va;
-        EXPECT_NE(ws.sousa, ViewMode::Circuit);
+        EXPECT_NE(ws.viewMode, ViewMode::Circuit);
         // A flag left set would keep every later panel load list from taking the marker.
-        EXPECT_EQ(ws.Button16Tag, CircuitCheckFlag::Off);
-        ws.StringGrid2.setCell(pk::tr_no, 1, "0");
-        ws.StringGrid2.setCell(pk::total_va, 1, "100");
+        EXPECT_EQ(ws.circuitCheckRunning, CircuitCheckFlag::Off);
+        ws.takeoff.setCell(pk::tr_no, 1, "0");
+        ws.takeoff.setCell(pk::total_va, 1, "100");
         form1::Button12Click(ws);
-        EXPECT_EQ(ws.marker, Marker::Button12);
+        EXPECT_EQ(ws.marker, Marker::PanelList);
     }
 }
 
@@ -415,12 +415,12 @@ TEST(CircuitCheck, EmptyTotalVaCountsAsZero) {
         addCircuitEntry(ws, "0", "0", "2", "UVW相", "200", "10000");
         addCircuitEntry(ws, "0", "0", "3", "S-T相", "100", "500");
         ASSERT_NO_THROW(form1::Button16Click(ws)) << "'" << empty << "'";
-        const Table& t = ws.StringGrid4;
+        const Table& t = ws.panelTable;
         EXPECT_EQ(t.cell(cc::current, 1), "0");
         EXPECT_EQ(t.cell(cc::current, 2), "28.87");
         EXPECT_EQ(t.cell(cc::remarks, 2), "※30Aブレーカー以上が必要です。");
         EXPECT_EQ(t.cell(cc::current, 3), "5");
-        EXPECT_EQ(ws.sousa, ViewMode::Circuit);
+        EXPECT_EQ(ws.viewMode, ViewMode::Circuit);
     }
 }
 
@@ -429,25 +429,25 @@ TEST(CircuitCheck, EmptyTotalVaCountsAsZero) {
 TEST(Views, SummaryCommandsSetModeMarkerAndRestoreTheCaption) {
     struct Case {
         void (*command)(Workspace&);
-        ViewMode sousa;
+        ViewMode viewMode;
         Marker marker;
         bool comboBox2;
     } cases[] = {
-        {form1::Button7Click, ViewMode::Type, Marker::Button7, true},
-        {form1::Button22Click, ViewMode::Place, Marker::Button22, true},
-        {form1::Button12Click, ViewMode::Panel, Marker::Button12, false},
+        {form1::Button7Click, ViewMode::Type, Marker::TypeSummary, true},
+        {form1::Button22Click, ViewMode::Place, Marker::PlaceSummary, true},
+        {form1::Button12Click, ViewMode::Panel, Marker::PanelList, false},
     };
     for (const Case& c : cases) {
         Workspace ws;
-        ws.Button4Caption = std::string(kOrderInput);
+        ws.orderCaption = std::string(kOrderInput);
         addFixture(ws, "A", "器具", "1", "1", "1");
         c.command(ws);
-        EXPECT_EQ(ws.sousa, c.sousa);
+        EXPECT_EQ(ws.viewMode, c.viewMode);
         EXPECT_EQ(ws.marker, c.marker);
-        EXPECT_EQ(ws.Button4Caption, kOrderInput);
-        EXPECT_TRUE(ws.ComboBox1.enabled);
-        EXPECT_EQ(ws.ComboBox2.enabled, c.comboBox2);
-        EXPECT_FALSE(ws.Button37Enabled);
+        EXPECT_EQ(ws.orderCaption, kOrderInput);
+        EXPECT_TRUE(ws.typeFilter.enabled);
+        EXPECT_EQ(ws.divisionFilter.enabled, c.comboBox2);
+        EXPECT_FALSE(ws.inputEnabled);
     }
 }
 
@@ -457,11 +457,11 @@ TEST(Views, ChoosingAFilterRebuildsTheMarkedView) {
     addEntry(ws,
              {{pk::symbol, "B"}, {pk::fixture_name, "器具"}, {pk::load_type, "OA負荷"}, {pk::place, "廊下"}});
     form1::Button22Click(ws);
-    EXPECT_EQ(ws.st5_count, 2);
-    ws.ComboBox1.text = "OA負荷";
+    EXPECT_EQ(ws.placeCount, 2);
+    ws.typeFilter.text = "OA負荷";
     filterChosen(ws);
-    EXPECT_EQ(ws.st5_count, 1);
-    EXPECT_EQ(ws.StringGrid5.cell(2, 1), "B");
+    EXPECT_EQ(ws.placeCount, 1);
+    EXPECT_EQ(ws.placeTable.cell(2, 1), "B");
 }
 
 }  // namespace

@@ -22,15 +22,15 @@ namespace {
 void fill(Workspace& ws, int pickupRows, int registryRows = 30) {
     form1::FormCreate(ws);
     for (int r = 1; r <= pickupRows; ++r) {
-        ws.StringGrid2.setCell(pk::no, r, std::to_string(r));
-        ws.StringGrid2.setCell(pk::place, r, "P" + std::to_string(r));
-        ws.StringGrid2.setCell(pk::entry_no, r, std::to_string(r));
+        ws.takeoff.setCell(pk::no, r, std::to_string(r));
+        ws.takeoff.setCell(pk::place, r, "P" + std::to_string(r));
+        ws.takeoff.setCell(pk::entry_no, r, std::to_string(r));
     }
-    ws.st2_count = pickupRows;
-    ws.StringGrid2.setRowCount(pickupRows + 35);
-    for (int r = 1; r <= registryRows; ++r) ws.StringGrid1.setCell(reg::reg_no, r, std::to_string(r));
-    ws.st1_count = registryRows;
-    ws.StringGrid1.setRowCount(registryRows + 6);
+    ws.takeoffCount = pickupRows;
+    ws.takeoff.setRowCount(pickupRows + 35);
+    for (int r = 1; r <= registryRows; ++r) ws.registryTable.setCell(reg::reg_no, r, std::to_string(r));
+    ws.registryCount = registryRows;
+    ws.registryTable.setRowCount(registryRows + 6);
 }
 
 TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
@@ -49,21 +49,21 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
     for (const auto& c : cases) {
         Workspace ws;
         form1::FormCreate(ws);
-        ws.marker = Marker::Button7;  // the type summary widens only in the load-type summary
+        ws.marker = Marker::TypeSummary;  // the type summary widens only in the load-type summary
         gridMouseDown(ws, c.table, MouseButton::Left, c.col, 3);
         EXPECT_EQ(ws.look(c.table).colWidths[c.col], c.pressed) << c.table << "/" << c.col;
-        EXPECT_EQ(ws.nx[c.table], c.col);
-        EXPECT_EQ(ws.ny[c.table], 3);
+        EXPECT_EQ(ws.pressCol[c.table], c.col);
+        EXPECT_EQ(ws.pressRow[c.table], 3);
         // Released anywhere in the table, even outside the cells.
         gridMouseUp(ws, c.table, MouseButton::Left, -1, -1);
         EXPECT_EQ(ws.look(c.table).colWidths[c.col], c.released) << c.table << "/" << c.col;
-        EXPECT_EQ(ws.ux[c.table], -1);
-        EXPECT_EQ(ws.uy[c.table], -1);
+        EXPECT_EQ(ws.releaseCol[c.table], -1);
+        EXPECT_EQ(ws.chosenRow[c.table], -1);
     }
     // Outside the load-type summary the type summary keeps its widths; a right press widens nothing.
     Workspace ws;
     form1::FormCreate(ws);
-    ws.marker = Marker::Button12;
+    ws.marker = Marker::PanelList;
     const int before = ws.look(3).colWidths[2];
     gridMouseDown(ws, 3, MouseButton::Left, 2, 1);
     gridMouseDown(ws, 2, MouseButton::Right, pk::place, 1);
@@ -95,12 +95,12 @@ TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
                           {2, kOrderInput, Popup::Menu1, true},  {1, kOrderAuto, Popup::Menu1, true},
                           {3, kOrderInput, Popup::Menu2, false}, {5, kOrderAuto, Popup::Menu2, false}};
     for (const auto& c : cases) {
-        ws.Button4Caption = std::string(c.caption);
-        ws.uy[c.table] = 2;
+        ws.orderCaption = std::string(c.caption);
+        ws.chosenRow[c.table] = 2;
         const MouseUpAction a = gridMouseUp(ws, c.table, MouseButton::Right, 1, 4);
         EXPECT_EQ(a.popup, c.popup) << c.table << " " << c.caption;
         EXPECT_EQ(a.rowMoveItemsEnabled, c.moveItems) << c.table << " " << c.caption;
-        EXPECT_EQ(ws.uy[c.table], 2) << "the right button does not move the current row";
+        EXPECT_EQ(ws.chosenRow[c.table], 2) << "the right button does not move the current row";
     }
     EXPECT_EQ(gridMouseUp(ws, 2, MouseButton::Left, 1, 4).popup, Popup::None);
 }
@@ -108,35 +108,35 @@ TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
 TEST(Selection, ReleaseOnThePickupTableReturnsToThePickupMode) {
     Workspace ws;
     form1::FormCreate(ws);
-    ws.sousa = ViewMode::Panel;
+    ws.viewMode = ViewMode::Panel;
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
-    EXPECT_EQ(ws.sousa, ViewMode::Panel);
+    EXPECT_EQ(ws.viewMode, ViewMode::Panel);
     gridMouseUp(ws, 2, MouseButton::Right, 0, 1);
-    EXPECT_EQ(ws.sousa, ViewMode::Pickup);
+    EXPECT_EQ(ws.viewMode, ViewMode::Pickup);
 }
 
 TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
     Workspace ws;
     fill(ws, 6);
     ws.look(2).visible = true;
-    ws.Button4Caption = std::string(kOrderInput);
-    ws.uy[2] = 5;
+    ws.orderCaption = std::string(kOrderInput);
+    ws.chosenRow[2] = 5;
     form1::NoNo1Click(ws);
-    ASSERT_EQ(ws.olduy2, 5);
+    ASSERT_EQ(ws.rememberedTakeoffRow, 5);
 
     // A right click does not insert.
     gridMouseUp(ws, 2, MouseButton::Right, 1, 2);
-    EXPECT_EQ(ws.olduy2, 5);
+    EXPECT_EQ(ws.rememberedTakeoffRow, 5);
 
     gridMouseDown(ws, 2, MouseButton::Left, 1, 2);
     gridMouseUp(ws, 2, MouseButton::Left, 1, 2);
-    EXPECT_EQ(ws.olduy2, 0);
-    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 2), "P5") << "the remembered row moved to the clicked row";
+    EXPECT_EQ(ws.rememberedTakeoffRow, 0);
+    EXPECT_EQ(ws.takeoff.cell(pk::place, 2), "P5") << "the remembered row moved to the clicked row";
 
     // A later click changes nothing more.
-    const auto places = ws.StringGrid2.row(3);
+    const auto places = ws.takeoff.row(3);
     gridMouseUp(ws, 2, MouseButton::Left, 1, 4);
-    EXPECT_EQ(ws.StringGrid2.row(3), places);
+    EXPECT_EQ(ws.takeoff.row(3), places);
 }
 
 // Before any click no row is selected: the pop-up menu's row items are disabled, delete
@@ -155,12 +155,12 @@ TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
     } ui;
     ws.setUi(&ui);
     fill(ws, 5);
-    ws.StringGrid2.setCell(pk::no, 0, "No.");
+    ws.takeoff.setCell(pk::no, 0, "No.");
     ws.look(2).visible = true;
-    ws.Button4Caption = std::string(kOrderInput);
+    ws.orderCaption = std::string(kOrderInput);
     for (int n = 1; n <= 5; ++n) {
-        EXPECT_EQ(ws.uy[n], 0) << n;
-        EXPECT_EQ(ws.porow[n], 0) << n << ": no row is highlighted";
+        EXPECT_EQ(ws.chosenRow[n], 0) << n;
+        EXPECT_EQ(ws.highlightRow[n], 0) << n << ": no row is highlighted";
     }
     const std::string header = N23Text(ws, false);
     EXPECT_EQ(header.find("P1"), std::string::npos) << header;
@@ -169,7 +169,7 @@ TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
             SCOPED_TRACE(std::to_string(table) + ": row " + std::to_string(row));
             ws.look(1).visible = table == 1;
             ws.look(2).visible = table == 2;
-            ws.uy[table] = row;
+            ws.chosenRow[table] = row;
             const MouseUpAction menu = gridMouseUp(ws, table, MouseButton::Right, 1, 3);
             EXPECT_FALSE(menu.rowChosen);
             EXPECT_FALSE(menu.rowMoveItemsEnabled);
@@ -177,13 +177,13 @@ TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
             form1::N7Click(ws);
             EXPECT_TRUE(ui.questions.empty());
             EXPECT_EQ(ui.messages, std::vector<std::string>{"削除する行が選択されていません。"});
-            EXPECT_EQ(ws.st2_count, 5);
-            EXPECT_EQ(ws.st1_count, 30);
+            EXPECT_EQ(ws.takeoffCount, 5);
+            EXPECT_EQ(ws.registryCount, 30);
             // Chosen, the row's items are there.
-            ws.uy[table] = 2;
+            ws.chosenRow[table] = 2;
             EXPECT_TRUE(gridMouseUp(ws, table, MouseButton::Right, 1, 3).rowChosen);
         }
-    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 1), "P1");
+    EXPECT_EQ(ws.takeoff.cell(pk::place, 1), "P1");
     ws.setUi(nullptr);
 }
 
@@ -192,17 +192,17 @@ TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
 TEST(Selection, RowCommandsActOnTheRowSelectedWithTheKeys) {
     Workspace ws;
     fill(ws, 8);
-    ws.Button4Caption = std::string(kOrderInput);
+    ws.orderCaption = std::string(kOrderInput);
     gridMouseDown(ws, 2, MouseButton::Left, 1, 3);
     gridCellSelected(ws, 2, 3);
     gridMouseUp(ws, 2, MouseButton::Left, 1, 3);
     gridCellSelected(ws, 2, 4);  // ↓
     gridCellSelected(ws, 2, 5);  // ↓
-    EXPECT_EQ(ws.porow[2], 5);
-    EXPECT_EQ(ws.uy[2], 5);
+    EXPECT_EQ(ws.highlightRow[2], 5);
+    EXPECT_EQ(ws.chosenRow[2], 5);
     form1::N9Click(ws);
-    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 6), "P5");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::place, 3), "P3");
+    EXPECT_EQ(ws.takeoff.cell(pk::place, 6), "P5");
+    EXPECT_EQ(ws.takeoff.cell(pk::place, 3), "P3");
     // The range copy runs from the pressed row to the selected one.
     const std::string range = N23Text(ws, false);
     EXPECT_NE(range.find("P3"), std::string::npos);
@@ -213,31 +213,31 @@ TEST(Selection, RowCommandsActOnTheRowSelectedWithTheKeys) {
 TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     Workspace ws;
     fill(ws, 10);
-    ws.StringGrid2.setRowCount(25);
+    ws.takeoff.setRowCount(25);
     ws.look(2).visible = true;
     ws.look(4).visible = true;  // a summary view shows the pickup table underneath
-    ws.StringGrid4.setRowCount(100);
-    ws.uy[2] = 1;
-    ws.uy[4] = 1;
+    ws.panelTable.setRowCount(100);
+    ws.chosenRow[2] = 1;
+    ws.chosenRow[4] = 1;
 
     form1::Button40Click(ws);
-    EXPECT_EQ(ws.uy[2], 5);
-    EXPECT_EQ(ws.uy[4], 6);
+    EXPECT_EQ(ws.chosenRow[2], 5);
+    EXPECT_EQ(ws.chosenRow[4], 6);
     form1::Button40Click(ws);
-    EXPECT_EQ(ws.uy[2], 5) << "DN stops at the row count − 20";
+    EXPECT_EQ(ws.chosenRow[2], 5) << "DN stops at the row count − 20";
     EXPECT_EQ(ws.look(2).topRow, 5);
     EXPECT_EQ(ws.look(2).currentRow, 5);
-    EXPECT_EQ(ws.uy[4], 11);
-    EXPECT_EQ(ws.uy[1], 0) << "hidden tables stay";
+    EXPECT_EQ(ws.chosenRow[4], 11);
+    EXPECT_EQ(ws.chosenRow[1], 0) << "hidden tables stay";
 
     form1::Button39Click(ws);
     form1::Button39Click(ws);
-    EXPECT_EQ(ws.uy[2], 1);
-    EXPECT_EQ(ws.uy[4], 1);
+    EXPECT_EQ(ws.chosenRow[2], 1);
+    EXPECT_EQ(ws.chosenRow[4], 1);
 
-    ws.StringGrid2.setRowCount(12);  // fewer rows than 21: DN still never goes below row 1
+    ws.takeoff.setRowCount(12);  // fewer rows than 21: DN still never goes below row 1
     form1::Button40Click(ws);
-    EXPECT_EQ(ws.uy[2], 1);
+    EXPECT_EQ(ws.chosenRow[2], 1);
 }
 
 TEST(Navigation, TopAndLastRow) {
@@ -247,11 +247,11 @@ TEST(Navigation, TopAndLastRow) {
     form1::N16Click(ws);
     EXPECT_EQ(ws.look(2).topRow, 40);
     EXPECT_EQ(ws.look(2).currentRow, 40);
-    EXPECT_EQ(ws.uy[2], 40) << "the commands act on the row that is highlighted";
-    EXPECT_EQ(ws.porow[2], 40);
+    EXPECT_EQ(ws.chosenRow[2], 40) << "the commands act on the row that is highlighted";
+    EXPECT_EQ(ws.highlightRow[2], 40);
     form1::op1Click(ws);
     EXPECT_EQ(ws.look(2).topRow, 1);
-    EXPECT_EQ(ws.uy[2], 1);
+    EXPECT_EQ(ws.chosenRow[2], 1);
     EXPECT_EQ(ws.look(1).topRow, 1);
 
     // The summaries scroll only, by the marked view; the type summary keeps its totals in sight.
@@ -259,11 +259,11 @@ TEST(Navigation, TopAndLastRow) {
         Marker marker;
         int table, count, top;
     };
-    const Case cases[] = {{Marker::Button7, 3, 30, 28},
-                          {Marker::Button7, 3, 2, 1},
-                          {Marker::Button22, 5, 17, 17},
-                          {Marker::Button12, 4, 9, 9},
-                          {Marker::Button16, 4, 0, 1}};
+    const Case cases[] = {{Marker::TypeSummary, 3, 30, 28},
+                          {Marker::TypeSummary, 3, 2, 1},
+                          {Marker::PlaceSummary, 5, 17, 17},
+                          {Marker::PanelList, 4, 9, 9},
+                          {Marker::CircuitCheck, 4, 0, 1}};
     for (const auto& c : cases) {
         ws.marker = c.marker;
         ws.count(c.table) = c.count;
@@ -323,24 +323,24 @@ TEST(CellStyle, ColumnsAlignAndColourByTableAndView) {
         unsigned color;
     };
     const Case cases[] = {
-        {Marker::Button4, 1, 0, Align::Right, false, 0xFF0000},
-        {Marker::Button4, 1, 5, Align::Right, true, 0},
-        {Marker::Button4, 1, 9, Align::Right, true, 0x8000FF},
-        {Marker::Button4, 1, 10, Align::Left, false, kHotTrackColor},
-        {Marker::Button4, 2, 0, Align::Centre, false, 0xFF0000},
-        {Marker::Button4, 2, 12, Align::Right, true, 0},
-        {Marker::Button4, 2, 15, Align::Centre, false, 0x008000},
-        {Marker::Button4, 2, 24, Align::Left, false, 0x008000},
-        {Marker::Button7, 3, 4, Align::Centre, false, 0},
-        {Marker::Button7, 3, 8, Align::Left, false, 0},
-        {Marker::Button7, 3, 9, Align::Right, true, 0},
-        {Marker::Button12, 4, 13, Align::Right, true, 0x0000FF},
-        {Marker::Button16, 4, 10, Align::Centre, false, 0},
-        {Marker::Button16, 4, 14, Align::Left, false, 0xFF0000},
-        {Marker::Button4, 4, 7, Align::Right, false, 0},
-        {Marker::Button22, 5, 7, Align::Right, true, 0},
-        {Marker::Button22, 5, 13, Align::Centre, false, 0},
-        {Marker::Button22, 5, 15, Align::Left, false, 0xFF0000},
+        {Marker::Takeoff, 1, 0, Align::Right, false, 0xFF0000},
+        {Marker::Takeoff, 1, 5, Align::Right, true, 0},
+        {Marker::Takeoff, 1, 9, Align::Right, true, 0x8000FF},
+        {Marker::Takeoff, 1, 10, Align::Left, false, kHotTrackColor},
+        {Marker::Takeoff, 2, 0, Align::Centre, false, 0xFF0000},
+        {Marker::Takeoff, 2, 12, Align::Right, true, 0},
+        {Marker::Takeoff, 2, 15, Align::Centre, false, 0x008000},
+        {Marker::Takeoff, 2, 24, Align::Left, false, 0x008000},
+        {Marker::TypeSummary, 3, 4, Align::Centre, false, 0},
+        {Marker::TypeSummary, 3, 8, Align::Left, false, 0},
+        {Marker::TypeSummary, 3, 9, Align::Right, true, 0},
+        {Marker::PanelList, 4, 13, Align::Right, true, 0x0000FF},
+        {Marker::CircuitCheck, 4, 10, Align::Centre, false, 0},
+        {Marker::CircuitCheck, 4, 14, Align::Left, false, 0xFF0000},
+        {Marker::Takeoff, 4, 7, Align::Right, false, 0},
+        {Marker::PlaceSummary, 5, 7, Align::Right, true, 0},
+        {Marker::PlaceSummary, 5, 13, Align::Centre, false, 0},
+        {Marker::PlaceSummary, 5, 15, Align::Left, false, 0xFF0000},
     };
     for (const auto& c : cases) {
         ws.marker = c.marker;
@@ -354,15 +354,15 @@ TEST(CellStyle, ColumnsAlignAndColourByTableAndView) {
 TEST(CellStyle, HighlightedRowIsWhiteAndStoredTextIsKept) {
     Workspace ws;
     fill(ws, 3);
-    ws.StringGrid2.setCell(pk::quantity, 2, "1500");
-    ws.StringGrid2.setCell(pk::quantity, 3, "0");
+    ws.takeoff.setCell(pk::quantity, 2, "1500");
+    ws.takeoff.setCell(pk::quantity, 3, "0");
     gridCellSelected(ws, 2, 2);
-    EXPECT_EQ(ws.porow[2], 2);
+    EXPECT_EQ(ws.highlightRow[2], 2);
     for (int col : {0, 12, 14, 20}) EXPECT_EQ(displayColor(ws, 2, col, 2), kHighlightTextColor) << col;
     EXPECT_EQ(displayColor(ws, 2, 0, 3), 0xFF0000u);
     EXPECT_EQ(displayText(ws, 2, pk::quantity, 2), "1,500");
     EXPECT_EQ(displayText(ws, 2, pk::quantity, 3), "");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, 2), "1500");
+    EXPECT_EQ(ws.takeoff.cell(pk::quantity, 2), "1500");
 }
 
 }  // namespace

@@ -11,26 +11,26 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
     addEntry("玄関", "L-1", "1");
     addEntry("廊下", "L-1", "2");
     // The summary was built with the take-off in another order: the entry numbered 2 first.
-    ws.StringGrid2.swapRows(1, 2);
-    ws.StringGrid2.setCell(pk::no, 1, "1");
-    ws.StringGrid2.setCell(pk::no, 2, "2");
-    ws.Button4Caption = std::string(kOrderInput);
-    ws.Button4Tag = ReturnFlag::FromSummary;
-    ws.sousa = ViewMode::Place;
-    ws.StringGrid5.setCell(25, 3, "2");  // the line's entry number
-    ws.ux[5] = 1;
-    ws.uy[5] = 3;
+    ws.takeoff.swapRows(1, 2);
+    ws.takeoff.setCell(pk::no, 1, "1");
+    ws.takeoff.setCell(pk::no, 2, "2");
+    ws.orderCaption = std::string(kOrderInput);
+    ws.takeoffReturn = ReturnFlag::FromSummary;
+    ws.viewMode = ViewMode::Place;
+    ws.placeTable.setCell(25, 3, "2");  // the line's entry number
+    ws.releaseCol[5] = 1;
+    ws.chosenRow[5] = 3;
     form1::StringGrid5DblClick(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(form().place, "廊下");
     EXPECT_EQ(form().Label8, "2");
-    EXPECT_EQ(ws.ux[2], pk::place);
+    EXPECT_EQ(ws.releaseCol[2], pk::place);
 
     // Column 0 and a line that is not a number do nothing, without a message.
-    ws.ux[5] = 0;
+    ws.releaseCol[5] = 0;
     form1::StringGrid5DblClick(ws);
-    ws.ux[5] = 2;
-    ws.StringGrid5.setCell(25, 3, "x");
+    ws.releaseCol[5] = 2;
+    ws.placeTable.setCell(25, 3, "x");
     form1::StringGrid5DblClick(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_TRUE(ui.messages.empty());
@@ -38,16 +38,16 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
 
 TEST_F(EntryTest, CircuitNameColumnOpensTheCircuitNamePanel) {
     addEntry("玄関", "L-1", "1");
-    ws.sousa = ViewMode::Circuit;
-    ws.ux[2] = pk::quantity;
-    ws.ux[4] = 7;
-    ws.uy[4] = 2;
+    ws.viewMode = ViewMode::Circuit;
+    ws.releaseCol[2] = pk::quantity;
+    ws.releaseCol[4] = 7;
+    ws.chosenRow[4] = 2;
     form1::StringGrid4DblClick(ws);  // not a circuit line
     EXPECT_EQ(ui.form4Shown, 0);
-    ws.StringGrid4.setCell(0, 2, "1");
+    ws.panelTable.setCell(0, 2, "1");
     form1::StringGrid4DblClick(ws);
     EXPECT_EQ(ui.form4Shown, 1);
-    EXPECT_EQ(ws.ux[2], pk::quantity);  // the next "入力" opens the entry fields again
+    EXPECT_EQ(ws.releaseCol[2], pk::quantity);  // the next "入力" opens the entry fields again
     EXPECT_EQ(cell(pk::circuit_name, 1), "玄関 照明");
 }
 
@@ -67,11 +67,11 @@ protected:
         ASSERT_TRUE(form1::FormActivate(ws, "/opt/vantrel/vantrel",
                                         std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
                                         std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
-        for (int r = 1; r <= ws.st2_count; ++r)
-            ws.StringGrid2.setCell(pk::remarks, r, "E" + std::to_string(r));
+        for (int r = 1; r <= ws.takeoffCount; ++r)
+            ws.takeoff.setCell(pk::remarks, r, "E" + std::to_string(r));
         ui.onForm4 = [this] {
             const int row = ws.form4->openedRow;
-            const Table& t = ws.StringGrid2;
+            const Table& t = ws.takeoff;
             opened.push_back({t.cell(pk::place, row), t.cell(pk::symbol, row), t.cell(pk::entry_no, row)});
         };
     }
@@ -79,9 +79,9 @@ protected:
     // then returns through the place summary when asked.
     void startFrom(std::string_view order, bool throughSummary) {
         form1::Button4Click(ws);  // leaves a summary's return state
-        ws.Button4Caption = std::string(order == kOrderAuto    ? kOrderInput
-                                        : order == kOrderPlace ? kOrderAuto
-                                                               : kOrderPlace);
+        ws.orderCaption = std::string(order == kOrderAuto    ? kOrderInput
+                                      : order == kOrderPlace ? kOrderAuto
+                                                             : kOrderPlace);
         form1::Button4Click(ws);
         if (throughSummary) {
             form1::Button22Click(ws);
@@ -143,8 +143,8 @@ TEST_F(SummaryNavigation, LinesOpenTheirEntryFromEveryOrder) {
                     startFrom(start.order, start.throughSummary);
                     view.show(ws);
                     ASSERT_EQ(t.cell(25, line), entry);
-                    ws.ux[view.table] = col;
-                    ws.uy[view.table] = line;
+                    ws.releaseCol[view.table] = col;
+                    ws.chosenRow[view.table] = line;
                     opened.clear();
                     view.doubleClick(ws);
                     ASSERT_EQ(opened.size(), 1u);

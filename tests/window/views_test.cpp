@@ -28,12 +28,12 @@ protected:
         form1::FormCreate(ws);
         createForms(ws);
         ASSERT_TRUE(form1::FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry));
-        ASSERT_GT(ws.st2_count, 20);
+        ASSERT_GT(ws.takeoffCount, 20);
     }
     // Column `col` of the used pickup rows, in row order.
     std::vector<std::string> pickupColumn(int col) const {
         std::vector<std::string> out;
-        for (int r = 1; r <= ws.st2_count; ++r) out.push_back(ws.StringGrid2.cell(col, r));
+        for (int r = 1; r <= ws.takeoffCount; ++r) out.push_back(ws.takeoff.cell(col, r));
         return out;
     }
     // Plays the user of the load input form: a complete entry of the first fixture on
@@ -43,7 +43,7 @@ protected:
         return [this, circuit, more] {
             auto& f = *ws.form4;
             f.FormActivate();
-            f.symbol = ws.StringGrid1.cell(reg::symbol, 1);
+            f.symbol = ws.registryTable.cell(reg::symbol, 1);
             f.circuitNo = circuit;
             f.quantity = "1";
             if (more) more(f);
@@ -54,43 +54,43 @@ protected:
 };
 
 TEST_F(Views, StartUpWithAProjectShowsItInInputOrder) {
-    EXPECT_EQ(ws.Button4Caption, kOrderInput);
-    EXPECT_EQ(ws.marker, Marker::Button4);
+    EXPECT_EQ(ws.orderCaption, kOrderInput);
+    EXPECT_EQ(ws.marker, Marker::Takeoff);
     EXPECT_TRUE(ws.look(2).visible);
-    EXPECT_FALSE(ws.Panel2Visible);
+    EXPECT_FALSE(ws.registryBarVisible);
 }
 
 TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
-    ws.Button4Caption = std::string(kOrderAuto);
+    ws.orderCaption = std::string(kOrderAuto);
     // Scramble the entry numbers: the input order sorts by them, then renumbers 1..n.
-    const int n = ws.st2_count;
-    for (int r = 1; r <= n; ++r) ws.StringGrid2.setCell(pk::entry_no, r, std::to_string((r * 7) % n + 100));
+    const int n = ws.takeoffCount;
+    for (int r = 1; r <= n; ++r) ws.takeoff.setCell(pk::entry_no, r, std::to_string((r * 7) % n + 100));
 
     form1::Button4Click(ws);
-    EXPECT_EQ(ws.Button4Caption, kOrderPlace);
+    EXPECT_EQ(ws.orderCaption, kOrderPlace);
     form1::Button4Click(ws);
-    EXPECT_EQ(ws.Button4Caption, kOrderInput);
+    EXPECT_EQ(ws.orderCaption, kOrderInput);
     const auto entries = pickupColumn(pk::entry_no);
     for (int r = 1; r <= n; ++r) EXPECT_EQ(entries[r - 1], std::to_string(r));
     form1::Button4Click(ws);
-    EXPECT_EQ(ws.Button4Caption, kOrderAuto);
-    EXPECT_EQ(ws.sousa, ViewMode::Pickup);
+    EXPECT_EQ(ws.orderCaption, kOrderAuto);
+    EXPECT_EQ(ws.viewMode, ViewMode::Pickup);
 }
 
 // Whether the take-off stands in the order its caption names: ordering it again by that
 // caption changes nothing.
 bool inCaptionOrder(Workspace& ws) {
     std::vector<std::vector<CellId>> before;
-    for (int r = 1; r <= ws.st2_count; ++r) before.push_back(ws.StringGrid2.rowIds(r));
-    const ViewMode sousa = ws.sousa;
-    ws.sousa = ViewMode::Pickup;
-    if (ws.Button4Caption == kOrderInput)
+    for (int r = 1; r <= ws.takeoffCount; ++r) before.push_back(ws.takeoff.rowIds(r));
+    const ViewMode viewMode = ws.viewMode;
+    ws.viewMode = ViewMode::Pickup;
+    if (ws.orderCaption == kOrderInput)
         form1::Button15Click(ws);
     else
         form1::Button28Click(ws);
-    ws.sousa = sousa;
-    for (int r = 1; r <= ws.st2_count; ++r)
-        if (ws.StringGrid2.rowIds(r) != before[std::size_t(r - 1)]) return false;
+    ws.viewMode = viewMode;
+    for (int r = 1; r <= ws.takeoffCount; ++r)
+        if (ws.takeoff.rowIds(r) != before[std::size_t(r - 1)]) return false;
     return true;
 }
 
@@ -119,16 +119,16 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
         for (const auto& path : paths) {
             SCOPED_TRACE(std::string(start) + " / " + path.name);
             // One click of the pickup view from the order before `start` shows `start`.
-            ws.Button4Tag = ReturnFlag::None;
-            ws.Button4Caption = std::string(start == kOrderAuto    ? kOrderInput
-                                            : start == kOrderPlace ? kOrderAuto
-                                                                   : kOrderPlace);
+            ws.takeoffReturn = ReturnFlag::None;
+            ws.orderCaption = std::string(start == kOrderAuto    ? kOrderInput
+                                          : start == kOrderPlace ? kOrderAuto
+                                                                 : kOrderPlace);
             form1::Button4Click(ws);
-            ASSERT_EQ(ws.Button4Caption, start);
+            ASSERT_EQ(ws.orderCaption, start);
             path.run(ws);
-            if (ws.marker != Marker::Button4) continue;  // a summary is on top again
-            EXPECT_TRUE(inCaptionOrder(ws)) << ws.Button4Caption;
-            EXPECT_EQ(moveItemsEnabled(ws), ws.Button4Caption == kOrderInput);
+            if (ws.marker != Marker::Takeoff) continue;  // a summary is on top again
+            EXPECT_TRUE(inCaptionOrder(ws)) << ws.orderCaption;
+            EXPECT_EQ(moveItemsEnabled(ws), ws.orderCaption == kOrderInput);
         }
     }
 }
@@ -137,19 +137,19 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
 // does not move the order on.
 TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
     for (auto summary : {&form1::Button7Click, &form1::Button22Click}) {
-        const std::string before = ws.Button4Caption;
+        const std::string before = ws.orderCaption;
         const auto entries = pickupColumn(pk::entry_no);
         summary(ws);
-        EXPECT_EQ(ws.Button4Tag, ReturnFlag::FromSummary);
-        EXPECT_EQ(ws.Button4Caption, before);  // the summary puts the caption back
+        EXPECT_EQ(ws.takeoffReturn, ReturnFlag::FromSummary);
+        EXPECT_EQ(ws.orderCaption, before);  // the summary puts the caption back
 
         form1::Button4Click(ws);
-        EXPECT_EQ(ws.Button4Tag, ReturnFlag::None);
-        EXPECT_EQ(ws.Button4Caption, before);
+        EXPECT_EQ(ws.takeoffReturn, ReturnFlag::None);
+        EXPECT_EQ(ws.orderCaption, before);
         EXPECT_EQ(pickupColumn(pk::entry_no), entries) << "back in the order the caption names";
 
         form1::Button4Click(ws);
-        EXPECT_NE(ws.Button4Caption, before);
+        EXPECT_NE(ws.orderCaption, before);
     }
 }
 
@@ -157,33 +157,33 @@ TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
 TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
     vantrel::testing::RecordingUi ui;
     ws.setUi(&ui);
-    ASSERT_EQ(ws.Button4Caption, kOrderInput);
+    ASSERT_EQ(ws.orderCaption, kOrderInput);
     // The remarks name each entry by its place in input order.
-    for (int r = 1; r <= ws.st2_count; ++r) {
+    for (int r = 1; r <= ws.takeoffCount; ++r) {
         std::string name = "E";
         name += std::to_string(r);
-        ws.StringGrid2.setCell(pk::remarks, r, name);
+        ws.takeoff.setCell(pk::remarks, r, name);
     }
     const auto inputOrder = pickupColumn(pk::remarks);
 
     for (auto summary : {&form1::Button22Click, &form1::Button7Click, &form1::Button16Click}) {
         summary(ws);
         form1::Button4Click(ws);
-        const std::string edited = ws.StringGrid2.cell(pk::remarks, 5);
+        const std::string edited = ws.takeoff.cell(pk::remarks, 5);
         ui.onForm4 = [&] {
             ws.form4->FormActivate();
             ws.form4->quantity = "77";
             ASSERT_TRUE(ws.form4->Button14Click());
         };
-        ws.ux[2] = pk::quantity;
-        ws.uy[2] = 5;
+        ws.releaseCol[2] = pk::quantity;
+        ws.chosenRow[2] = 5;
         form1::StringGrid2DblClick(ws);
         prepareSave(ws);
-        EXPECT_EQ(ws.Button4Caption, kOrderInput);
+        EXPECT_EQ(ws.orderCaption, kOrderInput);
         EXPECT_EQ(pickupColumn(pk::remarks), inputOrder);
-        for (int r = 1; r <= ws.st2_count; ++r)
-            if (ws.StringGrid2.cell(pk::remarks, r) == edited) {
-                EXPECT_EQ(ws.StringGrid2.cell(pk::quantity, r), "77");
+        for (int r = 1; r <= ws.takeoffCount; ++r)
+            if (ws.takeoff.cell(pk::remarks, r) == edited) {
+                EXPECT_EQ(ws.takeoff.cell(pk::quantity, r), "77");
             }
     }
     ws.setUi(nullptr);
@@ -202,14 +202,14 @@ TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
         f.tr = ws.trList.empty() ? std::string() : ws.trList.front();
     });
     form1::Button37Click(ws);
-    const int row = ws.st2_count;
-    ASSERT_EQ(ws.StringGrid2.cell(pk::circuit_no, row), "99");
-    EXPECT_EQ(ws.StringGrid2.cell(pk::panel_no, row), std::to_string(ws.panelList.size() - 1));
-    EXPECT_EQ(ws.StringGrid2.cell(pk::place_no, row), "0");
+    const int row = ws.takeoffCount;
+    ASSERT_EQ(ws.takeoff.cell(pk::circuit_no, row), "99");
+    EXPECT_EQ(ws.takeoff.cell(pk::panel_no, row), std::to_string(ws.panelList.size() - 1));
+    EXPECT_EQ(ws.takeoff.cell(pk::place_no, row), "0");
 
     form1::Button16Click(ws);
     bool found = false;
-    for (int r = 1; r <= ws.st4_count; ++r) found |= ws.StringGrid4.cell(3, r) == "99";
+    for (int r = 1; r <= ws.panelCount; ++r) found |= ws.panelTable.cell(3, r) == "99";
     EXPECT_TRUE(found) << "circuit 99 of " << panel << " is missing from the circuit check";
     ws.setUi(nullptr);
 }
@@ -239,11 +239,11 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     ws.tableHeight = 641;
     ui.onForm4 = registersEntry("1");
     for (int i = 0; i < 30; ++i) form1::Button37Click(ws);
-    const Table& t = ws.StringGrid2;
+    const Table& t = ws.takeoff;
     const int visible = (ws.tableHeight - 30) / 30;
-    EXPECT_EQ(ws.look(t).currentRow, ws.st2_count);
-    EXPECT_GE(ws.st2_count, ws.look(t).topRow);
-    EXPECT_LT(ws.st2_count, ws.look(t).topRow + visible);
+    EXPECT_EQ(ws.look(t).currentRow, ws.takeoffCount);
+    EXPECT_GE(ws.takeoffCount, ws.look(t).topRow);
+    EXPECT_LT(ws.takeoffCount, ws.look(t).topRow + visible);
     // Cancelling the form scrolls nothing.
     ui.onForm4 = nullptr;
     const int top = ws.look(t).topRow;
@@ -258,7 +258,7 @@ TEST_F(Views, SaveAfterASummaryPutsTheTakeOffIntoInputOrder) {
     for (auto summary : {&form1::Button7Click, &form1::Button22Click, &form1::Button12Click}) {
         summary(ws);
         prepareSave(ws);
-        EXPECT_EQ(ws.Button4Caption, kOrderInput);
+        EXPECT_EQ(ws.orderCaption, kOrderInput);
         EXPECT_EQ(pickupColumn(pk::entry_no), entries);
     }
 }
@@ -268,95 +268,95 @@ TEST_F(Views, EachViewSetsItsState) {
     struct Case {
         const char* name;
         void (*command)(Workspace&);
-        ViewMode sousa;
+        ViewMode viewMode;
         Marker marker;
         int topTable;
         bool combo1Enabled, combo2Enabled, groupBox, button37;
     };
     const Case cases[] = {
-        {"pickup", &form1::Button4Click, ViewMode::Pickup, Marker::Button4, 2, false, false, true, true},
-        {"load-type summary", &form1::Button7Click, ViewMode::Type, Marker::Button7, 3, true, true, false,
+        {"pickup", &form1::Button4Click, ViewMode::Pickup, Marker::Takeoff, 2, false, false, true, true},
+        {"load-type summary", &form1::Button7Click, ViewMode::Type, Marker::TypeSummary, 3, true, true, false,
          false},
-        {"place summary", &form1::Button22Click, ViewMode::Place, Marker::Button22, 5, true, true, false,
+        {"place summary", &form1::Button22Click, ViewMode::Place, Marker::PlaceSummary, 5, true, true, false,
          false},
-        {"panel load list", &form1::Button12Click, ViewMode::Panel, Marker::Button12, 4, true, false, false,
+        {"panel load list", &form1::Button12Click, ViewMode::Panel, Marker::PanelList, 4, true, false, false,
          false},
-        {"panel circuit check", &form1::Button16Click, ViewMode::Circuit, Marker::Button16, 4, false, false,
-         false, false},
+        {"panel circuit check", &form1::Button16Click, ViewMode::Circuit, Marker::CircuitCheck, 4, false,
+         false, false, false},
     };
     for (const auto& c : cases) {
         c.command(ws);
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ws.sousa, c.sousa);
+        EXPECT_EQ(ws.viewMode, c.viewMode);
         EXPECT_EQ(ws.marker, c.marker);
         EXPECT_TRUE(ws.look(c.topTable).visible);
         EXPECT_TRUE(ws.look(2).visible) << "the pickup table stays under the summaries";
-        EXPECT_EQ(ws.ComboBox1.enabled, c.combo1Enabled);
-        EXPECT_EQ(ws.ComboBox2.enabled, c.combo2Enabled);
-        EXPECT_EQ(ws.GroupBox1Visible, c.groupBox);
-        EXPECT_EQ(ws.Button37Enabled, c.button37);
+        EXPECT_EQ(ws.typeFilter.enabled, c.combo1Enabled);
+        EXPECT_EQ(ws.divisionFilter.enabled, c.combo2Enabled);
+        EXPECT_EQ(ws.optionsGroupVisible, c.groupBox);
+        EXPECT_EQ(ws.inputEnabled, c.button37);
     }
     // The summaries read a placeholder as "no filter"; the pickup view puts them back.
-    ws.ComboBox1.text = "照明";
-    ws.ComboBox2.text = "1F";
+    ws.typeFilter.text = "照明";
+    ws.divisionFilter.text = "1F";
     form1::Button4Click(ws);
-    EXPECT_EQ(ws.ComboBox1.text, "負荷種別");
-    EXPECT_EQ(ws.ComboBox2.text, "区分");
+    EXPECT_EQ(ws.typeFilter.text, "負荷種別");
+    EXPECT_EQ(ws.divisionFilter.text, "区分");
 }
 
 TEST_F(Views, FilterRunsTheMarkedViewAgain) {
     form1::Button12Click(ws);
-    const int all = ws.st4_count;
-    ws.ComboBox1.text = "照明";
+    const int all = ws.panelCount;
+    ws.typeFilter.text = "照明";
     filterChosen(ws);
-    EXPECT_EQ(ws.marker, Marker::Button12);
-    EXPECT_GT(ws.st4_count, 0);
-    EXPECT_LT(ws.st4_count, all);
+    EXPECT_EQ(ws.marker, Marker::PanelList);
+    EXPECT_GT(ws.panelCount, 0);
+    EXPECT_LT(ws.panelCount, all);
 
     // In the pickup view a filter runs nothing.
     form1::Button4Click(ws);
-    const std::string caption = ws.Button4Caption;
-    const int panelRows = ws.st4_count;
-    ws.ComboBox1.text = "全表示";
+    const std::string caption = ws.orderCaption;
+    const int panelRows = ws.panelCount;
+    ws.typeFilter.text = "全表示";
     filterChosen(ws);
-    EXPECT_EQ(ws.marker, Marker::Button4);
-    EXPECT_EQ(ws.Button4Caption, caption);
-    EXPECT_EQ(ws.st4_count, panelRows);
+    EXPECT_EQ(ws.marker, Marker::Takeoff);
+    EXPECT_EQ(ws.orderCaption, caption);
+    EXPECT_EQ(ws.panelCount, panelRows);
 }
 
 TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
     form1::Button22Click(ws);
     form1::Button1Click(ws);
-    EXPECT_EQ(ws.Button1Caption, "閉じる");
-    EXPECT_EQ(ws.marker, Marker::Button1);
-    EXPECT_TRUE(ws.Panel2Visible);
+    EXPECT_EQ(ws.registryButtonCaption, "閉じる");
+    EXPECT_EQ(ws.marker, Marker::Registry);
+    EXPECT_TRUE(ws.registryBarVisible);
     EXPECT_TRUE(ws.look(1).visible);
     EXPECT_FALSE(ws.look(2).visible);
     EXPECT_FALSE(ws.look(5).visible);
-    EXPECT_EQ(ws.sousa, ViewMode::Place);
+    EXPECT_EQ(ws.viewMode, ViewMode::Place);
 
-    ws.StringGrid1.setCell(reg::symbol, 1, "Z9");
+    ws.registryTable.setCell(reg::symbol, 1, "Z9");
     form1::Button1Click(ws);
-    EXPECT_EQ(ws.Button1Caption, "器具登録");
-    EXPECT_FALSE(ws.Panel2Visible);
+    EXPECT_EQ(ws.registryButtonCaption, "器具登録");
+    EXPECT_FALSE(ws.registryBarVisible);
     EXPECT_FALSE(ws.look(1).visible);
-    ASSERT_EQ(int(ws.symbolList.size()), ws.st1_count);
+    ASSERT_EQ(int(ws.symbolList.size()), ws.registryCount);
     EXPECT_EQ(ws.symbolList.front(), "Z9");
-    EXPECT_EQ(ws.marker, Marker::Button22) << "the place summary is shown again";
+    EXPECT_EQ(ws.marker, Marker::PlaceSummary) << "the place summary is shown again";
 }
 
 TEST_F(Views, ClosingTheRegistryViewWithAnEmptyRegistryHidesTheBar) {
     form1::Button1Click(ws);
-    ws.st1_count = 0;
+    ws.registryCount = 0;
     form1::Button1Click(ws);
-    EXPECT_FALSE(ws.Panel2Visible);
+    EXPECT_FALSE(ws.registryBarVisible);
     EXPECT_TRUE(ws.symbolList.empty());
     EXPECT_TRUE(ws.look(2).visible);
 }
 
 TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
     resizeTables(ws, 1600, 700);
-    EXPECT_TRUE(ws.CheckBox1Checked);
+    EXPECT_TRUE(ws.showAllColumns);
     EXPECT_EQ(ws.look(2).colWidths[pk::total_va], 100);
     EXPECT_EQ(ws.tableWidth, 1550);
     EXPECT_EQ(ws.tableHeight, 661);
@@ -365,7 +365,7 @@ TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
     EXPECT_EQ(ws.look(1).colWidths[11], 1550 - used - 33);
 
     resizeTables(ws, 1562, 680);
-    EXPECT_FALSE(ws.CheckBox1Checked);
+    EXPECT_FALSE(ws.showAllColumns);
     EXPECT_EQ(ws.look(2).colWidths[pk::total_va], 0);
     EXPECT_EQ(ws.look(2).colWidths[pk::model_no], 0);
 }
@@ -378,14 +378,14 @@ TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
     vantrel::testing::RecordingUi ui;
     ws.setUi(&ui);
     form1::Button16Click(ws);
-    const int panelRows = ws.st4_count;
+    const int panelRows = ws.panelCount;
     std::vector<std::string> before;
     for (int r = 1; r <= panelRows; ++r)
-        before.push_back(ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r));
+        before.push_back(ws.panelTable.cell(6, r) + "|" + ws.panelTable.cell(13, r));
     EXPECT_TRUE(ui.messages.empty());
 
     form1::Button4Click(ws);
-    ws.StringGrid2.setCell(pk::total_va, 1, kUnknownVa);
+    ws.takeoff.setCell(pk::total_va, 1, kUnknownVa);
     for (auto view :
          {form1::Button7Click, form1::Button22Click, form1::Button12Click, form1::Button16Click}) {
         ui.messages.clear();
@@ -393,10 +393,10 @@ TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_NE(ui.messages[0].find(" 1 件"), std::string::npos) << ui.messages[0];
     }
-    EXPECT_EQ(ws.st4_count, panelRows);
+    EXPECT_EQ(ws.panelCount, panelRows);
     int changed = 0;
     for (int r = 1; r <= panelRows; ++r)
-        changed += before[r - 1] != ws.StringGrid4.cell(6, r) + "|" + ws.StringGrid4.cell(13, r);
+        changed += before[r - 1] != ws.panelTable.cell(6, r) + "|" + ws.panelTable.cell(13, r);
     EXPECT_GT(changed, 0);  // the circuit and panel sums lost that entry's VA
     ws.setUi(nullptr);
 }
