@@ -17,11 +17,11 @@ Workspace& checkProject(int n) {
     auto& ws = cache[n];
     if (!ws) {
         ws = std::make_unique<Workspace>();
-        form1::FormCreate(*ws);
+        mainwindow::FormCreate(*ws);
         createForms(*ws);
         generateProject(*ws, n);
         // The order a project is in after it is read: the place order of the pickup view.
-        form1::Button4Click(*ws);
+        mainwindow::showTakeoff(*ws);
     }
     return *ws;
 }
@@ -42,7 +42,7 @@ void BM_DesignCheck(benchmark::State& state) {
 // The same project's panel load list, the view the check reads its phase sums from.
 void BM_DesignCheckPanelList(benchmark::State& state) {
     Workspace& ws = checkProject(int(state.range(0)));
-    for (auto _ : state) form1::Button12Click(ws);
+    for (auto _ : state) mainwindow::showPanelList(ws);
 }
 
 constexpr auto kMs = benchmark::kMillisecond;

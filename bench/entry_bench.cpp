@@ -29,9 +29,9 @@ Workspace& large() {
 void BM_AfterEntryRefresh(benchmark::State& state) {
     Workspace& ws = large();
     for (auto _ : state) {
-        form1::Button27Click(ws);
-        form1::Button32Click(ws);
-        form1::Button43Click(ws);
+        mainwindow::nameCircuits(ws);
+        mainwindow::refillDivisionFilter(ws);
+        mainwindow::refreshOrdinals(ws);
     }
 }
 BENCHMARK(BM_AfterEntryRefresh)->Unit(benchmark::kMillisecond);
@@ -42,7 +42,7 @@ void BM_EditEntry(benchmark::State& state) {
     for (auto _ : state) {
         ws.chosenRow[2] = kEntries / 2;
         ws.releaseCol[2] = pk::quantity;
-        form1::Button6Click(ws);
+        mainwindow::openTakeoffRow(ws);
         ws.form4->FormActivate();
         if (!ws.form4->Button14Click()) {
             state.SkipWithError(("not registered: " + ws.form4->notice).c_str());
@@ -60,7 +60,7 @@ void BM_DeleteFirstRow(benchmark::State& state) {
         bench::generateProject(ws, kEntries);
         ws.chosenRow[2] = 1;
         state.ResumeTiming();
-        form1::N7Click(ws);
+        mainwindow::deleteRow(ws);
     }
 }
 BENCHMARK(BM_DeleteFirstRow)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -25,7 +25,7 @@ double peakMiB() {
 
 void BM_Export(benchmark::State& state) {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     bench::generateProject(ws, int(state.range(0)));
     const double projectMiB = double(projectFileBytes(ws.doc, false).size()) / (1024 * 1024);

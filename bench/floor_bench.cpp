@@ -34,7 +34,7 @@ std::string floorProject(int n) {
         (std::filesystem::temp_directory_path() / ("vantrel_floor_" + std::to_string(n) + ".kdt")).string();
     if (!std::filesystem::exists(path)) {
         Workspace ws;
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         generateProject(ws, n);
         writeProject(ws.doc, path);
@@ -106,7 +106,7 @@ struct FloorCell {
 
 void BM_ExportFloor(benchmark::State& state) {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     generateProject(ws, int(state.range(0)));
     // The tables the export writes, sheet by sheet, as it makes them; then their cells.
@@ -122,21 +122,21 @@ void BM_ExportFloor(benchmark::State& state) {
     tables.push_back(ws.takeoff);
     for (int k = 0; k < 7; ++k) {
         setFilter(k);
-        form1::Button3Click(ws);
+        mainwindow::buildTypeSummary(ws);
         tables.push_back(ws.typeTable);
     }
     for (int n = 10; n <= 17; ++n) {
         if (n <= 16) {
             setFilter(n - 10);
-            form1::Button12Click(ws);
+            mainwindow::showPanelList(ws);
         } else {
-            form1::Button16Click(ws);
+            mainwindow::showCircuitCheck(ws);
         }
         tables.push_back(ws.panelTable);
     }
     for (int k = 0; k < 7; ++k) {
         setFilter(k);
-        form1::Button22Click(ws);
+        mainwindow::showPlaceSummary(ws);
         tables.push_back(ws.placeTable);
     }
     std::vector<std::vector<FloorCell>> sheets(kSheetCount);

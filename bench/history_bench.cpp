@@ -35,7 +35,7 @@ struct Session {
 
     Session() {
         ws.setUi(&ui);
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         bench::generateProject(ws, kEntries);
         ws.orderCaption = std::string(kOrderInput);
@@ -58,7 +58,7 @@ struct Session {
     // a double click on the take-off does, as one step.
     void edit(int row) {
         ws.chosenRow[2] = row;
-        recordStep(ws, [this] { form1::StringGrid2DblClick(ws); });
+        recordStep(ws, [this] { mainwindow::takeoffDoubleClicked(ws); });
     }
 };
 
@@ -122,7 +122,7 @@ void BM_UndoRedoDeleteFirst(benchmark::State& state) {
     s.ws.look(2).visible = true;
     s.ws.chosenRow[2] = 1;
     const std::size_t before = s.ws.history.stepBytes();
-    recordStep(s.ws, [&] { form1::N7Click(s.ws); });
+    recordStep(s.ws, [&] { mainwindow::deleteRow(s.ws); });
     state.counters["step_KiB"] = double(s.ws.history.stepBytes() - before) / 1024;
     for (auto _ : state) {
         s.ws.history.undo(s.ws.doc);
@@ -139,7 +139,7 @@ void BM_UndoRedoDeleteAll(benchmark::State& state) {
     // The benchmark may run this more than once; the table is deleted the first time.
     static const double stepMiB = [&s] {
         const std::size_t before = s.ws.history.stepBytes();
-        recordStep(s.ws, [&] { form1::N26Click(s.ws); });
+        recordStep(s.ws, [&] { mainwindow::deleteAllRows(s.ws); });
         return double(s.ws.history.stepBytes() - before) / kMiB;
     }();
     state.counters["step_MiB"] = stepMiB;

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         vantrel::Workspace ws;
-        vantrel::form1::FormCreate(ws);
+        vantrel::mainwindow::FormCreate(ws);
         vantrel::createForms(ws);
         vantrel::bench::generateProject(ws, n, 1, shortLists);
         try {

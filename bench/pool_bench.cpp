@@ -22,7 +22,7 @@ std::string seededProject(int n, unsigned seed) {
                                  .string();
     if (!std::filesystem::exists(path)) {
         Workspace ws;
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         generateProject(ws, n, seed);
         writeProject(ws.doc, path);
@@ -45,12 +45,12 @@ void BM_OpenThreeProjects(benchmark::State& state) {
     for (auto _ : state) {
         StringPool::Fresh fresh;
         auto ws = std::make_unique<Workspace>();
-        form1::FormCreate(*ws);
+        mainwindow::FormCreate(*ws);
         createForms(*ws);
         double first = 0, firstTexts = 0;
         for (int k = 0; k < 3; ++k) {
             ws->fileName = paths[k];
-            form1::Button2Click(*ws);
+            mainwindow::loadProject(*ws);
             if (k == 0) {
                 first = double(StringPool::instance().memoryBytes()) / (1 << 20);
                 firstTexts = double(StringPool::instance().size());

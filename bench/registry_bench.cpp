@@ -48,7 +48,7 @@ void BM_RegistryUpdate(benchmark::State& state) {
     for (int p = 1; p <= ws.takeoffCount; ++p) carried += ws.takeoff.cell(pk::symbol, p) == symbol;
     for (auto _ : state) {
         ws.chosenRow[1] = row;
-        form1::Button41Click(ws);
+        mainwindow::openRegistryRow(ws);
     }
     state.counters["entries carried"] = carried;
 }
@@ -56,7 +56,7 @@ BENCHMARK(BM_RegistryUpdate)->Unit(benchmark::kMillisecond);
 
 void BM_RegistryNumbers(benchmark::State& state) {
     Workspace& ws = large();
-    for (auto _ : state) form1::Button38Click(ws);
+    for (auto _ : state) mainwindow::refreshRegistryNumbers(ws);
 }
 BENCHMARK(BM_RegistryNumbers)->Unit(benchmark::kMillisecond);
 

@@ -78,12 +78,12 @@ void BM_ReadProject100k(benchmark::State& state) {
         {
             StringPool::Fresh pool;
             auto ws = std::make_unique<Workspace>();
-            form1::FormCreate(*ws);
+            mainwindow::FormCreate(*ws);
             createForms(*ws);
             ws->fileName = path;
             ws->orderCaption = std::string(kOrderPlace);  // the read lands on the input order
             state.ResumeTiming();
-            form1::Button2Click(*ws);
+            mainwindow::loadProject(*ws);
             state.PauseTiming();
             stored = ws->takeoff.storedRows();
             ws.reset();

@@ -24,7 +24,7 @@ const std::string& projectFile(int n) {
     auto it = files.find(n);
     if (it != files.end()) return it->second;
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     generateProject(ws, n);
     const std::string path =
@@ -37,10 +37,10 @@ double fileMegabytes(int n) { return double(std::filesystem::file_size(projectFi
 
 std::unique_ptr<Workspace> loadProject(int n) {
     auto ws = std::make_unique<Workspace>();
-    form1::FormCreate(*ws);
+    mainwindow::FormCreate(*ws);
     createForms(*ws);
     ws->fileName = projectFile(n);
-    form1::Button2Click(*ws);
+    mainwindow::loadProject(*ws);
     return ws;
 }
 
@@ -99,11 +99,11 @@ void BM_ReadProject(benchmark::State& state) {
         {
             StringPool::Fresh pool;
             auto ws = std::make_unique<Workspace>();
-            form1::FormCreate(*ws);
+            mainwindow::FormCreate(*ws);
             createForms(*ws);
             ws->fileName = projectFile(n);
             state.ResumeTiming();
-            form1::Button2Click(*ws);
+            mainwindow::loadProject(*ws);
             state.PauseTiming();
             ws.reset();
         }
@@ -130,7 +130,7 @@ void BM_View(benchmark::State& state) {
 
 void showCircuitCheck(Workspace& ws) {
     ws.marker = Marker::CircuitCheck;
-    form1::Button16Click(ws);
+    mainwindow::showCircuitCheck(ws);
 }
 
 // The orderings alone, each from the take-off as the read left it: the automatic order
@@ -146,7 +146,7 @@ void BM_Ordering(benchmark::State& state) {
         ws.viewMode = Mode;
         ws.orderCaption = std::string(PlaceOrder ? kOrderPlace : kOrderAuto);
         state.ResumeTiming();
-        form1::Button28Click(ws);
+        mainwindow::orderTakeoff(ws);
     }
     start.restore(ws);
 }
@@ -156,11 +156,11 @@ void BM_CircuitLineOrder(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ws.circuitCheckRunning = CircuitCheckFlag::On;
-        form1::Button12Click(ws);
+        mainwindow::showPanelList(ws);
         ws.circuitCheckRunning = CircuitCheckFlag::Off;
-        form1::Button14Click(ws);
+        mainwindow::mergeCircuits(ws);
         state.ResumeTiming();
-        form1::Button29Click(ws);
+        mainwindow::orderWorkRows(ws);
     }
 }
 
@@ -171,10 +171,10 @@ void BM_PeakMemory(benchmark::State& state) {
     projectFile(n);
     for (auto _ : state) {
         auto ws = loadProject(n);
-        form1::Button7Click(*ws);
-        form1::Button22Click(*ws);
-        form1::Button12Click(*ws);
-        form1::Button16Click(*ws);
+        mainwindow::showTypeSummary(*ws);
+        mainwindow::showPlaceSummary(*ws);
+        mainwindow::showPanelList(*ws);
+        mainwindow::showCircuitCheck(*ws);
     }
     state.counters["peak_MiB"] = peakMegabytes();
     state.counters["file_MiB"] = fileMegabytes(n);
@@ -187,7 +187,7 @@ void BM_PeakMemory(benchmark::State& state) {
 void disorder(Workspace& ws) {
     ws.orderCaption = std::string(kOrderAuto);
     ws.viewMode = ViewMode::Place;
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
 }
 
 template <bool Literal>
@@ -197,7 +197,7 @@ void BM_InputOrder(benchmark::State& state) {
         state.PauseTiming();
         disorder(ws);
         state.ResumeTiming();
-        Literal ? ref::Button15Click(ws) : form1::Button15Click(ws);
+        Literal ? ref::restoreInputOrder(ws) : mainwindow::restoreInputOrder(ws);
     }
 }
 
@@ -208,9 +208,9 @@ void BM_TypeSummarySteps(benchmark::State& state) {
         state.PauseTiming();
         ws.viewMode = ViewMode::Type;
         ws.orderCaption = std::string(kOrderAuto);
-        form1::Button28Click(ws);
+        mainwindow::orderTakeoff(ws);
         state.ResumeTiming();
-        Literal ? ref::Button3Click(ws) : form1::Button3Click(ws);
+        Literal ? ref::buildTypeSummary(ws) : mainwindow::buildTypeSummary(ws);
     }
 }
 
@@ -221,15 +221,15 @@ void BM_PlaceSummarySteps(benchmark::State& state) {
         state.PauseTiming();
         ws.viewMode = ViewMode::Place;
         ws.orderCaption = std::string(kOrderAuto);
-        form1::Button28Click(ws);
-        form1::Button23Click(ws);
+        mainwindow::orderTakeoff(ws);
+        mainwindow::copyPlaceLines(ws);
         state.ResumeTiming();
         if (Literal) {
-            ref::Button24Click(ws);
-            ref::Button25Click(ws);
+            ref::mergePlaceLines(ws);
+            ref::orderPlaceLines(ws);
         } else {
-            form1::Button24Click(ws);
-            form1::Button25Click(ws);
+            mainwindow::mergePlaceLines(ws);
+            mainwindow::orderPlaceLines(ws);
         }
     }
 }
@@ -240,15 +240,15 @@ void BM_CircuitSteps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ws.circuitCheckRunning = CircuitCheckFlag::On;
-        form1::Button12Click(ws);
+        mainwindow::showPanelList(ws);
         ws.circuitCheckRunning = CircuitCheckFlag::Off;
         state.ResumeTiming();
         if (Literal) {
-            ref::Button14Click(ws);
-            ref::Button29Click(ws);
+            ref::mergeCircuits(ws);
+            ref::orderWorkRows(ws);
         } else {
-            form1::Button14Click(ws);
-            form1::Button29Click(ws);
+            mainwindow::mergeCircuits(ws);
+            mainwindow::orderWorkRows(ws);
         }
     }
 }
@@ -256,19 +256,19 @@ void BM_CircuitSteps(benchmark::State& state) {
 constexpr auto kMs = benchmark::kMillisecond;
 
 BENCHMARK(BM_ReadProject)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, form1::Button7Click)
+BENCHMARK_TEMPLATE(BM_View, mainwindow::showTypeSummary)
     ->Name("BM_TypeSummaryView")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, form1::Button22Click)
+BENCHMARK_TEMPLATE(BM_View, mainwindow::showPlaceSummary)
     ->Name("BM_PlaceSummaryView")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
     ->Unit(kMs);
-BENCHMARK_TEMPLATE(BM_View, form1::Button12Click)
+BENCHMARK_TEMPLATE(BM_View, mainwindow::showPanelList)
     ->Name("BM_PanelListView")
     ->Arg(1000)
     ->Arg(10000)

@@ -101,7 +101,7 @@ TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     setObjectName("Form1");
     setWindowTitle(kTitle);
     ws_.setUi(this);
-    form1::FormCreate(ws_);
+    mainwindow::FormCreate(ws_);
 
     client_ = new QWidget(this);
     client_->setObjectName("client");
@@ -176,12 +176,17 @@ void TForm1::buildTopBar() {
     CheckBox1->setGeometry(8, 3, 178, 24);
     CheckBox1->setFocusPolicy(Qt::NoFocus);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { run([this] { form1::Button1Click(ws_); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { run([this] { form1::Button4Click(ws_); }); });
-    connect(Button7, &QPushButton::clicked, this, [this] { run([this] { form1::Button7Click(ws_); }); });
-    connect(Button22, &QPushButton::clicked, this, [this] { run([this] { form1::Button22Click(ws_); }); });
-    connect(Button12, &QPushButton::clicked, this, [this] { run([this] { form1::Button12Click(ws_); }); });
-    connect(Button16, &QPushButton::clicked, this, [this] { run([this] { form1::Button16Click(ws_); }); });
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::toggleRegistryView(ws_); }); });
+    connect(Button4, &QPushButton::clicked, this, [this] { run([this] { mainwindow::showTakeoff(ws_); }); });
+    connect(Button7, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::showTypeSummary(ws_); }); });
+    connect(Button22, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::showPlaceSummary(ws_); }); });
+    connect(Button12, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::showPanelList(ws_); }); });
+    connect(Button16, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::showCircuitCheck(ws_); }); });
     connect(Button9, &QPushButton::clicked, this, &TForm1::exportWorkbook);
     // Choosing an item re-runs the marked view; typing only changes the text the steps read.
     auto wireFilter = [this](QComboBox* box, Combo& state) {
@@ -201,7 +206,7 @@ void TForm1::buildTopBar() {
         run(
             [this, checked] {
                 ws_.showAllColumns = checked;
-                form1::CheckBox1Click(ws_);
+                mainwindow::toggleAllColumns(ws_);
             },
             false);
     });
@@ -215,9 +220,9 @@ void TForm1::buildSideBar() {
     Button37 = button(Panel11, "Button37", "入力", QRect(4, 104, 43, 100));
     Button40 = button(Panel11, "Button40", "DN", QRect(4, 206, 43, 100));
     for (auto* b : {Button39, Button37, Button40}) b->setFont(bold);
-    connect(Button39, &QPushButton::clicked, this, [this] { run([this] { form1::Button39Click(ws_); }); });
-    connect(Button40, &QPushButton::clicked, this, [this] { run([this] { form1::Button40Click(ws_); }); });
-    connect(Button37, &QPushButton::clicked, this, [this] { run([this] { form1::Button37Click(ws_); }); });
+    connect(Button39, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageUp(ws_); }); });
+    connect(Button40, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageDown(ws_); }); });
+    connect(Button37, &QPushButton::clicked, this, [this] { run([this] { mainwindow::inputNewRow(ws_); }); });
 }
 
 void TForm1::buildRegistryBar() {
@@ -238,9 +243,11 @@ void TForm1::buildRegistryBar() {
     Button30 = button(Panel2, "Button30", "↑", QRect(340, 4, 44, 25));
     Button31 = button(Panel2, "Button31", "↓", QRect(388, 4, 44, 25));
     connect(Button34, &QPushButton::clicked, this,
-            [this] { run([this] { form1::Button34Click(ws_); }, false); });
-    connect(Button30, &QPushButton::clicked, this, [this] { run([this] { form1::Button30Click(ws_); }); });
-    connect(Button31, &QPushButton::clicked, this, [this] { run([this] { form1::Button31Click(ws_); }); });
+            [this] { run([this] { mainwindow::saveStandardRegistry(ws_); }, false); });
+    connect(Button30, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::moveRegistryRowUp(ws_); }); });
+    connect(Button31, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::moveRegistryRowDown(ws_); }); });
 }
 
 void TForm1::buildTables() {
@@ -329,24 +336,25 @@ void TForm1::buildMenus() {
             [this] { copyToClipboard(true, true); });
     PopupMenu1->addSeparator();
     connect(menuItem(PopupMenu1, "op1", "Topを表示"), &QAction::triggered, this,
-            [this] { run([this] { form1::op1Click(ws_); }, false); });
+            [this] { run([this] { mainwindow::showFirstRow(ws_); }, false); });
     PopupMenu1->addSeparator();
     connect(menuItem(PopupMenu1, "N16", "最終行を表示"), &QAction::triggered, this,
-            [this] { run([this] { form1::N16Click(ws_); }, false); });
+            [this] { run([this] { mainwindow::showLastRow(ws_); }, false); });
     PopupMenu1->addSeparator();
     N8 = menuItem(PopupMenu1, "N8", "　　↑上に移動");
-    connect(N8, &QAction::triggered, this, [this] { run([this] { form1::N8Click(ws_); }); });
+    connect(N8, &QAction::triggered, this, [this] { run([this] { mainwindow::moveRowUp(ws_); }); });
     PopupMenu1->addSeparator();
     NoNo1 = menuItem(PopupMenu1, "NoNo1", "次に選択した行に挿入");
-    connect(NoNo1, &QAction::triggered, this, [this] { run([this] { form1::NoNo1Click(ws_); }, false); });
+    connect(NoNo1, &QAction::triggered, this,
+            [this] { run([this] { mainwindow::rememberRowForInsert(ws_); }, false); });
     PopupMenu1->addSeparator();
     N9 = menuItem(PopupMenu1, "N9", "　　↓下に移動");
-    connect(N9, &QAction::triggered, this, [this] { run([this] { form1::N9Click(ws_); }); });
+    connect(N9, &QAction::triggered, this, [this] { run([this] { mainwindow::moveRowDown(ws_); }); });
     PopupMenu1->addSeparator();
     N7 = menuItem(PopupMenu1, "N7", "　　　　削除");
-    connect(N7, &QAction::triggered, this, [this] { run([this] { form1::N7Click(ws_); }); });
+    connect(N7, &QAction::triggered, this, [this] { run([this] { mainwindow::deleteRow(ws_); }); });
     connect(menuItem(PopupMenu1, "N26", "　　　　全削除"), &QAction::triggered, this,
-            [this] { run([this] { form1::N26Click(ws_); }); });
+            [this] { run([this] { mainwindow::deleteAllRows(ws_); }); });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
@@ -356,10 +364,10 @@ void TForm1::buildMenus() {
             [this] { copyToClipboard(false, true); });
     PopupMenu2->addSeparator();
     connect(menuItem(PopupMenu2, "op2", "Topを表示"), &QAction::triggered, this,
-            [this] { run([this] { form1::op2Click(ws_); }, false); });
+            [this] { run([this] { mainwindow::showSummaryTop(ws_); }, false); });
     PopupMenu2->addSeparator();
     connect(menuItem(PopupMenu2, "N18", "最終行を表示"), &QAction::triggered, this,
-            [this] { run([this] { form1::N18Click(ws_); }, false); });
+            [this] { run([this] { mainwindow::showSummaryEnd(ws_); }, false); });
 }
 
 void TForm1::buildCheckDock() {
@@ -570,16 +578,16 @@ void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalP
 void TForm1::gridDoubleClicked(int n) {
     switch (n) {
         case 1:
-            run([this] { form1::StringGrid1DblClick(ws_); });
+            run([this] { mainwindow::registryDoubleClicked(ws_); });
             break;
         case 2:
-            run([this] { form1::StringGrid2DblClick(ws_); });
+            run([this] { mainwindow::takeoffDoubleClicked(ws_); });
             break;
         case 4:
-            run([this] { form1::StringGrid4DblClick(ws_); });
+            run([this] { mainwindow::panelTableDoubleClicked(ws_); });
             break;
         case 5:
-            run([this] { form1::StringGrid5DblClick(ws_); });
+            run([this] { mainwindow::placeSummaryDoubleClicked(ws_); });
             break;
         default:
             break;
@@ -611,7 +619,7 @@ void TForm1::openFile() {
 void TForm1::startUp(const std::string& executablePath, const std::string& projectPath,
                      const std::string& registryPath) {
     setBusy(true);
-    run([&] { form1::FormActivate(ws_, executablePath, projectPath, registryPath); });
+    run([&] { mainwindow::FormActivate(ws_, executablePath, projectPath, registryPath); });
     setBusy(false);
 }
 
@@ -703,7 +711,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (form1::FormCloseQuery(ws_))
+    if (mainwindow::FormCloseQuery(ws_))
         e->accept();
     else
         e->ignore();

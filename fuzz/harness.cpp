@@ -116,26 +116,26 @@ const std::string& inputFile(const std::uint8_t* data, std::size_t size) {
 void exerciseViews(Workspace& ws, const std::uint8_t* data, std::size_t size) {
     const std::size_t seed =
         std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size));
-    command([&] { form1::Button1Click(ws); });  // registry view
+    command([&] { mainwindow::toggleRegistryView(ws); });  // registry view
     copyBoth(ws, 1);
-    command([&] { form1::Button38Click(ws); });  // registry numbers into the take-off
-    command([&] { form1::Button1Click(ws); });   // closes it
-    for (int i = 0; i < 3; ++i) {                // the pickup view steps through its orders
-        command([&] { form1::Button4Click(ws); });
+    command([&] { mainwindow::refreshRegistryNumbers(ws); });  // registry numbers into the take-off
+    command([&] { mainwindow::toggleRegistryView(ws); });      // closes it
+    for (int i = 0; i < 3; ++i) {                              // the pickup view steps through its orders
+        command([&] { mainwindow::showTakeoff(ws); });
         ws.showAllColumns = i == 1;
         copyBoth(ws, 2);
     }
     ws.showAllColumns = false;
 
     auto summaries = [&] {
-        command([&] { form1::Button7Click(ws); });
+        command([&] { mainwindow::showTypeSummary(ws); });
         copyBoth(ws, 3);
-        command([&] { form1::Button22Click(ws); });
+        command([&] { mainwindow::showPlaceSummary(ws); });
         copyBoth(ws, 5);
-        command([&] { form1::Button4Click(ws); });  // back to the take-off between summaries
-        command([&] { form1::Button12Click(ws); });
+        command([&] { mainwindow::showTakeoff(ws); });  // back to the take-off between summaries
+        command([&] { mainwindow::showPanelList(ws); });
         copyBoth(ws, 4);
-        command([&] { form1::Button16Click(ws); });
+        command([&] { mainwindow::showCircuitCheck(ws); });
         copyBoth(ws, 4);
     };
     summaries();

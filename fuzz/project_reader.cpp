@@ -12,7 +12,7 @@ using namespace vantrel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = fuzz::inputFile(data, size);
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     if (!openProject(ws, path)) return 0;
     fuzz::checkReadBack(ws, false);

@@ -13,9 +13,9 @@ using namespace vantrel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& path = fuzz::inputFile(data, size);
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
-    if (!form1::FormActivate(ws, "/nonexistent/vantrel", "", path)) return 0;
+    if (!mainwindow::FormActivate(ws, "/nonexistent/vantrel", "", path)) return 0;
     fuzz::checkReadBack(ws, true);
     fuzz::exerciseViews(ws, data, size);
     fuzz::checkReadBack(ws, true);

@@ -16,9 +16,9 @@ int fail(const std::string& message) {
 
 bool startUp(Workspace& ws, HeadlessUi& ui, const Args& args, const std::string& project) {
     ws.setUi(&ui);
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
-    if (!form1::FormActivate(ws, executablePath, project, args.registry)) {
+    if (!mainwindow::FormActivate(ws, executablePath, project, args.registry)) {
         fail(ui.lastMessage);
         return false;
     }
@@ -38,15 +38,15 @@ void showView(Workspace& ws, const Args& a, const std::string& view) {
     if (a.loadTypeGiven) ws.typeFilter.text = a.loadType;
     if (a.divisionGiven) ws.divisionFilter.text = a.division;
     if (view == "registry")
-        form1::Button1Click(ws);
+        mainwindow::toggleRegistryView(ws);
     else if (view == "type")
-        form1::Button7Click(ws);
+        mainwindow::showTypeSummary(ws);
     else if (view == "place")
-        form1::Button22Click(ws);
+        mainwindow::showPlaceSummary(ws);
     else if (view == "panel")
-        form1::Button12Click(ws);
+        mainwindow::showPanelList(ws);
     else if (view == "circuit")
-        form1::Button16Click(ws);
+        mainwindow::showCircuitCheck(ws);
 }
 
 void printTable(const Table& t, int count) {

@@ -14,7 +14,7 @@ int cmdExport(const Args& a) {
         HeadlessUi ui;
         if (!startUp(ws, ui, a, a.positional[0])) return kFailed;
         ui.lastMessage.clear();
-        form1::Button9Click(ws, a.positional[1]);
+        mainwindow::exportWorkbook(ws, a.positional[1]);
         // What the export had to tell (cells it cut) is a notice: the workbook was written.
         if (!ui.lastMessage.empty()) std::cerr << "vantrel-cli: " << ui.lastMessage << "\n";
         return kOk;

@@ -52,7 +52,7 @@ const std::string& projectFile(int entries) {
     {
         StringPool::Fresh pool;
         Workspace ws;
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         bench::generateProject(ws, entries);
         writeProject(ws.doc, path.string());
@@ -147,10 +147,10 @@ Session& opened(int entries) {
 double cliRead(const std::string& path, int entries) {
     StringPool::Fresh pool;
     auto ws = std::make_unique<Workspace>();
-    form1::FormCreate(*ws);
+    mainwindow::FormCreate(*ws);
     createForms(*ws);
     const auto start = Clock::now();
-    if (!form1::FormActivate(*ws, kExecutable, path, kRegistry))
+    if (!mainwindow::FormActivate(*ws, kExecutable, path, kRegistry))
         throw std::runtime_error("the project did not open");
     const double t = since(start);
     if (ws->takeoffCount != entries) throw std::runtime_error("wrong number of entries read");

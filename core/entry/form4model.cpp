@@ -411,7 +411,7 @@ bool Form4Model::Button14Click() {
 
     if (trAtActivate != tr && otherEntryHasAnotherTr(N) &&
         ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
-        form1::Button10Click(ws_);
+        mainwindow::propagateTr(ws_);
     if (Label8Tag == 1) ++ws_.takeoffCount;
     Label8Tag = 0;
     return true;

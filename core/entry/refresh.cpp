@@ -25,7 +25,7 @@ const char* circuitNameSuffix(const std::string& loadType) {
     return "";
 }
 
-void form1::Button32Click(MainState& ws) {
+void mainwindow::refillDivisionFilter(MainState& ws) {
     auto& items = ws.divisionFilter.items;
     for (int r = 1; r <= ws.takeoffCount; ++r) {
         const std::string& d = ws.takeoff.cell(pk::division, r);
@@ -34,7 +34,7 @@ void form1::Button32Click(MainState& ws) {
     }
 }
 
-void form1::Button43Click(MainState& ws) {
+void mainwindow::refreshOrdinals(MainState& ws) {
     Table& t = ws.takeoff;
     StringPool& pool = StringPool::instance();
     // Each list as a map from the pool id of an item to its position (the last occurrence),
@@ -75,7 +75,7 @@ void form1::Button43Click(MainState& ws) {
         }
 }
 
-void form1::Button10Click(MainState& ws) {
+void mainwindow::propagateTr(MainState& ws) {
     Table& t = ws.takeoff;
     const std::string& panel = ws.form4->panel;
     for (int r = 1; r <= ws.takeoffCount; ++r) {
@@ -86,7 +86,7 @@ void form1::Button10Click(MainState& ws) {
     ws.doc.markChanged("TRの反映");
 }
 
-void form1::Button27Click(MainState& ws) {
+void mainwindow::nameCircuits(MainState& ws) {
     Table& t = ws.takeoff;
     const int n = ws.takeoffCount;
     StringPool& pool = StringPool::instance();

@@ -7,17 +7,17 @@
 namespace vantrel {
 class MainState;
 
-namespace form1 {
+namespace mainwindow {
 // Refills the division filter items from the take-off.
-void Button32Click(MainState& ws);
+void refillDivisionFilter(MainState& ws);
 // Recomputes tr_no, panel_no and place_no of the take-off from the pick lists.
-void Button43Click(MainState& ws);
+void refreshOrdinals(MainState& ws);
 // Names the circuits that have no typed circuit name.
-void Button27Click(MainState& ws);
+void nameCircuits(MainState& ws);
 // TR propagation: every entry on the load input form's panel gets the TR presetTr and its
 // list position presetTrOrdinal.
-void Button10Click(MainState& ws);
-}  // namespace form1
+void propagateTr(MainState& ws);
+}  // namespace mainwindow
 
 // The position of a text in a pick list, as the ordinal columns hold it: the last
 // occurrence counts, an empty text is one past the last item; nullopt when not listed.

@@ -55,7 +55,7 @@ bool inInputOrder(const MainState& ws) {
 
 }  // namespace
 
-void form1::Button6Click(MainState& ws) {
+void mainwindow::openTakeoffRow(MainState& ws) {
     // The rows may stand in another order than the caption says (a summary left them): the
     // take-off then goes into input order all the same.
     if (ws.orderCaption != kOrderInput || !inInputOrder(ws)) {
@@ -64,7 +64,7 @@ void form1::Button6Click(MainState& ws) {
         int& takeoffRow = ws.chosenRow[2];
         const bool used = takeoffRow >= 1 && takeoffRow <= ws.takeoffCount;
         const auto clicked = used ? t.rowIds(takeoffRow) : std::vector<CellId>{};
-        Button15Click(ws);
+        restoreInputOrder(ws);
         // Open the entry that was clicked, wherever the ordering put it.
         if (used && !sameEntry(t.rowIds(takeoffRow), clicked))
             for (int r = 1; r <= ws.takeoffCount; ++r)
@@ -78,34 +78,34 @@ void form1::Button6Click(MainState& ws) {
     ws.ui->showForm4();
 }
 
-void form1::StringGrid2DblClick(MainState& ws) {
-    Button6Click(ws);
-    Button27Click(ws);
-    Button32Click(ws);
-    Button43Click(ws);
+void mainwindow::takeoffDoubleClicked(MainState& ws) {
+    openTakeoffRow(ws);
+    nameCircuits(ws);
+    refillDivisionFilter(ws);
+    refreshOrdinals(ws);
     ws.ui->tablesChanged();
 }
 
-void form1::N8Click(MainState& ws) {
+void mainwindow::moveRowUp(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.chosenRow[n];
     if (sel >= 2 && !ws.grid(n).emptyAt(kNoColumn, sel)) exchange(ws, n, sel - 1, sel, sel, "上への移動");
 }
 
-void form1::N9Click(MainState& ws) {
+void mainwindow::moveRowDown(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const int sel = ws.chosenRow[n];
     if (sel >= 1 && !ws.grid(n).emptyAt(kNoColumn, sel + 1)) exchange(ws, n, sel, sel + 1, sel, "下への移動");
 }
 
-void form1::NoNo1Click(MainState& ws) {
+void mainwindow::rememberRowForInsert(MainState& ws) {
     const int n = shownTable(ws);
     if (n != 0) remembered(ws, n) = ws.chosenRow[n];
 }
 
-void form1::Button8Click(MainState& ws) {
+void mainwindow::insertRememberedRow(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     const Table& t = ws.grid(n);
@@ -132,11 +132,11 @@ void form1::Button8Click(MainState& ws) {
 void insertOnRelease(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0 || remembered(ws, n) == 0) return;
-    form1::Button8Click(ws);
+    mainwindow::insertRememberedRow(ws);
     remembered(ws, n) = 0;
 }
 
-void form1::N7Click(MainState& ws) {
+void mainwindow::deleteRow(MainState& ws) {
     const int n = shownTable(ws);
     if (n == 0) return;
     Table& t = ws.grid(n);
@@ -161,7 +161,7 @@ void form1::N7Click(MainState& ws) {
     ws.doc.markChanged(shown + "行目の削除");
 }
 
-void form1::N26Click(MainState& ws) {
+void mainwindow::deleteAllRows(MainState& ws) {
     const int n = shownTable(ws);
     if (n == kRegistryTable) {
         if (!ws.ui->confirm("基本値(No.1～No.26)以外の登録データーを全削除しますか？")) return;
@@ -196,13 +196,13 @@ void followSelection(MainState& ws, int step) {
 
 }  // namespace
 
-void form1::Button30Click(MainState& ws) {
-    N8Click(ws);
+void mainwindow::moveRegistryRowUp(MainState& ws) {
+    moveRowUp(ws);
     followSelection(ws, -1);
 }
 
-void form1::Button31Click(MainState& ws) {
-    N9Click(ws);
+void mainwindow::moveRegistryRowDown(MainState& ws) {
+    moveRowDown(ws);
     followSelection(ws, 1);
 }
 

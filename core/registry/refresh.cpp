@@ -52,7 +52,7 @@ std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Ta
 
 }  // namespace
 
-void form1::Button38Click(MainState& ws) {
+void mainwindow::refreshRegistryNumbers(MainState& ws) {
     const Table& reg = ws.registryTable;
     Table& t = ws.takeoff;
     // The last registry row with a symbol wins.
@@ -71,7 +71,7 @@ void form1::Button38Click(MainState& ws) {
     }
 }
 
-void form1::Button5Click(MainState& ws) {
+void mainwindow::carryFixtureIntoTakeoff(MainState& ws) {
     if (ws.lastRegisteredRow <= 0) return;
     const int k = ws.lastRegisteredRow;
     const Table& reg = ws.registryTable;
@@ -108,7 +108,7 @@ void form1::Button5Click(MainState& ws) {
                        std::string(kUnknownVa) + "」にしました。");
 }
 
-void form1::Button41Click(MainState& ws) {
+void mainwindow::openRegistryRow(MainState& ws) {
     const int row = ws.chosenRow[1];
     if (row <= 0) return;
     registry::Form2Model& form = *ws.form2;
@@ -118,7 +118,7 @@ void form1::Button41Click(MainState& ws) {
         form.fillFromRow(row);
         form.FormShow();
         ws.ui->showForm2();
-        Button5Click(ws);
+        carryFixtureIntoTakeoff(ws);
         return;
     }
     form.Label7 = std::to_string(ws.registryCount + 1);
@@ -126,8 +126,8 @@ void form1::Button41Click(MainState& ws) {
     ws.ui->showForm2();
 }
 
-void form1::StringGrid1DblClick(MainState& ws) {
-    Button41Click(ws);
+void mainwindow::registryDoubleClicked(MainState& ws) {
+    openRegistryRow(ws);
     ws.ui->tablesChanged();
 }
 

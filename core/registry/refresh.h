@@ -5,14 +5,14 @@
 namespace vantrel {
 class MainState;
 
-namespace form1 {
+namespace mainwindow {
 // Refreshes the registry numbers of the take-off from the registry.
-void Button38Click(MainState& ws);
+void refreshRegistryNumbers(MainState& ws);
 // Opens the fixture registration form for registry row registryRow (used or spare).
-void Button41Click(MainState& ws);
+void openRegistryRow(MainState& ws);
 // Double click on the registry table: opens the clicked fixture.
-void StringGrid1DblClick(MainState& ws);
+void registryDoubleClicked(MainState& ws);
 // Carries registry row lastRegisteredRow into every take-off entry that had the form's previous symbol.
-void Button5Click(MainState& ws);
-}  // namespace form1
+void carryFixtureIntoTakeoff(MainState& ws);
+}  // namespace mainwindow
 }  // namespace vantrel

@@ -31,7 +31,7 @@ ProjectData parseProject(std::string_view bytes, const std::string& fileName);
 
 // Reads doc.fileName whole and replaces the registry, the take-off and the lists only when
 // the file parsed completely, with the header rows written. Throws FileError (nothing
-// replaced). The file reader of the main window (Button2Click) runs the follow-up steps.
+// replaced). The file reader of the main window (loadProject) runs the follow-up steps.
 void readProjectFile(Project& doc);
 
 // The project writer and the standard-file writer. Write to a temporary file beside the

@@ -33,7 +33,7 @@ struct CircuitLine {
 // Folds every later entry of a circuit (same TR ordinal, panel ordinal and circuit number,
 // circuit number not empty) into the circuit's first entry, in row order, then packs the
 // rows that keep a panel ordinal.
-void form1::Button14Click(MainState& ws) {
+void mainwindow::mergeCircuits(MainState& ws) {
     Table& t = ws.typeTable;
     const int last = t.rowCount() - 1;
     const int stored = std::min(last, t.storedRows() - 1);
@@ -155,7 +155,7 @@ std::string_view breakerMessage(double amperes) {
 }
 
 // Current and breaker message of every circuit line of the panel table.
-void form1::Button26Click(MainState& ws) {
+void mainwindow::rateCircuits(MainState& ws) {
     Table& t = ws.panelTable;
     const CellId check = intern(kCheck), grand = intern(summary::kGrandTotalLabel);
     const CellId single[] = {intern(kPhaseRS), intern(kPhaseST), intern(kPhaseRT)};

@@ -160,7 +160,7 @@ LastOrdering& lastOrdering() {
 
 // Orders pickup rows 1..takeoffCount by the key of the view mode and pickup order, field by
 // field; rows after takeoffCount are not touched.
-void form1::Button28Click(MainState& ws) {
+void mainwindow::orderTakeoff(MainState& ws) {
     if (ws.takeoffCount <= 0) return;
     Table& t = ws.takeoff;
     // Every caption but the place order orders automatically.
@@ -184,7 +184,7 @@ void form1::Button28Click(MainState& ws) {
 // Puts the whole pickup grid (rows 1..RowCount-1) into input order by inputOrderKey, as
 // the exchange sort leaves it: the used rows stay in front however large their entry
 // numbers, even when a spare row has held text.
-void form1::Button15Click(MainState& ws) {
+void mainwindow::restoreInputOrder(MainState& ws) {
     if (ws.takeoffCount <= 0) return;
     Table& t = ws.takeoff;
     // Rows beyond the stored ones are all empty and have the greatest key: they keep their
@@ -201,7 +201,7 @@ void form1::Button15Click(MainState& ws) {
 }
 
 // Orders work rows 1..typeCount of the type summary table by TR, panel and circuit number.
-void form1::Button29Click(MainState& ws) {
+void mainwindow::orderWorkRows(MainState& ws) {
     if (ws.typeCount <= 0) return;
     Table& t = ws.typeTable;
     t.permuteRows(1, orderRowsByFields(t, 1, ws.typeCount,

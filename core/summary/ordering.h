@@ -3,14 +3,14 @@
 namespace vantrel {
 class MainState;
 
-namespace form1 {
+namespace mainwindow {
 // Orders the take-off by the key that viewMode and the caption of Button4 choose: its fields one
 // after another, TR, panel and place ordinals as numbers, other texts by the collation.
-void Button28Click(MainState& ws);
+void orderTakeoff(MainState& ws);
 // Puts the take-off back into input order by entry number.
-void Button15Click(MainState& ws);
+void restoreInputOrder(MainState& ws);
 // Orders the work rows of the type summary table by TR ordinal, panel ordinal (as numbers)
 // and circuit number.
-void Button29Click(MainState& ws);
-}  // namespace form1
+void orderWorkRows(MainState& ws);
+}  // namespace mainwindow
 }  // namespace vantrel

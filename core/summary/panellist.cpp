@@ -19,7 +19,7 @@ void setPanelWorkLayout(MainState& ws) {
 }
 
 // One work row per take-off entry of the chosen load type, in pickup order.
-void form1::Button13Click(MainState& ws) {
+void mainwindow::buildPanelWorkRows(MainState& ws) {
     Table& t = ws.typeTable;
     const Table& pick = ws.takeoff;
     t.clearRowsFrom(1);
@@ -66,7 +66,7 @@ void form1::Button13Click(MainState& ws) {
 
 // Copies the work rows into the panel table, leaving room for each panel's totals: a panel
 // is a run of rows with the same TR ordinal and the same panel ordinal.
-void form1::Button21Click(MainState& ws) {
+void mainwindow::groupPanels(MainState& ws) {
     const Table& w = ws.typeTable;
     Table& t = ws.panelTable;
     t.clearRowsFrom(0);
@@ -96,7 +96,7 @@ void form1::Button21Click(MainState& ws) {
 }
 
 // Writes TR and panel names in place of their list positions.
-void form1::Button17Click(MainState& ws) {
+void mainwindow::namePanelsAndTrs(MainState& ws) {
     Table& t = ws.panelTable;
     // Ordinal text id -> name id, per list: a panel's lines all carry the same ordinals.
     std::unordered_map<CellId, CellId> names[2];
@@ -119,7 +119,7 @@ void form1::Button17Click(MainState& ws) {
 
 // Panel totals, phase lines and the grand total; in the circuit check also the minimum
 // number of circuits of each panel.
-void form1::Button19Click(MainState& ws) {
+void mainwindow::addPanelTotals(MainState& ws) {
     Table& t = ws.panelTable;
     const bool circuitCheck = ws.marker == Marker::CircuitCheck;
     const bool hasData = !t.emptyAt(pl::no, 1);
@@ -184,7 +184,7 @@ void form1::Button19Click(MainState& ws) {
 }
 
 // Marks consecutive lines on the same circuit number whose phase or voltage differ.
-void form1::Button11Click(MainState& ws) {
+void mainwindow::checkCircuitVoltages(MainState& ws) {
     Table& t = ws.panelTable;
     const int last = t.rowCount() - 1;
     const int stored = t.lastStoredRow();

@@ -15,7 +15,7 @@ using summary::numberOr0;
 namespace {}  // namespace
 
 // Copies the take-off lines that pass the filters into the place summary table.
-void form1::Button23Click(MainState& ws) {
+void mainwindow::copyPlaceLines(MainState& ws) {
     Table& t = ws.placeTable;
     const Table& pick = ws.takeoff;
     t.setRowCount(pick.rowCount());
@@ -69,7 +69,7 @@ void form1::Button23Click(MainState& ws) {
 
 // Adds every later line with the same place, symbol, fixture name and division (fixture
 // name not empty) to the first such line, in row order, and empties it.
-void form1::Button24Click(MainState& ws) {
+void mainwindow::mergePlaceLines(MainState& ws) {
     Table& t = ws.placeTable;
     const int last = t.lastStoredRow();
     const auto chains =
@@ -80,7 +80,7 @@ void form1::Button24Click(MainState& ws) {
 }
 
 // Drops the lines without a place, orders the rest by place ordinal and shows the table.
-void form1::Button25Click(MainState& ws) {
+void mainwindow::orderPlaceLines(MainState& ws) {
     Table& t = ws.placeTable;
     const int last = t.lastStoredRow();
     const int n = summary::packRows(t, ps::place, last);

@@ -3,37 +3,37 @@
 namespace vantrel {
 class MainState;
 
-namespace form1 {
+namespace mainwindow {
 // Load-type summary: builds the type summary table.
-void Button3Click(MainState& ws);
+void buildTypeSummary(MainState& ws);
 // Adds the totals line of the type summary table.
-void Button20Click(MainState& ws);
+void addTypeTotals(MainState& ws);
 
 // Place summary: copies the take-off lines into the place summary table.
-void Button23Click(MainState& ws);
+void copyPlaceLines(MainState& ws);
 // Merges the place lines of the same kind.
-void Button24Click(MainState& ws);
+void mergePlaceLines(MainState& ws);
 // Orders the place lines and shows the place summary table.
-void Button25Click(MainState& ws);
-}  // namespace form1
+void orderPlaceLines(MainState& ws);
+}  // namespace mainwindow
 
 // Panel load list: sets the work layout of the type summary table.
 void setPanelWorkLayout(MainState& ws);
-namespace form1 {
+namespace mainwindow {
 // Builds the work rows of the panel views in the type summary table.
-void Button13Click(MainState& ws);
+void buildPanelWorkRows(MainState& ws);
 // Groups the work rows by panel into the panel table.
-void Button21Click(MainState& ws);
+void groupPanels(MainState& ws);
 // Writes TR and panel names in place of their ordinals.
-void Button17Click(MainState& ws);
+void namePanelsAndTrs(MainState& ws);
 // Adds the panel totals and the grand total.
-void Button19Click(MainState& ws);
+void addPanelTotals(MainState& ws);
 // Checks the voltage of entries on the same circuit number.
-void Button11Click(MainState& ws);
+void checkCircuitVoltages(MainState& ws);
 
 // Panel circuit check: merges the entries of each circuit into one circuit line.
-void Button14Click(MainState& ws);
+void mergeCircuits(MainState& ws);
 // Writes each circuit's current and breaker message.
-void Button26Click(MainState& ws);
-}  // namespace form1
+void rateCircuits(MainState& ws);
+}  // namespace mainwindow
 }  // namespace vantrel

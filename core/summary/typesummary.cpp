@@ -28,7 +28,7 @@ void mergeFixtureLines(Table& t, int last) {
 }  // namespace
 
 // Load-type summary: one line per fixture and division in registry order, then the totals.
-void form1::Button3Click(MainState& ws) {
+void mainwindow::buildTypeSummary(MainState& ws) {
     Table& t = ws.typeTable;
     const Table& pick = ws.takeoff;
     ws.look(3).visible = false;
@@ -77,12 +77,12 @@ void form1::Button3Click(MainState& ws) {
     mergeFixtureLines(t, j - 1);
     const int n = summary::packRows(t, ts::symbol, j - 1);
     summary::exchangeSortRows(t, ts::registry_no, n);
-    Button20Click(ws);
+    addTypeTotals(ws);
     ws.look(t).visible = true;
 }
 
 // Totals line of the type summary table, one empty row below the first row without a number.
-void form1::Button20Click(MainState& ws) {
+void mainwindow::addTypeTotals(MainState& ws) {
     Table& t = ws.typeTable;
     const bool hasData = !t.emptyAt(ts::no, 1);
     int blank = 1;

@@ -29,9 +29,9 @@ void recoverAfterFailure(Workspace& ws) {
     try {
         setLoadTypeFilter(ws, 0);
         ws.takeoffReturn = ReturnFlag::FromSummary;
-        form1::Button4Click(ws);
+        mainwindow::showTakeoff(ws);
     } catch (...) {
-        // The pickup view is shown before anything in Button4Click can fail.
+        // The pickup view is shown before anything in showTakeoff can fail.
     }
 }
 
@@ -65,7 +65,7 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     if (bound <= rowLimit) return;
     // Measured on a copy, so that the take-off keeps the order its sheet is written in.
     Workspace w;
-    form1::FormCreate(w);
+    mainwindow::FormCreate(w);
     createForms(w);
     w.doc = ws.doc;
     w.look(1) = ws.look(1);
@@ -74,13 +74,13 @@ void checkSheetRows(Workspace& ws, int rowLimit) {
     w.divisionFilter = ws.divisionFilter;
     w.progressVisible = true;
     setLoadTypeFilter(w, 0);
-    form1::Button3Click(w);
+    mainwindow::buildTypeSummary(w);
     if (sheetRows(3, w.typeTable) > rowLimit) tooManyRows(3, sheetRows(3, w.typeTable), rowLimit);
-    form1::Button12Click(w);
+    mainwindow::showPanelList(w);
     if (sheetRows(10, w.panelTable) > rowLimit) tooManyRows(10, sheetRows(10, w.panelTable), rowLimit);
-    form1::Button16Click(w);
+    mainwindow::showCircuitCheck(w);
     if (sheetRows(17, w.panelTable) > rowLimit) tooManyRows(17, sheetRows(17, w.panelTable), rowLimit);
-    form1::Button22Click(w);
+    mainwindow::showPlaceSummary(w);
     if (sheetRows(18, w.placeTable) > rowLimit) tooManyRows(18, sheetRows(18, w.placeTable), rowLimit);
 }
 
@@ -106,21 +106,21 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
         fill(2, ws.takeoff);
         for (int k = 0; k < 7; ++k) {
             setLoadTypeFilter(ws, k);
-            form1::Button3Click(ws);
+            mainwindow::buildTypeSummary(ws);
             fill(k + 3, ws.typeTable);
         }
         for (int n = 10; n <= 17; ++n) {
             if (n <= 16) {
                 setLoadTypeFilter(ws, n - 10);
-                form1::Button12Click(ws);
+                mainwindow::showPanelList(ws);
             } else {
-                form1::Button16Click(ws);
+                mainwindow::showCircuitCheck(ws);
             }
             fill(n, ws.panelTable);
         }
         for (int k = 0; k < 7; ++k) {
             setLoadTypeFilter(ws, k);
-            form1::Button22Click(ws);
+            mainwindow::showPlaceSummary(ws);
             fill(k + 18, ws.placeTable);
         }
         book.close();
@@ -133,10 +133,10 @@ void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit) {
     ws.progressVisible = false;
     ws.ui->progress(0, kSheetCount);
     setLoadTypeFilter(ws, 0);
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
 }
 
-bool form1::Button9Click(Workspace& ws, const std::string& target) {
+bool mainwindow::exportWorkbook(Workspace& ws, const std::string& target) {
     ws.optionsGroupVisible = false;
     if (!ws.ui->confirm("エクセル変換しますか？")) return false;
     // A target that cannot be replaced is refused before the long build, with nothing changed.

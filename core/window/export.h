@@ -18,11 +18,11 @@ class Workspace;
 // cannot be written: FileError naming the sheet and its rows, before any sheet is written.
 void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit = kSheetRowLimit);
 
-namespace form1 {
+namespace mainwindow {
 // "エクセル変換" without a window: hides GroupBox1, asks, builds the workbook beside
 // `target` and renames it over the target, then tells through ws.ui->message which cells it
 // had to cut. Returns false when the answer was No.
-bool Button9Click(Workspace& ws, const std::string& target);
-}  // namespace form1
+bool exportWorkbook(Workspace& ws, const std::string& target);
+}  // namespace mainwindow
 
 }  // namespace vantrel

@@ -35,31 +35,31 @@ void keepRowInSight(Workspace& ws, int table, int row) {
         t.topRow = row - visible + 1;
 }
 
-void form1::Button39Click(Workspace& ws) {
+void mainwindow::pageUp(Workspace& ws) {
     for (int n = 1; n <= 5; ++n)
         if (ws.look(n).visible) showRow(ws, n, ws.chosenRow[n] - 5);
 }
 
-void form1::Button40Click(Workspace& ws) {
+void mainwindow::pageDown(Workspace& ws) {
     for (int n = 1; n <= 5; ++n)
         if (ws.look(n).visible) showRow(ws, n, std::min(ws.chosenRow[n] + 5, ws.grid(n).rowCount() - 20));
 }
 
-void form1::op1Click(Workspace& ws) {
+void mainwindow::showFirstRow(Workspace& ws) {
     for (int n = 1; n <= 2; ++n)
         if (ws.look(n).visible) showRow(ws, n, 1);
 }
 
-void form1::op2Click(Workspace& ws) {
+void mainwindow::showSummaryTop(Workspace& ws) {
     if (const int n = markedSummary(ws)) ws.look(n).topRow = 1;
 }
 
-void form1::N16Click(Workspace& ws) {
+void mainwindow::showLastRow(Workspace& ws) {
     for (int n = 1; n <= 2; ++n)
         if (ws.look(n).visible) showRow(ws, n, ws.count(n));
 }
 
-void form1::N18Click(Workspace& ws) {
+void mainwindow::showSummaryEnd(Workspace& ws) {
     const int n = markedSummary(ws);
     if (n == 0) return;
     // The load-type summary keeps its totals lines in sight.

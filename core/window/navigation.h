@@ -3,22 +3,22 @@
 namespace vantrel {
 class Workspace;
 
-namespace form1 {
+namespace mainwindow {
 // "UP" (Button39) and "DN" (Button40): every shown table moves its current row uyN by five
 // rows, DN at most to the table's row count − 20, never below row 1; that row becomes the
 // current and the first visible row.
-void Button39Click(Workspace& ws);
-void Button40Click(Workspace& ws);
+void pageUp(Workspace& ws);
+void pageDown(Workspace& ws);
 
 // "Topを表示" of PopupMenu1 (op1): row 1 becomes current and first visible in the shown
 // registry or pickup table. Of PopupMenu2 (op2): the marked summary shows its first row.
-void op1Click(Workspace& ws);
-void op2Click(Workspace& ws);
+void showFirstRow(Workspace& ws);
+void showSummaryTop(Workspace& ws);
 // "最終行を表示" of PopupMenu1 (N16): the last used row becomes current and first visible.
 // Of PopupMenu2 (N18): the marked summary scrolls to its last rows.
-void N16Click(Workspace& ws);
-void N18Click(Workspace& ws);
-}  // namespace form1
+void showLastRow(Workspace& ws);
+void showSummaryEnd(Workspace& ws);
+}  // namespace mainwindow
 
 // Makes `row` (at least 1) the current, first visible and clicked row of table 1..5.
 void showRow(Workspace& ws, int table, int row);

@@ -20,7 +20,7 @@ namespace {
 // Shows the take-off again, keeping the view mode, with the entry numbered `entry` selected
 // and in sight. No entry with that number is an error, which the double clicks swallow.
 void showPickupEntry(Workspace& ws, ViewMode mode, long long entry) {
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
     ws.viewMode = mode;
     // The pickup view command may have reordered the take-off: the row is looked up after it.
     int row = 0;
@@ -37,22 +37,22 @@ void showPickupEntry(Workspace& ws, ViewMode mode, long long entry) {
 // into input order and follows the entry there.
 void openSummaryEntry(Workspace& ws, int pickupColumn) {
     ws.releaseCol[2] = pickupColumn;
-    form1::Button6Click(ws);
+    mainwindow::openTakeoffRow(ws);
 }
 
 // Opens every fixture with the line's symbol in the registry form and carries it into the
 // take-off; the registry view is shown around it and closed again.
 void openFixtures(Workspace& ws, const std::string& symbol) {
-    form1::Button1Click(ws);
+    mainwindow::toggleRegistryView(ws);
     for (int v = 1; v <= ws.registryCount; ++v) {
         if (ws.registryTable.cell(reg::symbol, v) != symbol) continue;
         ws.look(1).topRow = v;
         ws.look(1).currentRow = v;
         ws.chosenRow[1] = v;
-        form1::Button41Click(ws);
-        form1::Button5Click(ws);
+        mainwindow::openRegistryRow(ws);
+        mainwindow::carryFixtureIntoTakeoff(ws);
     }
-    if (ws.look(1).visible) form1::Button1Click(ws);
+    if (ws.look(1).visible) mainwindow::toggleRegistryView(ws);
 }
 
 // Follows line `row` of summary table `table` to the take-off: with a take-off column behind
@@ -78,7 +78,7 @@ void followSummaryLine(Workspace& ws, int table, int row, ViewMode mode, int ent
 
 }  // namespace
 
-void form1::StringGrid5DblClick(Workspace& ws) {
+void mainwindow::placeSummaryDoubleClicked(Workspace& ws) {
     const int col = ws.releaseCol[5], row = ws.chosenRow[5];
     if (col == ps::no || ws.viewMode != ViewMode::Place) return;
     const int pickupColumn = col == ps::place      ? pk::place
@@ -87,10 +87,10 @@ void form1::StringGrid5DblClick(Workspace& ws) {
                                                    : -1;
     // The line carries the entry number of its first entry.
     followSummaryLine(ws, kPlaceTable, row, ViewMode::Place, ps::entry_no, ps::symbol, pickupColumn,
-                      &Button22Click);
+                      &showPlaceSummary);
 }
 
-void form1::StringGrid4DblClick(Workspace& ws) {
+void mainwindow::panelTableDoubleClicked(Workspace& ws) {
     const int col = ws.releaseCol[4], row = ws.chosenRow[4];
     if (ws.viewMode == ViewMode::Circuit) {
         if (col != cc::circuit_name) return;
@@ -103,8 +103,8 @@ void form1::StringGrid4DblClick(Workspace& ws) {
         ws.form4->openedRow = 0;
         ws.ui->showForm4();
         ws.releaseCol[2] = oldUx2;
-        Button27Click(ws);
-        Button16Click(ws);
+        nameCircuits(ws);
+        showCircuitCheck(ws);
         ws.look(4).topRow = top;
         ws.ui->tablesChanged();
         return;
@@ -129,7 +129,7 @@ void form1::StringGrid4DblClick(Workspace& ws) {
     const int pickupColumn = col >= 0 && col <= pl::remote_name ? kPickupColumn[col] : -1;
     // The panel lines carry the entry number of their entry.
     followSummaryLine(ws, kPanelTable, row, ViewMode::Panel, pl::entry_no, pl::symbol, pickupColumn,
-                      &Button12Click);
+                      &showPanelList);
 }
 
 namespace check {
@@ -146,7 +146,7 @@ void showWarningEntry(Workspace& ws, const Warning& warning) {
         return true;
     };
     closeRegistryView(ws);
-    if (ws.marker != Marker::Takeoff) form1::Button4Click(ws);
+    if (ws.marker != Marker::Takeoff) mainwindow::showTakeoff(ws);
     int row = warning.row;
     if (!holdsEntry(row)) {
         for (int r = 1; r <= ws.takeoffCount; ++r)

@@ -5,15 +5,15 @@
 namespace vantrel {
 class Workspace;
 
-namespace form1 {
+namespace mainwindow {
 // Double click on the place summary: opens the entry or the fixture behind the clicked
 // line (placeColumn, placeRow); the line names its entry by entry number. Errors inside are swallowed.
-void StringGrid5DblClick(Workspace& ws);
+void placeSummaryDoubleClicked(Workspace& ws);
 // Double click on the panel table: in the panel load list opens the entry or fixture behind
 // the clicked line (errors swallowed); in the panel circuit check, on the circuit-name
 // column, opens the load input form in circuit-name mode.
-void StringGrid4DblClick(Workspace& ws);
-}  // namespace form1
+void panelTableDoubleClicked(Workspace& ws);
+}  // namespace mainwindow
 
 namespace check {
 

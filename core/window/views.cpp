@@ -55,7 +55,7 @@ void reportUnknownVa(Workspace& ws) {
 
 }  // namespace
 
-void form1::FormCreate(Workspace& ws) {
+void mainwindow::FormCreate(Workspace& ws) {
     ws.registryCount = 0;
     ws.takeoffCount = 0;
     // No row is selected or highlighted before the user chooses one.
@@ -74,8 +74,8 @@ void createForms(Workspace& ws) {
     ws.makeForm4();
 }
 
-bool form1::FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
-                         const std::string& registryPath) {
+bool mainwindow::FormActivate(Workspace& ws, const std::string& executablePath,
+                              const std::string& projectPath, const std::string& registryPath) {
     ws.programFile = executablePath;
     const auto slash = executablePath.find_last_of('/');
     ws.programFolder = slash == std::string::npos ? std::string("./") : executablePath.substr(0, slash + 1);
@@ -87,7 +87,7 @@ bool form1::FormActivate(Workspace& ws, const std::string& executablePath, const
     return true;
 }
 
-void form1::Button1Click(Workspace& ws) {
+void mainwindow::toggleRegistryView(Workspace& ws) {
     hideSummaryTables(ws);
     ws.inputEnabled = true;
     if (ws.registryButtonCaption == "器具登録") {
@@ -104,20 +104,20 @@ void form1::Button1Click(Workspace& ws) {
     ws.marker = Marker::Takeoff;
     refillSymbolList(ws);
     ws.registryBarVisible = false;
-    Button38Click(ws);
+    refreshRegistryNumbers(ws);
     // Every view is shown again, the load-type summary and the circuit check too: the
     // take-off is never left on top in the order a summary put it in.
     showView(ws);
 }
 
-void form1::Button2Click(Workspace& ws) {
+void mainwindow::loadProject(Workspace& ws) {
     StringPool& pool = StringPool::instance();
     const std::size_t textsBefore = pool.size();
     readProjectFile(ws.doc);
     ws.registryButtonCaption = "閉じる";
-    Button1Click(ws);
-    Button32Click(ws);
-    Button43Click(ws);
+    toggleRegistryView(ws);
+    refillDivisionFilter(ws);
+    refreshOrdinals(ws);
     // The follow-up steps only bring derived columns in line with what was read.
     ws.doc.markOpened();
     // The texts of the project before are no longer held by any table. Looking for them
@@ -134,26 +134,26 @@ void refillSymbolList(Workspace& ws) {
 void showView(Workspace& ws) {
     switch (ws.viewMode) {
         case ViewMode::Pickup:
-            form1::Button4Click(ws);
+            mainwindow::showTakeoff(ws);
             break;
         case ViewMode::Place:
-            form1::Button22Click(ws);
+            mainwindow::showPlaceSummary(ws);
             break;
         case ViewMode::Panel:
-            form1::Button12Click(ws);
+            mainwindow::showPanelList(ws);
             break;
         case ViewMode::Circuit:
-            form1::Button16Click(ws);
+            mainwindow::showCircuitCheck(ws);
             break;
         case ViewMode::Type:
-            form1::Button7Click(ws);
+            mainwindow::showTypeSummary(ws);
             break;
         default:
             break;
     }
 }
 
-void form1::Button4Click(Workspace& ws) {
+void mainwindow::showTakeoff(Workspace& ws) {
     ws.optionsGroupVisible = true;
     ws.look(2).visible = true;
     hideSummaryTables(ws);
@@ -169,25 +169,25 @@ void form1::Button4Click(Workspace& ws) {
         // caption names, not the one the summary left them in.
         ws.takeoffReturn = ReturnFlag::None;
         if (ws.orderCaption == kOrderInput)
-            Button15Click(ws);
+            restoreInputOrder(ws);
         else
-            Button28Click(ws);
+            orderTakeoff(ws);
         return;
     }
     if (ws.orderCaption == kOrderAuto) {
         ws.orderCaption = std::string(kOrderPlace);
-        Button28Click(ws);
+        orderTakeoff(ws);
     } else if (ws.orderCaption == kOrderPlace) {
         ws.orderCaption = std::string(kOrderInput);
-        Button15Click(ws);
+        restoreInputOrder(ws);
         for (int r = 1; r <= ws.takeoffCount; ++r) ws.takeoff.setCell(pk::entry_no, r, std::to_string(r));
     } else {
         ws.orderCaption = std::string(kOrderAuto);
-        Button28Click(ws);
+        orderTakeoff(ws);
     }
 }
 
-void form1::Button7Click(Workspace& ws) {
+void mainwindow::showTypeSummary(Workspace& ws) {
     saveOrderCaption(ws);
     ws.takeoffReturn = ReturnFlag::FromSummary;
     ws.typeFilter.enabled = true;
@@ -200,13 +200,13 @@ void form1::Button7Click(Workspace& ws) {
     ws.look(3).colWidths[ts::division] = 0;
     ws.look(3).colWidths[kRestColumn] = 0;
     ws.viewMode = ViewMode::Type;
-    Button28Click(ws);
-    Button3Click(ws);
+    orderTakeoff(ws);
+    buildTypeSummary(ws);
     restoreOrderCaption(ws);
     reportUnknownVa(ws);
 }
 
-void form1::Button22Click(Workspace& ws) {
+void mainwindow::showPlaceSummary(Workspace& ws) {
     ws.takeoffReturn = ReturnFlag::FromSummary;
     saveOrderCaption(ws);
     ws.typeFilter.enabled = true;
@@ -216,15 +216,15 @@ void form1::Button22Click(Workspace& ws) {
     ws.marker = Marker::PlaceSummary;
     ws.viewMode = ViewMode::Place;
     ws.look(5).textColor = 0x800000;
-    Button28Click(ws);
-    Button23Click(ws);
-    Button24Click(ws);
-    Button25Click(ws);
+    orderTakeoff(ws);
+    copyPlaceLines(ws);
+    mergePlaceLines(ws);
+    orderPlaceLines(ws);
     restoreOrderCaption(ws);
     reportUnknownVa(ws);
 }
 
-void form1::Button12Click(Workspace& ws) {
+void mainwindow::showPanelList(Workspace& ws) {
     ws.typeTable.setRowCount(ws.takeoff.rowCount());
     ws.panelTable.setRowCount(ws.takeoff.rowCount());
     ws.look(3).visible = false;
@@ -242,17 +242,17 @@ void form1::Button12Click(Workspace& ws) {
     setPanelWorkLayout(ws);
     ws.look(4).visible = true;
     ws.look(5).visible = false;
-    Button28Click(ws);
-    Button13Click(ws);
-    Button21Click(ws);
-    Button17Click(ws);
-    Button19Click(ws);
-    Button11Click(ws);
+    orderTakeoff(ws);
+    buildPanelWorkRows(ws);
+    groupPanels(ws);
+    namePanelsAndTrs(ws);
+    addPanelTotals(ws);
+    checkCircuitVoltages(ws);
     restoreOrderCaption(ws);
     reportUnknownVa(ws);
 }
 
-void form1::Button16Click(Workspace& ws) {
+void mainwindow::showCircuitCheck(Workspace& ws) {
     ws.typeFilter.text = ws.typeFilter.items.front();
     ws.typeFilter.enabled = false;
     ws.optionsGroupVisible = false;
@@ -265,48 +265,48 @@ void form1::Button16Click(Workspace& ws) {
             ~FlagGuard() { flag = CircuitCheckFlag::Off; }
         } guard{ws.circuitCheckRunning};
         ws.circuitCheckRunning = CircuitCheckFlag::On;
-        Button12Click(ws);
+        showPanelList(ws);
     }
     ws.fitRestWidth(ws.typeTable);
     ws.look(4).textColor = 0x0000FF;
     ws.marker = Marker::CircuitCheck;
-    Button14Click(ws);
-    Button29Click(ws);
-    Button21Click(ws);
-    Button17Click(ws);
-    Button19Click(ws);
-    Button26Click(ws);
+    mergeCircuits(ws);
+    orderWorkRows(ws);
+    groupPanels(ws);
+    namePanelsAndTrs(ws);
+    addPanelTotals(ws);
+    rateCircuits(ws);
     ws.viewMode = ViewMode::Circuit;
     ws.inputEnabled = false;
     reportUnknownVa(ws);
 }
 
 void filterChosen(Workspace& ws) {
-    if (ws.marker == Marker::TypeSummary) form1::Button7Click(ws);
-    if (ws.marker == Marker::PlaceSummary) form1::Button22Click(ws);
-    if (ws.marker == Marker::PanelList) form1::Button12Click(ws);
-    if (ws.marker == Marker::CircuitCheck) form1::Button16Click(ws);
+    if (ws.marker == Marker::TypeSummary) mainwindow::showTypeSummary(ws);
+    if (ws.marker == Marker::PlaceSummary) mainwindow::showPlaceSummary(ws);
+    if (ws.marker == Marker::PanelList) mainwindow::showPanelList(ws);
+    if (ws.marker == Marker::CircuitCheck) mainwindow::showCircuitCheck(ws);
 }
 
-void form1::Button37Click(Workspace& ws) {
+void mainwindow::inputNewRow(Workspace& ws) {
     if (ws.look(1).visible) {
         ws.chosenRow[1] = ws.registryCount + 1;
-        Button41Click(ws);
+        openRegistryRow(ws);
     } else if (ws.look(2).visible) {
         const int entries = ws.takeoffCount;
         ws.chosenRow[2] = ws.takeoffCount + 1;
-        Button6Click(ws);
-        Button27Click(ws);
-        Button32Click(ws);
+        openTakeoffRow(ws);
+        nameCircuits(ws);
+        refillDivisionFilter(ws);
         // The new entry's TR, panel and place numbers, or the panel views miss it.
-        Button43Click(ws);
+        refreshOrdinals(ws);
         // The entry just registered is selected; it is also brought into sight.
         if (ws.takeoffCount > entries) keepRowInSight(ws, 2, ws.takeoffCount);
     }
     ws.ui->tablesChanged();
 }
 
-void form1::CheckBox1Click(Workspace& ws) {
+void mainwindow::toggleAllColumns(Workspace& ws) {
     static constexpr int cols[] = {10, 11, 13, 14, 15, 16, 17, 18, 19, 20};
     static constexpr int widths[] = {120, 75, 60, 63, 60, 60, 80, 80, 100, 80};
     for (int i = 0; i < 10; ++i) ws.look(2).colWidths[cols[i]] = ws.showAllColumns ? widths[i] : 0;
@@ -316,7 +316,7 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
     const bool tick = clientWidth > 1562;
     if (tick != ws.showAllColumns) {
         ws.showAllColumns = tick;
-        form1::CheckBox1Click(ws);
+        mainwindow::toggleAllColumns(ws);
     }
     ws.tableHeight = clientHeight - 36 - 3;
     ws.tableWidth = clientWidth - 50;
@@ -327,7 +327,7 @@ void resizeTables(Workspace& ws, int clientWidth, int clientHeight) {
 }
 
 void closeRegistryView(Workspace& ws) {
-    if (ws.registryButtonCaption == "閉じる") form1::Button1Click(ws);
+    if (ws.registryButtonCaption == "閉じる") mainwindow::toggleRegistryView(ws);
 }
 
 void prepareSave(Workspace& ws) {
@@ -335,7 +335,7 @@ void prepareSave(Workspace& ws) {
     // Also right after a summary the file gets the take-off in input order.
     ws.takeoffReturn = ReturnFlag::None;
     ws.orderCaption = std::string(kOrderPlace);
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
 }
 
 std::string withKdtExtension(const std::string& path) {
@@ -346,7 +346,7 @@ std::string withKdtExtension(const std::string& path) {
 bool openProject(Workspace& ws, const std::string& path) {
     ws.fileName = path;
     try {
-        form1::Button2Click(ws);
+        mainwindow::loadProject(ws);
     } catch (const std::exception& e) {
         ws.ui->message(e.what());
         ws.ui->tablesChanged();
@@ -367,7 +367,7 @@ bool saveProject(Workspace& ws, const std::string& path) {
     return true;
 }
 
-void form1::Button34Click(Workspace& ws) {
+void mainwindow::saveStandardRegistry(Workspace& ws) {
     if (!ws.ui->confirm("器具登録データーを基準値として保存しますか？")) return;
     try {
         writeStandard(ws.doc, ws.standardRegistryFile);
@@ -376,7 +376,7 @@ void form1::Button34Click(Workspace& ws) {
     }
 }
 
-bool form1::FormCloseQuery(Workspace& ws) {
+bool mainwindow::FormCloseQuery(Workspace& ws) {
     if (!ws.modified) return true;
     return ws.ui->confirm("保存されていない変更があります。変更を破棄して終了しますか？");
 }

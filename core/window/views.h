@@ -5,55 +5,55 @@
 namespace vantrel {
 class Workspace;
 
-namespace form1 {
+namespace mainwindow {
 // Start-up. FormCreate sets up the main window before the other forms exist; creating the
 // forms' models follows (createForms); FormActivate reads the standard registry file from
 // the executable's folder and then the project named on the command line, if any.
 void FormCreate(Workspace& ws);
-}  // namespace form1
+}  // namespace mainwindow
 void createForms(Workspace& ws);
-namespace form1 {
+namespace mainwindow {
 // Returns false when a file could not be read (the message went through the hooks).
 // registryPath, when not empty, stands in for the standard registry file next to the executable.
 bool FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
                   const std::string& registryPath = {});
 
 // Opens or closes the registry view, by the caption of Button1.
-void Button1Click(Workspace& ws);
+void toggleRegistryView(Workspace& ws);
 // Shows the pickup view and moves the pickup order one step on; right after the load-type or
 // place summary it keeps the order and only puts the rows back into it.
 // The file reader (Button2, "読込"): reads ws.fileName (readProjectFile), then runs the
 // follow-up steps (registry view closed, pick lists and numbers refreshed) and lets go of the
 // texts of the project before. Throws FileError (nothing replaced) or what a follow-up step
 // throws.
-void Button2Click(Workspace& ws);
-}  // namespace form1
+void loadProject(Workspace& ws);
+}  // namespace mainwindow
 // Runs the command of the view `viewMode` names (0 take-off, 1 place summary, 2 panel load
 // list, 3 circuit check, 4 load-type summary), as its button does.
 void showView(Workspace& ws);
 
 // Fills the load input form's symbol list with the registry's symbols, in registry order.
 void refillSymbolList(Workspace& ws);
-namespace form1 {
-void Button4Click(Workspace& ws);
+namespace mainwindow {
+void showTakeoff(Workspace& ws);
 // Shows the load-type summary.
-void Button7Click(Workspace& ws);
+void showTypeSummary(Workspace& ws);
 // Shows the place summary.
-void Button22Click(Workspace& ws);
+void showPlaceSummary(Workspace& ws);
 // Shows the panel load list.
-void Button12Click(Workspace& ws);
+void showPanelList(Workspace& ws);
 // Shows the panel circuit check.
-void Button16Click(Workspace& ws);
-}  // namespace form1
+void showCircuitCheck(Workspace& ws);
+}  // namespace mainwindow
 // A filter item was chosen: runs the marked summary view's command again.
 void filterChosen(Workspace& ws);
-namespace form1 {
+namespace mainwindow {
 // "入力": a new fixture in the registry view, a new entry in the pickup view (followed by the
 // circuit naming, the division filter items and the number refresh).
-void Button37Click(Workspace& ws);
+void inputNewRow(Workspace& ws);
 // "全てのデーターを表示": shows or hides the pickup table's price and detail columns.
-void CheckBox1Click(Workspace& ws);
-}  // namespace form1
+void toggleAllColumns(Workspace& ws);
+}  // namespace mainwindow
 // Resize rules for a client area of the given size: widths, the check box, rest widths.
 void resizeTables(Workspace& ws, int clientWidth, int clientHeight);
 
@@ -72,13 +72,13 @@ std::string withKdtExtension(const std::string& path);
 bool openProject(Workspace& ws, const std::string& path);
 // "保存" after the dialog: writes the project; a failure is shown, the old file stays.
 bool saveProject(Workspace& ws, const std::string& path);
-namespace form1 {
+namespace mainwindow {
 // "基準設定保存": asks, then writes the standard registry file.
-void Button34Click(Workspace& ws);
+void saveStandardRegistry(Workspace& ws);
 
 // Closing the main window: true when it may close. With changes since the last read or
 // save it asks first.
 bool FormCloseQuery(Workspace& ws);
-}  // namespace form1
+}  // namespace mainwindow
 
 }  // namespace vantrel

@@ -37,7 +37,7 @@ struct Load {
 // A project of one panel L-1 fed by the TR `tr`.
 std::string writePanel(const std::string& name, const std::vector<Load>& loads, const char* tr = "TR1") {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     ws.trList = {tr};
     ws.panelList = {"L-1"};

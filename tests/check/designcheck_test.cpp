@@ -349,7 +349,7 @@ std::vector<std::map<std::string, std::string>> panelListPhaseSums(const Workspa
 TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         Workspace ws;
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         vantrel::testing::RandomTakeoff random(seed);
         random.fillPickup(ws, 120, 5);
@@ -361,7 +361,7 @@ TEST(Panels, SumPhasesAsThePanelLoadListAndDoNotDependOnTheOrder) {
         }
         ws.typeFilter.text = "全表示";
         const CheckResult before = runCheck(ws);
-        form1::Button12Click(ws);  // orders the take-off anew
+        mainwindow::showPanelList(ws);  // orders the take-off anew
         const CheckResult after = runCheck(ws);
 
         const auto listed = panelListPhaseSums(ws);
@@ -424,7 +424,7 @@ TEST(WarningList, FollowsTheTakeoffOrderAndCopiesAsTabSeparatedLines) {
 
 TEST(WarningEntry, ShowsTheTakeoffAtTheEntryAfterAnyView) {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     ws.trList = {"TR1"};
     ws.panelList = {"L-1"};
@@ -435,7 +435,8 @@ TEST(WarningEntry, ShowsTheTakeoffAtTheEntryAfterAnyView) {
         ws.takeoff.setCell(pk::place_no, k + 1, k % 2 ? "1" : "0");
     }
     ws.typeFilter.items.assign(kLoadTypeFilterItems.begin(), kLoadTypeFilterItems.end());
-    for (auto view : {form1::Button12Click, form1::Button16Click, form1::Button1Click, form1::Button4Click}) {
+    for (auto view : {mainwindow::showPanelList, mainwindow::showCircuitCheck, mainwindow::toggleRegistryView,
+                      mainwindow::showTakeoff}) {
         view(ws);
         const CheckResult result = runCheck(ws);
         ASSERT_EQ(result.warnings.size(), 1u);

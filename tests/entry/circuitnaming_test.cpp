@@ -84,7 +84,7 @@ TEST(CircuitNaming, MatchesTheReferenceOnRandomEntries) {
         Table expected = t;
         for (int pass = 0; pass < 2; ++pass) {
             referenceNaming(expected, n);
-            form1::Button27Click(ws);
+            mainwindow::nameCircuits(ws);
             ASSERT_EQ(t.storedIds(), expected.storedIds()) << "pass " << pass;
         }
     }

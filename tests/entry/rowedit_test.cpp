@@ -29,7 +29,7 @@ TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
     entries(10);
     ws.takeoff.setRowCount(30);
     ws.chosenRow[2] = 3;
-    form1::N7Click(ws);
+    mainwindow::deleteRow(ws);
     EXPECT_EQ(ui.questions.back(), "3行目を削除しますか？");
     EXPECT_EQ(ws.takeoffCount, 9);
     EXPECT_EQ(ws.takeoff.rowCount(), 29);
@@ -40,23 +40,23 @@ TEST_F(RowEditTest, DeleteMovesRowsUpAndRenumbersColumnZeroOnly) {
 
     ws.takeoff.setRowCount(21);
     ui.answer = false;
-    form1::N7Click(ws);
+    mainwindow::deleteRow(ws);
     EXPECT_EQ(ws.takeoffCount, 9);
     ui.answer = true;
-    form1::N7Click(ws);
+    mainwindow::deleteRow(ws);
     EXPECT_EQ(ws.takeoff.rowCount(), 21);
     ws.chosenRow[2] = 15;  // a spare row: not asked, nothing changes
     const auto asked = ui.questions.size();
-    form1::N7Click(ws);
+    mainwindow::deleteRow(ws);
     EXPECT_EQ(ui.questions.size(), asked);
     EXPECT_EQ(ws.takeoffCount, 8);
 }
 
 TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
     entries(3);
-    form1::Button32Click(ws);
+    mainwindow::refillDivisionFilter(ws);
     ws.look(2).visible = true;
-    form1::N26Click(ws);
+    mainwindow::deleteAllRows(ws);
     EXPECT_EQ(ui.questions.back(), "拾い出しデーターを全削除しますか？");
     EXPECT_EQ(ws.takeoffCount, 0);
     EXPECT_EQ(ws.takeoff.rowCount(), 21);
@@ -65,7 +65,7 @@ TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
     for (int i = 0; i < 30; ++i) addFixture("X" + std::to_string(i), "x", "1", "1", "1", "1", "その他");
     const auto base = ws.registryTable.row(26);
     ws.look(1).visible = true;
-    form1::N26Click(ws);
+    mainwindow::deleteAllRows(ws);
     EXPECT_EQ(ui.questions.back(), "基本値(No.1～No.26)以外の登録データーを全削除しますか？");
     EXPECT_EQ(ws.registryCount, 26);
     EXPECT_EQ(ws.registryTable.rowCount(), 34);
@@ -76,14 +76,14 @@ TEST_F(RowEditTest, DeleteAllKeepsRegistryBaseEntriesAndTheDivisionFilter) {
 TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     entries(8);
     ws.chosenRow[2] = 1;
-    form1::N8Click(ws);  // first row: nothing
+    mainwindow::moveRowUp(ws);  // first row: nothing
     ws.chosenRow[2] = 8;
-    form1::N9Click(ws);  // last row: nothing
+    mainwindow::moveRowDown(ws);  // last row: nothing
     EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P6 P7 P8 ");
     EXPECT_FALSE(ws.modified);
 
     ws.chosenRow[2] = 7;
-    form1::NoNo1Click(ws);
+    mainwindow::rememberRowForInsert(ws);
     ws.chosenRow[2] = 3;
     insertOnRelease(ws);
     EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
@@ -92,12 +92,12 @@ TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     EXPECT_EQ(places(), "P1 P2 P7 P3 P4 P5 P6 P8 ");
 
     ws.chosenRow[2] = 3;
-    form1::NoNo1Click(ws);
+    mainwindow::rememberRowForInsert(ws);
     ws.chosenRow[2] = 7;
     insertOnRelease(ws);  // ends just above the clicked row
     EXPECT_EQ(places(), "P1 P2 P3 P4 P5 P7 P6 P8 ");
     ws.chosenRow[2] = 2;
-    form1::NoNo1Click(ws);
+    mainwindow::rememberRowForInsert(ws);
     ws.chosenRow[2] = 40;  // below the data: to the last used row
     insertOnRelease(ws);
     EXPECT_EQ(places(), "P1 P3 P4 P5 P7 P6 P8 P2 ");
@@ -106,17 +106,17 @@ TEST_F(RowEditTest, MoveAndInsertExchangeRowsButKeepNumbers) {
     // "↑" on the registry: the selection follows the row.
     ws.look(1).visible = true;
     ws.chosenRow[1] = 3;
-    form1::Button30Click(ws);
+    mainwindow::moveRegistryRowUp(ws);
     EXPECT_EQ(ws.chosenRow[1], 2);
     EXPECT_EQ(ws.registryTable.cell(reg::symbol, 2), "M1");
     EXPECT_EQ(ws.registryTable.cell(reg::reg_no, 2), "2");
     // Below the data nothing moves, but "↑" still walks the selection up; "↓" stops at the
     // last used row.
     ws.chosenRow[1] = ws.registryCount + 3;
-    form1::Button30Click(ws);
+    mainwindow::moveRegistryRowUp(ws);
     EXPECT_EQ(ws.chosenRow[1], ws.registryCount + 2);
     ws.chosenRow[1] = ws.registryCount;
-    form1::Button31Click(ws);
+    mainwindow::moveRegistryRowDown(ws);
     EXPECT_EQ(ws.chosenRow[1], ws.registryCount);
     EXPECT_TRUE(moveItemsEnabled(ws));
     ws.look(1).visible = false;
@@ -140,12 +140,12 @@ TEST_F(RowEditTest, CircuitNamingJoinsDistinctPlacesWithOwnSuffix) {
     // L-11 circuit 2 stay apart, though their texts read the same when joined.
     addEntry("A", "L-1", "12", "OA負荷");
     addEntry("B", "L-11", "2", "非常照明");
-    form1::Button27Click(ws);
+    mainwindow::nameCircuits(ws);
     const char* expected[] = {"玄関・廊下 照明", "玄関・廊下 照明", "玄関・廊下 ｺﾝｾﾝﾄ", "倉庫 動力", "倉庫",
                               "ホール",          "A OAｺﾝｾﾝﾄ",       "B 非常灯"};
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
     ws.modified = false;
-    form1::Button27Click(ws);  // names made before stay as they are
+    mainwindow::nameCircuits(ws);  // names made before stay as they are
     for (int r = 1; r <= 8; ++r) EXPECT_EQ(cell(pk::circuit_name, r), expected[r - 1]) << r;
     EXPECT_FALSE(ws.modified);
 }
@@ -158,7 +158,7 @@ TEST_F(RowEditTest, NumberRefreshWritesListPositions) {
     ws.takeoff.setCell(pk::tr_type, 1, "T1");
     ws.takeoff.setCell(pk::place, 4, " ");
     ws.takeoff.setCell(pk::place_no, 3, "9");
-    form1::Button43Click(ws);
+    mainwindow::refreshOrdinals(ws);
     EXPECT_EQ(cell(pk::place_no, 1), "2");  // last occurrence
     EXPECT_EQ(cell(pk::place_no, 2), "1");
     EXPECT_EQ(cell(pk::place_no, 3), "9");  // not listed: kept
@@ -173,7 +173,7 @@ TEST_F(RowEditTest, DivisionFilterGrowsWithoutDuplicatesOrEmpties) {
     addEntry("a", "L", "1", "照明", " ");
     addEntry("a", "L", "1", "照明", "B1");
     addEntry("a", "L", "1", "照明", "2階");
-    form1::Button32Click(ws);
+    mainwindow::refillDivisionFilter(ws);
     EXPECT_EQ(ws.divisionFilter.items, (std::vector<std::string>{"全て", "2階", "B1"}));
 }
 
@@ -186,7 +186,7 @@ TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
     ws.orderCaption = std::string(kOrderAuto);
     ws.chosenRow[2] = 1;
     ws.releaseCol[2] = 2;
-    form1::StringGrid2DblClick(ws);
+    mainwindow::takeoffDoubleClicked(ws);
     EXPECT_EQ(ws.orderCaption, kOrderInput);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(ws.chosenRow[2], 3);
@@ -198,13 +198,13 @@ TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
     // right too; an entry number that is not a number leaves the rows as they stand.
     ws.takeoff.swapRows(1, 3);
     ws.chosenRow[2] = 1;
-    form1::StringGrid2DblClick(ws);
+    mainwindow::takeoffDoubleClicked(ws);
     EXPECT_EQ(form().place, "P3");
     EXPECT_EQ(places(), "P1 P2 P3 ");
     ws.takeoff.setCell(pk::entry_no, 2, "x");
     ws.takeoff.swapRows(1, 3);
     ws.chosenRow[2] = 1;
-    EXPECT_NO_THROW(form1::StringGrid2DblClick(ws));
+    EXPECT_NO_THROW(mainwindow::takeoffDoubleClicked(ws));
     EXPECT_EQ(form().place, "P3");
 }
 
@@ -216,15 +216,15 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
     openNew();
     fill("L2", "0.5", "202");
     ASSERT_TRUE(form().Button14Click());
-    form1::Button27Click(ws);
-    form1::Button43Click(ws);
+    mainwindow::nameCircuits(ws);
+    mainwindow::refreshOrdinals(ws);
     const auto path = std::filesystem::temp_directory_path() / "vantrel_entry_roundtrip.kdt";
     writeProject(ws.doc, path.string());
 
     Workspace back;
     back.makeForm4();
     back.fileName = path.string();
-    form1::Button2Click(back);
+    mainwindow::loadProject(back);
     std::filesystem::remove(path);
     ASSERT_EQ(back.takeoffCount, 2);
     // The reader may show the entries in another order; column 0 follows the position.

@@ -55,7 +55,7 @@ protected:
     void open(int row, int col) {
         ws.chosenRow[2] = row;
         ws.releaseCol[2] = col;
-        form1::Button6Click(ws);  // prepares the model; the window is shown here
+        mainwindow::openTakeoffRow(ws);  // prepares the model; the window is shown here
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }

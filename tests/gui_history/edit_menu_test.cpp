@@ -35,9 +35,10 @@ protected:
         app();
         makeWindow();
         form->show();
-        ASSERT_TRUE(vantrel::form1::FormActivate(ws, std::string(VANTREL_SOURCE_DIR) + "/build/vantrel",
-                                                 std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
-                                                 std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
+        ASSERT_TRUE(
+            vantrel::mainwindow::FormActivate(ws, std::string(VANTREL_SOURCE_DIR) + "/build/vantrel",
+                                              std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
+                                              std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
         form->refresh();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

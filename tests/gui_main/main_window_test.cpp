@@ -76,9 +76,9 @@ protected:
         form->show();
     }
     void load(const std::string& project) {
-        ASSERT_TRUE(vantrel::form1::FormActivate(ws, std::string(VANTREL_SOURCE_DIR) + "/build/vantrel",
-                                                 project,
-                                                 std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"))
+        ASSERT_TRUE(
+            vantrel::mainwindow::FormActivate(ws, std::string(VANTREL_SOURCE_DIR) + "/build/vantrel", project,
+                                              std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"))
             << (hooks.messages.empty() ? "" : hooks.messages.back());
     }
     template <class T>

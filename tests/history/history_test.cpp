@@ -31,7 +31,7 @@ const std::string kSample = std::string(VANTREL_SOURCE_DIR) + "/examples/sample.
 struct Session {
     Session() {
         ws.setUi(&ui);
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         ws.form4->today = [] {
             return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
@@ -41,7 +41,7 @@ struct Session {
 
     void openSample() {
         bool opened = false;
-        step([&] { opened = form1::FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry); });
+        step([&] { opened = mainwindow::FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry); });
         ASSERT_TRUE(opened);
     }
     // A generated project, written and read back as a user would open it.
@@ -53,7 +53,7 @@ struct Session {
             writeProject(gen.doc, path);
         }
         bool opened = false;
-        step([&] { opened = form1::FormActivate(ws, "/opt/vantrel/vantrel", path, kRegistry); });
+        step([&] { opened = mainwindow::FormActivate(ws, "/opt/vantrel/vantrel", path, kRegistry); });
         ASSERT_TRUE(opened);
     }
 
@@ -85,10 +85,10 @@ struct Session {
     }
 
     void showTakeoff() {
-        if (ws.look(1).visible) step([&] { form1::Button1Click(ws); });
+        if (ws.look(1).visible) step([&] { mainwindow::toggleRegistryView(ws); });
     }
     void showRegistry() {
-        if (!ws.look(1).visible) step([&] { form1::Button1Click(ws); });
+        if (!ws.look(1).visible) step([&] { mainwindow::toggleRegistryView(ws); });
     }
 
     // The load input form as the user fills it for an entry of registry row `fixture`.
@@ -108,7 +108,7 @@ struct Session {
             f.quantity = quantity;
             f.Button14Click();
         };
-        step([&] { form1::Button37Click(ws); });
+        step([&] { mainwindow::inputNewRow(ws); });
     }
     void editEntry(int row, const std::string& quantity) {
         showTakeoff();
@@ -119,7 +119,7 @@ struct Session {
             f.Button14Click();
         };
         ws.chosenRow[2] = row;
-        step([&] { form1::StringGrid2DblClick(ws); });
+        step([&] { mainwindow::takeoffDoubleClicked(ws); });
     }
     // Opens registry row `row` and writes `capacity` into it.
     void registerFixture(int row, const std::string& capacity) {
@@ -129,7 +129,7 @@ struct Session {
             ws.form2->Button15Click();
         };
         ws.chosenRow[1] = row;
-        step([&] { form1::StringGrid1DblClick(ws); });
+        step([&] { mainwindow::registryDoubleClicked(ws); });
     }
 
     vantrel::testing::RecordingUi ui;
@@ -153,33 +153,34 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
         {"12行目の削除", nullptr,
          [](Session& t) {
              t.ws.chosenRow[2] = 12;
-             t.step([&] { form1::N7Click(t.ws); });
+             t.step([&] { mainwindow::deleteRow(t.ws); });
          }},
-        {"拾い出しデーターの全削除", nullptr, [](Session& t) { t.step([&] { form1::N26Click(t.ws); }); }},
+        {"拾い出しデーターの全削除", nullptr,
+         [](Session& t) { t.step([&] { mainwindow::deleteAllRows(t.ws); }); }},
         {"登録データーの全削除", nullptr,
          [](Session& t) {
              t.showRegistry();
-             t.step([&] { form1::N26Click(t.ws); });
+             t.step([&] { mainwindow::deleteAllRows(t.ws); });
          }},
         {"4行目の上への移動", nullptr,
          [](Session& t) {
              t.ws.chosenRow[2] = 4;
-             t.step([&] { form1::N8Click(t.ws); });
+             t.step([&] { mainwindow::moveRowUp(t.ws); });
          }},
         {"4行目の下への移動", nullptr,
          [](Session& t) {
              t.ws.chosenRow[2] = 4;
-             t.step([&] { form1::N9Click(t.ws); });
+             t.step([&] { mainwindow::moveRowDown(t.ws); });
          }},
         {"2行目の挿入", nullptr,
          [](Session& t) {
              t.ws.chosenRow[2] = 2;
-             t.step([&] { form1::NoNo1Click(t.ws); });
+             t.step([&] { mainwindow::rememberRowForInsert(t.ws); });
              t.ws.chosenRow[2] = 9;
              t.step([&] { insertOnRelease(t.ws); });
          }},
         {"回路名称の更新", [](Session& t) { t.step([&] { t.ws.takeoff.setCell(pk::circuit_name, 3, ""); }); },
-         [](Session& t) { t.step([&] { form1::Button27Click(t.ws); }); }},
+         [](Session& t) { t.step([&] { mainwindow::nameCircuits(t.ws); }); }},
         {"回路名の記入", nullptr,
          [](Session& t) {
              auto& f = *t.ws.form4;
@@ -193,11 +194,11 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
              t.ws.form4->panel = t.ws.takeoff.cell(pk::panel_name, 3);
              t.ws.presetTrOrdinal = "9";
              t.ws.presetTr = "T-9";
-             t.step([&] { form1::Button10Click(t.ws); });
+             t.step([&] { mainwindow::propagateTr(t.ws); });
          }},
         {"2行目の器具登録", nullptr, [](Session& t) { t.registerFixture(2, "77"); }},
         {"登録No.の更新", [](Session& t) { t.step([&] { t.ws.takeoff.setCell(pk::registry_no, 3, "99"); }); },
-         [](Session& t) { t.step([&] { form1::Button38Click(t.ws); }); }},
+         [](Session& t) { t.step([&] { mainwindow::refreshRegistryNumbers(t.ws); }); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +247,7 @@ TEST_F(HistoryTest, ChangesAfterCommandsThatChangedNothing) {
     EXPECT_EQ(ws.history.undoName(), "c");
     EXPECT_EQ(saved(), changed);
     write(ws.takeoff, pk::quantity, 2, "77", "same text");  // written, but unchanged
-    step([&] { form1::Button22Click(ws); });                // reordered, unchanged
+    step([&] { mainwindow::showPlaceSummary(ws); });        // reordered, unchanged
     EXPECT_EQ(ws.history.undoName(), "c");
     undo();
     undo();
@@ -267,7 +268,7 @@ TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
     EXPECT_TRUE(ws.modified);
     undo();
     EXPECT_FALSE(ws.modified) << "back at the state read";
-    EXPECT_TRUE(form1::FormCloseQuery(ws));
+    EXPECT_TRUE(mainwindow::FormCloseQuery(ws));
     EXPECT_TRUE(ui.questions.empty() || ui.questions.back().find("保存されていない") == std::string::npos);
     redo();
     EXPECT_TRUE(ws.modified);
@@ -292,7 +293,7 @@ TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
     EXPECT_TRUE(ws.modified) << "the saved state is gone";
 
     // A view is not a step; opening a file clears the history.
-    step([&] { form1::Button22Click(ws); });
+    step([&] { mainwindow::showPlaceSummary(ws); });
     EXPECT_EQ(redoCaption(ws), "やり直し: 7行目の変更");
     openSample();
     EXPECT_FALSE(ws.history.canUndo());
@@ -306,14 +307,14 @@ TEST_F(HistoryTest, UndoUnderAnotherViewOrder) {
     openSample();
     const std::string before = saved();
     ws.chosenRow[2] = 6;
-    step([&] { form1::N7Click(ws); });
+    step([&] { mainwindow::deleteRow(ws); });
     const std::string after = saved();
-    step([&] { form1::Button4Click(ws); });  // place order
+    step([&] { mainwindow::showTakeoff(ws); });  // place order
     ASSERT_NE(ws.orderCaption, std::string(kOrderInput));
     undo();
     EXPECT_NE(ws.orderCaption, std::string(kOrderInput)) << "the order shown stays";
     EXPECT_EQ(ws.viewMode, ViewMode::Pickup);
-    step([&] { form1::Button16Click(ws); });  // circuit check
+    step([&] { mainwindow::showCircuitCheck(ws); });  // circuit check
     redo();
     EXPECT_EQ(ws.marker, Marker::CircuitCheck);
     EXPECT_EQ(saved(), after);
@@ -338,27 +339,27 @@ protected:
             } else if (kind < 46) {
                 showTakeoff();
                 ws.chosenRow[2] = row();
-                step([&] { form1::N7Click(ws); });
+                step([&] { mainwindow::deleteRow(ws); });
             } else if (kind < 56) {
                 showTakeoff();
                 if (!moveItemsEnabled(ws)) continue;
                 ws.chosenRow[2] = row();
                 if (kind % 2)
-                    step([&] { form1::N8Click(ws); });
+                    step([&] { mainwindow::moveRowUp(ws); });
                 else
-                    step([&] { form1::N9Click(ws); });
+                    step([&] { mainwindow::moveRowDown(ws); });
             } else if (kind < 60) {
                 showTakeoff();
                 if (!moveItemsEnabled(ws)) continue;
                 ws.chosenRow[2] = row();
-                step([&] { form1::NoNo1Click(ws); });
+                step([&] { mainwindow::rememberRowForInsert(ws); });
                 ws.chosenRow[2] = row();
                 step([&] { insertOnRelease(ws); });
             } else if (kind < 72) {
                 showTakeoff();
-                void (*views[])(Workspace&) = {form1::Button4Click, form1::Button22Click,
-                                               form1::Button12Click, form1::Button16Click,
-                                               form1::Button7Click};
+                void (*views[])(Workspace&) = {mainwindow::showTakeoff, mainwindow::showPlaceSummary,
+                                               mainwindow::showPanelList, mainwindow::showCircuitCheck,
+                                               mainwindow::showTypeSummary};
                 const int v = pick(0, 4);
                 step([&] { views[v](ws); });
             } else if (kind < 76) {
@@ -366,7 +367,7 @@ protected:
                 ws.form4->panel = ws.takeoff.cell(pk::panel_name, r);
                 ws.presetTrOrdinal = std::to_string(pick(1, 3));
                 ws.presetTr = "T-" + ws.presetTrOrdinal;
-                step([&] { form1::Button10Click(ws); });
+                step([&] { mainwindow::propagateTr(ws); });
             } else if (kind < 82) {
                 const int r = row();
                 auto& f = *ws.form4;
@@ -374,19 +375,20 @@ protected:
                 f.Label39 = ws.takeoff.cell(pk::circuit_no, r);
                 f.Edit7 = pick(0, 2) ? "名" + std::to_string(pick(1, 5)) : "";
                 step([&] { f.Button22Click(); });
-                step([&] { form1::Button27Click(ws); });
+                step([&] { mainwindow::nameCircuits(ws); });
             } else if (kind < 90) {
                 registerFixture(pick(1, ws.registryCount + 1), std::to_string(pick(10, 90)));
             } else if (kind < 96) {
                 showRegistry();
                 ws.chosenRow[1] = pick(27, std::max(27, ws.registryCount));
-                void (*edits[])(MainState&) = {form1::N8Click, form1::N9Click, form1::N7Click};
+                void (*edits[])(MainState&) = {mainwindow::moveRowUp, mainwindow::moveRowDown,
+                                               mainwindow::deleteRow};
                 step([&] { edits[pick(0, 2)](ws); });
             } else if (kind < 99) {
                 showTakeoff();  // closing the registry refreshes the registry numbers
             } else if (pick(0, 3) == 0) {
                 showTakeoff();
-                step([&] { form1::N26Click(ws); });
+                step([&] { mainwindow::deleteAllRows(ws); });
             }
         }
         showTakeoff();

@@ -106,7 +106,7 @@ TEST(Export, CancelStopsItAndLeavesTheTargetAlone) {
         return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
     };
     const auto openBefore = openFiles();
-    EXPECT_THROW(form1::Button9Click(s.ws, s.target()), ExportCancelled);
+    EXPECT_THROW(mainwindow::exportWorkbook(s.ws, s.target()), ExportCancelled);
     EXPECT_EQ(s.targetText(), "old");
     EXPECT_EQ(s.filesInDir(), 1);  // no temporary file left beside it
     // Nor any of the library's unnamed row files, which would hold their room until exit.

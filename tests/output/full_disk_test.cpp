@@ -119,7 +119,7 @@ std::string mountSmallDisk(const std::string& dir, const char* size, std::size_t
 
 std::string exportTo(Workspace& ws, const std::string& target) {
     try {
-        return form1::Button9Click(ws, target) ? "ok" : "no";
+        return mainwindow::exportWorkbook(ws, target) ? "ok" : "no";
     } catch (const std::exception& e) {
         return e.what();
     }

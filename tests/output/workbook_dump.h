@@ -64,10 +64,10 @@ struct TempDir {
 
 // Starts a workspace as the window does with the fixture project as first argument.
 inline bool startWith(Workspace& ws, const std::string& project) {
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
-    return form1::FormActivate(ws, VANTREL_SOURCE_DIR "/build/vantrel", project,
-                               VANTREL_SOURCE_DIR "/data/KIJYUNDATA.qmr");
+    return mainwindow::FormActivate(ws, VANTREL_SOURCE_DIR "/build/vantrel", project,
+                                    VANTREL_SOURCE_DIR "/data/KIJYUNDATA.qmr");
 }
 
 inline const std::string kSmallProject = VANTREL_TEST_DATA "/output/small.kdt";

@@ -112,7 +112,7 @@ protected:
         ws->setUi(ui);
         ASSERT_TRUE(test::startWith(*ws, test::kSmallProject));
         captionBefore = ws->orderCaption;
-        ASSERT_TRUE(form1::Button9Click(*ws, *dir / "out.xlsx"));
+        ASSERT_TRUE(mainwindow::exportWorkbook(*ws, *dir / "out.xlsx"));
         dump = new WorkbookDump(*dir / "out.xlsx");
     }
     static void TearDownTestSuite() {
@@ -541,7 +541,7 @@ TEST_F(SmallExport, AConversionErrorStopsIt) {
     // A total VA that is not a number stops the panel load list.
     for (int r = 1; r <= ws.takeoffCount; ++r) ws.takeoff.setCell(pk::total_va, r, "abc");
     try {
-        form1::Button9Click(ws, target);
+        mainwindow::exportWorkbook(ws, target);
         ADD_FAILURE() << "exported";
     } catch (const ConversionError& e) {
         // The message names the table and the column, not only their numbers.
@@ -565,7 +565,7 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     for (int i = 0; i < 40000; ++i) longText += "あ";
     ws.takeoff.setCell(pk::remarks, 1, longText);
     ws.takeoff.setCell(pk::fixture_name, 2, std::string("ab\0cd", 5));
-    ASSERT_TRUE(form1::Button9Click(ws, target));
+    ASSERT_TRUE(mainwindow::exportWorkbook(ws, target));
 
     ASSERT_FALSE(ui.messages.empty());
     const std::string& m = ui.messages.back();
@@ -586,7 +586,7 @@ TEST_F(SmallExport, TellsWhichCellsItCut) {
     ws.takeoff.setCell(pk::remarks, 1, "");
     ws.takeoff.setCell(pk::fixture_name, 2, "cd");
     ui.messages.clear();
-    ASSERT_TRUE(form1::Button9Click(ws, target));
+    ASSERT_TRUE(mainwindow::exportWorkbook(ws, target));
     EXPECT_TRUE(ui.messages.empty());
 
     EXPECT_EQ(cutCellsMessage({}), "");
@@ -620,7 +620,7 @@ TEST_F(SmallExport, EscapesNearTheCellLimit) {
     for (int r = own + 1; r <= int(cases.size()); ++r) t.copyRowFrom(r, t, (r - 1) % own + 1);
     ws.takeoffCount = std::max(own, int(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) t.setCell(pk::remarks, int(i) + 1, cases[i].typed);
-    ASSERT_TRUE(form1::Button9Click(ws, target));
+    ASSERT_TRUE(mainwindow::exportWorkbook(ws, target));
 
     const WorkbookDump d(target);
     ASSERT_EQ(d.status, 0);
@@ -658,7 +658,7 @@ TEST_F(SmallExport, ALinkInAReadOnlyFolderIsWrittenThrough) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
         }
         try {
-            ::_exit(form1::Button9Click(ws, link) ? 0 : 1);
+            ::_exit(mainwindow::exportWorkbook(ws, link) ? 0 : 1);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "%s\n", e.what());
             ::_exit(2);
@@ -679,7 +679,7 @@ TEST_F(SmallExport, ALinkInAReadOnlyFolderIsWrittenThrough) {
 TEST_F(SmallExport, AProtectedTargetIsRefusedBeforeTheBuild) {
     ::chmod(target.c_str(), 0444);
     ui.steps.clear();
-    EXPECT_THROW(form1::Button9Click(ws, target), FileError);
+    EXPECT_THROW(mainwindow::exportWorkbook(ws, target), FileError);
     EXPECT_TRUE(ui.steps.empty());  // no sheet was built
     EXPECT_EQ(targetText(), "old");
 }
@@ -696,7 +696,7 @@ TEST_F(SmallExport, AFullDiskNamesTheTarget) {
     ::testing::internal::CaptureStderr();
     std::string message;
     try {
-        form1::Button9Click(ws, target);
+        mainwindow::exportWorkbook(ws, target);
     } catch (const FileError& e) {
         message = e.what();
     }
@@ -726,7 +726,7 @@ TEST(Export, NoLeavesEverythingButTheCheckBox) {
     ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
     const auto pickupBefore = ws.takeoff.row(1);
     const std::string division = ws.divisionFilter.text, caption = ws.orderCaption;
-    EXPECT_FALSE(form1::Button9Click(ws, dir / "out.xlsx"));
+    EXPECT_FALSE(mainwindow::exportWorkbook(ws, dir / "out.xlsx"));
     EXPECT_EQ(ui.asked, "エクセル変換しますか？");
     EXPECT_FALSE(ws.optionsGroupVisible);
     EXPECT_EQ(ws.divisionFilter.text, division);

@@ -196,7 +196,7 @@ TEST(RegistryNumbers, LastRegistryRowWithTheSymbolWins) {
     const int b1 = w.addEntry("B1", "101", "1");
     const int none = w.addEntry("Z9", "101", "1");
     const int blank = w.addEntry("", "101", "1");
-    form1::Button38Click(w.ws);
+    mainwindow::refreshRegistryNumbers(w.ws);
     const Table& t = w.ws.takeoff;
     EXPECT_EQ(t.cell(pk::registry_no, a1), "3");
     EXPECT_EQ(t.cell(pk::registry_no, b1), "2");
@@ -221,7 +221,7 @@ TEST(RegistryOpen, InputButtonRegistersANewFixtureWithoutAnUpdate) {
         w.form().setText(Field::Edit7, "60");
         ASSERT_TRUE(w.form().Button15Click());
     };
-    form1::Button37Click(w.ws);
+    mainwindow::inputNewRow(w.ws);
     EXPECT_EQ(w.ui.form2Shown, 1);
     EXPECT_EQ(w.ws.chosenRow[1], 2);
     EXPECT_EQ(w.ws.registryCount, 2);

@@ -51,7 +51,7 @@ struct RegistryWorkspace {
     void openRow(int row, std::function<void(registry::Form2Model&)> user) {
         ui.onForm2 = [this, user] { user(form()); };
         ws.chosenRow[1] = row;
-        form1::StringGrid1DblClick(ws);
+        mainwindow::registryDoubleClicked(ws);
     }
 };
 

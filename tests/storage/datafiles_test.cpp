@@ -19,7 +19,7 @@ TEST(StandardFile, ReadsBackAndIsWrittenAgainByteForByte) {
     const std::string bytes = readBytes(path);
     StartedWorkspace s;
     s.ws.fileName = path;
-    form1::Button2Click(s.ws);
+    mainwindow::loadProject(s.ws);
     EXPECT_EQ(s.ws.registryCount, 26);
     EXPECT_EQ(s.ws.takeoffCount, 0);
 

@@ -48,7 +48,7 @@ unsigned modeOf(const fs::path& p) {
 struct TinyProject : StartedWorkspace {
     TinyProject() {
         ws.fileName = dataPath("tiny.kdt");
-        form1::Button2Click(ws);
+        mainwindow::loadProject(ws);
     }
 };
 

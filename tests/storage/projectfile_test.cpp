@@ -57,7 +57,7 @@ void fillTiny(Workspace& ws) {
 
 void load(Workspace& ws, const fs::path& file) {
     ws.fileName = file.string();
-    form1::Button2Click(ws);
+    mainwindow::loadProject(ws);
 }
 
 // Rows 0..count as written, with every empty cell as the reader gives it back (" ").

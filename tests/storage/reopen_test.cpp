@@ -17,7 +17,7 @@ Opened openAll(const std::vector<std::string>& paths) {
     StartedWorkspace s;
     for (const std::string& p : paths) {
         s.ws.fileName = p;
-        form1::Button2Click(s.ws);
+        mainwindow::loadProject(s.ws);
     }
     Opened o{StringPool::instance().size(), {}};
     for (int r = 0; r <= s.ws.takeoffCount; ++r) o.pickup.push_back(s.ws.takeoff.row(r));

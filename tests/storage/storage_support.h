@@ -54,7 +54,7 @@ private:
 struct StartedWorkspace {
     Workspace ws;
     StartedWorkspace() {
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         // The read moves the pickup order on once: from the place order it lands on the
         // input order, which keeps rows numbered by entry_no where they are.

@@ -271,7 +271,7 @@ TEST(Encoding, ProjectWithPlatformSinglesSavesByteIdentical) {
         writeBytes(dir / "w.kdt", bytes);
         StartedWorkspace s;
         s.ws.fileName = (dir / "w.kdt").string();
-        form1::Button2Click(s.ws);
+        mainwindow::loadProject(s.ws);
         EXPECT_EQ(s.ws.registryTable.cell(reg::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
         EXPECT_EQ(s.ws.takeoff.cell(pk::model_no, 1), "X\u0080\uF8F0\uF8F1\uF8F2\uF8F3");
         return projectFileBytes(s.ws.doc, false);

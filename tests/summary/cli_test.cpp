@@ -61,7 +61,7 @@ protected:
     // entries 3 and 4 merge in every view. `edit` puts one text into entry 4.
     static void writeSmall(const std::string& path, int editCol = -1, const char* editText = "") {
         Workspace ws;
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
         ws.trList = {"TR1"};
         ws.panelList = {"L-1", "L-2"};
@@ -130,7 +130,7 @@ TEST_F(ShowSummaries, PrintsEachViewFromRowZeroToItsCounter) {
 
 TEST_F(ShowSummaries, UnreadableNumberEndsWithStatusOneNamingTheCell) {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     ws.placeList = {"廊下"};
     testing::addEntry(

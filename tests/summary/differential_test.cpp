@@ -71,8 +71,8 @@ TEST(Differential, Button28OrdersLikeThePairwiseSortForEveryKeyAndOrder) {
                     ws->viewMode = viewMode;
                     ws->orderCaption = std::string(caption);
                 }
-                form1::Button28Click(fast);
-                ref::Button28Click(slow);
+                mainwindow::orderTakeoff(fast);
+                ref::orderTakeoff(slow);
                 ASSERT_EQ(tableDifference(fast, slow, 2), "")
                     << "view mode " << int(viewMode) << " " << caption << " seed " << seed;
             }
@@ -88,8 +88,8 @@ TEST(Differential, Button15MatchesTheExchangeSortOverTheWholeGrid) {
             // A number left in a spare row sorts among the spare rows.
             if (seed % 3 == 0) ws->takeoff.setCell(pk::entry_no, ws->takeoffCount + 1, "5");
         }
-        form1::Button15Click(fast);
-        ref::Button15Click(slow);
+        mainwindow::restoreInputOrder(fast);
+        ref::restoreInputOrder(slow);
         ASSERT_EQ(tableDifference(fast, slow, 2), "") << "seed " << seed;
         // No entry leaves the used rows: column 35 still holds 1..takeoffCount there.
         std::vector<int> marks;
@@ -103,8 +103,8 @@ TEST(Differential, Button29MatchesThePairwiseSort) {
     for (unsigned seed = 0; seed < kSeeds; ++seed) {
         Workspace fast, slow;
         for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), 3);
-        form1::Button29Click(fast);
-        ref::Button29Click(slow);
+        mainwindow::orderWorkRows(fast);
+        ref::orderWorkRows(slow);
         ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
     }
 }
@@ -120,8 +120,8 @@ TEST(Differential, TypeSummaryMatchesTheLiteralMergeAndSortUnderEveryFilter) {
                 ws->typeFilter.text = type;
                 ws->divisionFilter.text = division;
             }
-            form1::Button3Click(fast);
-            ref::Button3Click(slow);
+            mainwindow::buildTypeSummary(fast);
+            ref::buildTypeSummary(slow);
             ASSERT_EQ(tableDifference(fast, slow, 3), "") << type << "/" << division << " seed " << seed;
             EXPECT_EQ(fast.typeCount, slow.typeCount);
             EXPECT_EQ(fast.typeFilter.text, slow.typeFilter.text);
@@ -140,12 +140,12 @@ TEST(Differential, PlaceSummaryMatchesTheLiteralMergeAndSort) {
                 RandomTakeoff(seed).fillPickup(*ws, sizeFor(seed), 10);
                 ws->typeFilter.text = type;
                 ws->divisionFilter.text = division;
-                form1::Button23Click(*ws);
+                mainwindow::copyPlaceLines(*ws);
             }
-            form1::Button24Click(fast);
-            form1::Button25Click(fast);
-            ref::Button24Click(slow);
-            ref::Button25Click(slow);
+            mainwindow::mergePlaceLines(fast);
+            mainwindow::orderPlaceLines(fast);
+            ref::mergePlaceLines(slow);
+            ref::orderPlaceLines(slow);
             ASSERT_EQ(tableDifference(fast, slow, 5), "") << type << "/" << division << " seed " << seed;
             EXPECT_EQ(fast.placeCount, slow.placeCount);
         }
@@ -158,8 +158,8 @@ TEST(Differential, CircuitMergeMatchesTheLiteralPairwiseMerge) {
         // Spare rows 0 or 1: the last row of the table is then a circuit line, which the
         // literal step leaves without dashes.
         for (Workspace* ws : {&fast, &slow}) RandomTakeoff(seed).fillWorkRows(*ws, sizeFor(seed), seed % 3);
-        form1::Button14Click(fast);
-        ref::Button14Click(slow);
+        mainwindow::mergeCircuits(fast);
+        ref::mergeCircuits(slow);
         ASSERT_EQ(tableDifference(fast, slow, 3), "") << "seed " << seed;
         EXPECT_EQ(fast.typeCount, slow.typeCount);
     }
@@ -180,20 +180,20 @@ TEST(Differential, CircuitCheckPipelineMatchesTheLiteralSteps) {
                 ws.circuitCheckRunning = CircuitCheckFlag::On;
                 ws.orderCaption = std::string(kOrderAuto);
                 ws.viewMode = ViewMode::Panel;
-                literal ? ref::Button28Click(ws) : form1::Button28Click(ws);
-                form1::Button13Click(ws);
-                form1::Button21Click(ws);
-                form1::Button17Click(ws);
-                form1::Button19Click(ws);
-                form1::Button11Click(ws);
+                literal ? ref::orderTakeoff(ws) : mainwindow::orderTakeoff(ws);
+                mainwindow::buildPanelWorkRows(ws);
+                mainwindow::groupPanels(ws);
+                mainwindow::namePanelsAndTrs(ws);
+                mainwindow::addPanelTotals(ws);
+                mainwindow::checkCircuitVoltages(ws);
                 ws.circuitCheckRunning = CircuitCheckFlag::Off;
                 ws.marker = Marker::CircuitCheck;
-                literal ? ref::Button14Click(ws) : form1::Button14Click(ws);
-                literal ? ref::Button29Click(ws) : form1::Button29Click(ws);
-                form1::Button21Click(ws);
-                form1::Button17Click(ws);
-                form1::Button19Click(ws);
-                form1::Button26Click(ws);
+                literal ? ref::mergeCircuits(ws) : mainwindow::mergeCircuits(ws);
+                literal ? ref::orderWorkRows(ws) : mainwindow::orderWorkRows(ws);
+                mainwindow::groupPanels(ws);
+                mainwindow::namePanelsAndTrs(ws);
+                mainwindow::addPanelTotals(ws);
+                mainwindow::rateCircuits(ws);
             } catch (const ConversionError& e) {
                 return e.what();
             }

@@ -71,7 +71,7 @@ TEST(Button28, OrdersFieldByFieldWithOrdinalsAsNumbersAndRenumbers) {
     addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "1"}, {pk::place_no, "10"}, {31, "g"}});
     addEntry(ws, {{pk::tr_no, "2"}, {pk::circuit_no, "1"}, {pk::place_no, "1"}, {31, "h"}});
     ws.takeoff.setCell(31, 9, "spare");  // beyond takeoffCount: untouched
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
     std::string order;
     for (int r = 1; r <= 8; ++r) {
         order += ws.takeoff.cell(31, r);
@@ -87,7 +87,7 @@ TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
     for (const char* reg : {"2", "1", "10", "1"}) addEntry(ws, {{pk::registry_no, reg}});
     ws.takeoff.setCell(31, 2, "first 1");
     ws.takeoff.setCell(31, 4, "second 1");
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
     EXPECT_EQ(ws.takeoff.cell(pk::registry_no, 1), "10");
     EXPECT_EQ(ws.takeoff.cell(31, 2), "first 1");
     EXPECT_EQ(ws.takeoff.cell(31, 3), "second 1");
@@ -99,7 +99,7 @@ TEST(Button28, PlaceOrderPutsPlaceAndSymbolFirst) {
     ws.orderCaption = std::string(kOrderPlace);
     addEntry(ws, {{pk::tr_no, "0"}, {pk::place_no, "1"}, {pk::symbol, "A"}});
     addEntry(ws, {{pk::tr_no, "1"}, {pk::place_no, "0"}, {pk::symbol, "B"}});
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
     EXPECT_EQ(ws.takeoff.cell(pk::symbol, 1), "B");
 }
 
@@ -109,25 +109,25 @@ TEST(Button28, OrdersAgainAfterAnyChange) {
     Workspace ws;
     addEntry(ws, {{pk::tr_no, "2"}, {31, "a"}});
     addEntry(ws, {{pk::tr_no, "1"}, {31, "b"}});
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
     EXPECT_EQ(ws.takeoff.cell(31, 1), "b");
-    form1::Button28Click(ws);  // unchanged: stays
+    mainwindow::orderTakeoff(ws);  // unchanged: stays
     EXPECT_EQ(ws.takeoff.cell(31, 1), "b");
     ws.takeoff.setCell(pk::tr_no, 1, "3");  // b now after a
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
     EXPECT_EQ(ws.takeoff.cell(31, 1), "a");
     ws.takeoff.swapRows(1, 2);
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
     EXPECT_EQ(ws.takeoff.cell(31, 1), "a");
     ws.viewMode = ViewMode::Type;  // another key: the registry number
     ws.takeoff.setCell(pk::registry_no, 1, "1");
     ws.takeoff.setCell(pk::registry_no, 2, "0");
-    form1::Button28Click(ws);
+    mainwindow::orderTakeoff(ws);
     EXPECT_EQ(ws.takeoff.cell(31, 1), "b");
     Workspace other;  // the same cells in another workspace
     addEntry(other, {{pk::tr_no, "2"}, {31, "a"}});
     addEntry(other, {{pk::tr_no, "1"}, {31, "b"}});
-    form1::Button28Click(other);
+    mainwindow::orderTakeoff(other);
     EXPECT_EQ(other.takeoff.cell(31, 1), "b");
 }
 
@@ -135,8 +135,8 @@ TEST(Button28And15, DoNothingWithoutEntries) {
     Workspace ws;
     ws.takeoff.setCell(0, 0, "header");
     ws.takeoff.setCell(pk::entry_no, 2, "1");
-    form1::Button28Click(ws);
-    form1::Button15Click(ws);
+    mainwindow::orderTakeoff(ws);
+    mainwindow::restoreInputOrder(ws);
     EXPECT_EQ(ws.takeoff.cell(0, 0), "header");
     EXPECT_EQ(ws.takeoff.cell(pk::entry_no, 2), "1");
 }
@@ -147,7 +147,7 @@ TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
     addEntry(ws, {{pk::entry_no, " "}});
     addEntry(ws, {{pk::entry_no, "1"}});
     for (int r = 1; r <= 3; ++r) ws.takeoff.setCell(31, r, std::to_string(r));
-    form1::Button15Click(ws);
+    mainwindow::restoreInputOrder(ws);
     EXPECT_EQ(ws.takeoff.cell(31, 1), "3");
     EXPECT_EQ(ws.takeoff.cell(31, 2), "1");
     EXPECT_EQ(ws.takeoff.cell(31, 3), "2");
@@ -155,7 +155,7 @@ TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
 
     ws.takeoff.setCell(pk::entry_no, 2, "x1");
     try {
-        form1::Button15Click(ws);
+        mainwindow::restoreInputOrder(ws);
         FAIL() << "no conversion error";
     } catch (const ConversionError& e) {
         EXPECT_NE(std::string(e.what()).find("行 2, 列 40"), std::string::npos) << e.what();
@@ -196,7 +196,7 @@ TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
             t.setCell(31, r, "s" + std::to_string(k));
         }
         EXPECT_EQ(testing::savedAndReadBackDifference(ws), "") << name;
-        form1::Button15Click(ws);
+        mainwindow::restoreInputOrder(ws);
         std::vector<std::string> order;
         for (std::size_t r = 1; r <= c.order.size(); ++r) order.push_back(t.cell(31, int(r)));
         EXPECT_EQ(order, std::vector<std::string>(c.order.begin(), c.order.end())) << name;
@@ -211,7 +211,7 @@ TEST(Button29, OrdersByTrAndPanelAsNumbersThenCircuit) {
     for (int r = 1; r <= 4; ++r)
         for (int c = 0; c < 3; ++c) ws.typeTable.setCell(c + 1, r, rows[r - 1][c]);
     ws.typeCount = 4;
-    form1::Button29Click(ws);
+    mainwindow::orderWorkRows(ws);
     std::string order;
     for (int r = 1; r <= 4; ++r)
         order +=
@@ -223,7 +223,7 @@ TEST(Button29, LeavesAnEmptyWorkTableAlone) {
     Workspace ws;
     ws.typeTable.setCell(1, 1, "9");
     ws.typeTable.setCell(1, 2, "1");
-    form1::Button29Click(ws);
+    mainwindow::orderWorkRows(ws);
     EXPECT_EQ(ws.typeTable.cell(1, 1), "9");
 }
 

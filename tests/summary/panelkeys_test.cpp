@@ -74,7 +74,7 @@ class PanelKeys : public ::testing::TestWithParam<Case> {};
 TEST_P(PanelKeys, EveryPanelOnceWithItsOwnTotalInListOrder) {
     const Case& c = GetParam();
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     for (int k = 0; k < c.trs; ++k) ws.trList.push_back("T" + std::to_string(k));
     for (int k = 0; k < c.panels; ++k) ws.panelList.push_back("P" + std::to_string(k));
@@ -84,10 +84,10 @@ TEST_P(PanelKeys, EveryPanelOnceWithItsOwnTotalInListOrder) {
     }
     // The check reads the take-off in any order; before the views order it, and after.
     EXPECT_EQ(checkedTotals(check::runCheck(ws)), c.expected) << "design check, input order";
-    form1::Button12Click(ws);
+    mainwindow::showPanelList(ws);
     EXPECT_EQ(panelTotals(ws), c.expected) << "panel load list";
     EXPECT_EQ(checkedTotals(check::runCheck(ws)), c.expected) << "design check, automatic order";
-    form1::Button16Click(ws);
+    mainwindow::showCircuitCheck(ws);
     EXPECT_EQ(panelTotals(ws), c.expected) << "circuit check";
 }
 

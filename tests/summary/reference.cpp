@@ -105,7 +105,7 @@ int collateRef(const std::string& a, const std::string& b) {
                         reinterpret_cast<const UChar*>(fb.data()), int32_t(fb.size()));
 }
 
-void Button28Click(Workspace& ws) {
+void orderTakeoff(Workspace& ws) {
     if (ws.takeoffCount <= 0) return;
     Table& t = ws.takeoff;
     const bool placeOrder = ws.orderCaption == "拾出表(場所順表示中)";
@@ -133,7 +133,7 @@ void Button28Click(Workspace& ws) {
 }
 
 // Exchange sort over the whole grid by (beyond the used rows, no entry number, entry number).
-void Button15Click(Workspace& ws) {
+void restoreInputOrder(Workspace& ws) {
     if (ws.takeoffCount <= 0) return;
     Table& t = ws.takeoff;
     const int n = t.rowCount() - 1;
@@ -154,11 +154,11 @@ void Button15Click(Workspace& ws) {
     }
 }
 
-void Button29Click(Workspace& ws) {
+void orderWorkRows(Workspace& ws) {
     sortRowsByFields(ws.typeTable, ws.typeCount, {{1, true}, {2, true}, {3, false}});
 }
 
-void Button3Click(Workspace& ws) {
+void buildTypeSummary(Workspace& ws) {
     Table& t = ws.typeTable;
     Table& p2 = ws.takeoff;
     ws.look(3).visible = ws.look(4).visible = ws.look(5).visible = false;
@@ -210,11 +210,11 @@ void Button3Click(Workspace& ws) {
     const int n = removeEmpty(t, 1);
     exchangeSort(t, 8, n);
     for (int r = 1; r <= n; ++r) t.setCell(0, r, std::to_string(r));
-    form1::Button20Click(ws);
+    mainwindow::addTypeTotals(ws);
     ws.look(t).visible = true;
 }
 
-void Button24Click(Workspace& ws) {
+void mergePlaceLines(Workspace& ws) {
     Table& t = ws.placeTable;
     const int last = t.rowCount() - 1;
     for (int r = 1; r <= last; ++r) {
@@ -231,7 +231,7 @@ void Button24Click(Workspace& ws) {
     }
 }
 
-void Button25Click(Workspace& ws) {
+void orderPlaceLines(Workspace& ws) {
     Table& t = ws.placeTable;
     const int n = removeEmpty(t, 1);
     exchangeSort(t, 24, n);
@@ -241,7 +241,7 @@ void Button25Click(Workspace& ws) {
     ws.look(t).visible = true;
 }
 
-void Button14Click(Workspace& ws) {
+void mergeCircuits(Workspace& ws) {
     Table& t = ws.typeTable;
     const int last = t.rowCount() - 1;
     for (int r = 1; r <= last; ++r) {

@@ -11,13 +11,13 @@ class Workspace;
 
 namespace ref {
 
-void Button28Click(Workspace& ws);  // quicksort replaced by a stable insertion sort
-void Button15Click(Workspace& ws);
-void Button29Click(Workspace& ws);
-void Button3Click(Workspace& ws);  // runs the production Button20 at the end
-void Button24Click(Workspace& ws);
-void Button25Click(Workspace& ws);
-void Button14Click(Workspace& ws);
+void orderTakeoff(Workspace& ws);  // quicksort replaced by a stable insertion sort
+void restoreInputOrder(Workspace& ws);
+void orderWorkRows(Workspace& ws);
+void buildTypeSummary(Workspace& ws);  // runs the production Button20 at the end
+void mergePlaceLines(Workspace& ws);
+void orderPlaceLines(Workspace& ws);
+void mergeCircuits(Workspace& ws);
 
 // Case-folded Japanese collation, pair by pair (ucol_strcoll): <0, 0, >0.
 int collateRef(const std::string& a, const std::string& b);

@@ -36,7 +36,7 @@ TEST(TypeSummary, MergesFixturesKeepsTheFirstEntryAndOrdersByRegistryNumber) {
     addFixture(ws, "A", "ベース照明", "3", "700", "2", "2F");  // other division and price
     addFixture(ws, "", "記号なし", "5", "1", "1");             // never listed
     addFixture(ws, "C", "非常灯", "1", "9", "");               // no registry number: last
-    form1::Button3Click(ws);
+    mainwindow::buildTypeSummary(ws);
     const Table& t = ws.typeTable;
     struct Line {
         const char *symbol, *qty, *price, *amount, *division;
@@ -70,13 +70,13 @@ TEST(TypeSummary, DivisionFilterKeepsDivisionsApartAndEmptyResultHasZeroTotals) 
     addFixture(ws, "A", "ベース照明", "1", "500", "2", "1F");
     addFixture(ws, "A", "ベース照明", "1", "500", "2", "2F");
     ws.divisionFilter.text = "2F";
-    form1::Button3Click(ws);
+    mainwindow::buildTypeSummary(ws);
     EXPECT_EQ(ws.typeTable.cell(14, 1), "2F");
     EXPECT_EQ(ws.typeTable.cell(5, 1), "1");
     EXPECT_TRUE(ws.typeTable.emptyAt(1, 2));
 
     ws.typeFilter.text = "OA負荷";
-    form1::Button3Click(ws);
+    mainwindow::buildTypeSummary(ws);
     const Table& t = ws.typeTable;
     EXPECT_TRUE(t.emptyAt(4, 2));  // no label without data
     EXPECT_EQ(t.cell(7, 2), "0");
@@ -91,7 +91,7 @@ TEST(TypeSummary, MergedSumsStartEachAdditionFromTheWrittenText) {
     // sum kept in full precision would show 1.00000000000001.
     for (const char* q : {"1", "0.000000000000003", "0.000000000000003"})
         addFixture(ws, "A", "器具", q, "0", "1");
-    form1::Button3Click(ws);
+    mainwindow::buildTypeSummary(ws);
     EXPECT_EQ(ws.typeTable.cell(5, 1), "1");
 }
 
@@ -110,7 +110,7 @@ TEST(TypeSummary, WrittenNumbersRoundExactTiesAwayFromZero) {
         Workspace ws;
         for (const auto& [qty, price] : c.entries) addFixture(ws, "A", "器具", qty, price, "1");
         EXPECT_EQ(testing::savedAndReadBackDifference(ws), "");
-        form1::Button3Click(ws);
+        mainwindow::buildTypeSummary(ws);
         EXPECT_EQ(ws.typeTable.cell(5, 1), c.qty);
         EXPECT_EQ(ws.typeTable.cell(10, 1), c.amount) << c.qty;
     }
@@ -134,7 +134,7 @@ TEST(TypeSummary, UnreadableNumbersStopWithTheCellNamed) {
         ws.takeoff.setCell(c.col, 2, c.text);
         if (c.col == pk::registry_no) ws.takeoff.setCell(pk::symbol, 2, "B");
         try {
-            form1::Button3Click(ws);
+            mainwindow::buildTypeSummary(ws);
             ADD_FAILURE() << c.text << ": no error";
         } catch (const ConversionError& e) {
             EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
@@ -164,9 +164,9 @@ TEST(PlaceSummary, OneLinePerPlaceFixtureAndDivisionOrderedByPlaceOrdinal) {
     add("廊下", "10", "A", "2F");  // other division: own line
     add("廊下", "10", "", "1F");   // no symbol: own line
     add("", "1", "A", "1F");       // no place: never listed
-    form1::Button23Click(ws);
-    form1::Button24Click(ws);
-    form1::Button25Click(ws);
+    mainwindow::copyPlaceLines(ws);
+    mainwindow::mergePlaceLines(ws);
+    mainwindow::orderPlaceLines(ws);
     const Table& t = ws.placeTable;
     const char* expected[][4] = {
         {"会議室", "A", "1F", "1"}, {"廊下", "A", "1F", "2"}, {"廊下", "A", "2F", "1"},
@@ -188,9 +188,9 @@ TEST(PlaceSummary, NothingPassingTheFiltersLeavesHeaderAndFiveEmptyRows) {
     Workspace ws;
     addEntry(ws, {{pk::place, "廊下"}, {pk::fixture_name, "器具"}, {pk::load_type, "照明"}});
     ws.typeFilter.text = "その他";
-    form1::Button23Click(ws);
-    form1::Button24Click(ws);
-    form1::Button25Click(ws);
+    mainwindow::copyPlaceLines(ws);
+    mainwindow::mergePlaceLines(ws);
+    mainwindow::orderPlaceLines(ws);
     EXPECT_EQ(ws.placeCount, 0);
     EXPECT_EQ(ws.placeTable.rowCount(), 6);
     EXPECT_EQ(ws.placeTable.cell(1, 0), "場所");
@@ -202,7 +202,7 @@ TEST(PlaceSummary, NothingPassingTheFiltersLeavesHeaderAndFiveEmptyRows) {
 // Runs the panel load list as its view command does.
 void panelList(Workspace& ws) {
     ws.marker = Marker::PanelList;
-    form1::Button12Click(ws);
+    mainwindow::showPanelList(ws);
 }
 
 TEST(PanelList, GroupsPanelsWithTotalsPhaseLinesAndGrandTotal) {
@@ -337,7 +337,7 @@ TEST(CircuitCheck, MergesCircuitsChecksThemAndCountsMinimumCircuits) {
     addCircuitEntry(ws, "0", "0", "3", "S-T相", "100", "100");  // types disagree
     addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");    // no circuit number: own lines
     addCircuitEntry(ws, "0", "0", "", "R-S相", "100", "10");
-    form1::Button16Click(ws);
+    mainwindow::showCircuitCheck(ws);
     const Table& t = ws.panelTable;
     struct Cell {
         int col, row;
@@ -392,13 +392,14 @@ TEST(CircuitCheck, UnreadableCellsStopBeforeTheViewModeIsSetAndClearTheFlag) {
     for (const Case& c : cases) {
         Workspace ws;
         addCircuitEntry(ws, c.tr, "0", "1", "R-S相", c.volts, c.va);
-        EXPECT_THROW(form1::Button16Click(ws), ConversionError) << c.tr << "/" << c.volts << "/" << c.va;
+        EXPECT_THROW(mainwindow::showCircuitCheck(ws), ConversionError)
+            << c.tr << "/" << c.volts << "/" << c.va;
         EXPECT_NE(ws.viewMode, ViewMode::Circuit);
         // A flag left set would keep every later panel load list from taking the marker.
         EXPECT_EQ(ws.circuitCheckRunning, CircuitCheckFlag::Off);
         ws.takeoff.setCell(pk::tr_no, 1, "0");
         ws.takeoff.setCell(pk::total_va, 1, "100");
-        form1::Button12Click(ws);
+        mainwindow::showPanelList(ws);
         EXPECT_EQ(ws.marker, Marker::PanelList);
     }
 }
@@ -414,7 +415,7 @@ TEST(CircuitCheck, EmptyTotalVaCountsAsZero) {
         addCircuitEntry(ws, "0", "0", "2", "UVW相", "200", empty);
         addCircuitEntry(ws, "0", "0", "2", "UVW相", "200", "10000");
         addCircuitEntry(ws, "0", "0", "3", "S-T相", "100", "500");
-        ASSERT_NO_THROW(form1::Button16Click(ws)) << "'" << empty << "'";
+        ASSERT_NO_THROW(mainwindow::showCircuitCheck(ws)) << "'" << empty << "'";
         const Table& t = ws.panelTable;
         EXPECT_EQ(t.cell(cc::current, 1), "0");
         EXPECT_EQ(t.cell(cc::current, 2), "28.87");
@@ -433,9 +434,9 @@ TEST(Views, SummaryCommandsSetModeMarkerAndRestoreTheCaption) {
         Marker marker;
         bool comboBox2;
     } cases[] = {
-        {form1::Button7Click, ViewMode::Type, Marker::TypeSummary, true},
-        {form1::Button22Click, ViewMode::Place, Marker::PlaceSummary, true},
-        {form1::Button12Click, ViewMode::Panel, Marker::PanelList, false},
+        {mainwindow::showTypeSummary, ViewMode::Type, Marker::TypeSummary, true},
+        {mainwindow::showPlaceSummary, ViewMode::Place, Marker::PlaceSummary, true},
+        {mainwindow::showPanelList, ViewMode::Panel, Marker::PanelList, false},
     };
     for (const Case& c : cases) {
         Workspace ws;
@@ -456,7 +457,7 @@ TEST(Views, ChoosingAFilterRebuildsTheMarkedView) {
     addFixture(ws, "A", "器具", "1", "1", "1");
     addEntry(ws,
              {{pk::symbol, "B"}, {pk::fixture_name, "器具"}, {pk::load_type, "OA負荷"}, {pk::place, "廊下"}});
-    form1::Button22Click(ws);
+    mainwindow::showPlaceSummary(ws);
     EXPECT_EQ(ws.placeCount, 2);
     ws.typeFilter.text = "OA負荷";
     filterChosen(ws);

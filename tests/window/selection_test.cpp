@@ -20,7 +20,7 @@ namespace {
 
 // A workspace with n numbered pickup rows and m numbered registry rows.
 void fill(Workspace& ws, int pickupRows, int registryRows = 30) {
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     for (int r = 1; r <= pickupRows; ++r) {
         ws.takeoff.setCell(pk::no, r, std::to_string(r));
         ws.takeoff.setCell(pk::place, r, "P" + std::to_string(r));
@@ -48,7 +48,7 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
                           {3, 4, 300, 80}};
     for (const auto& c : cases) {
         Workspace ws;
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         ws.marker = Marker::TypeSummary;  // the type summary widens only in the load-type summary
         gridMouseDown(ws, c.table, MouseButton::Left, c.col, 3);
         EXPECT_EQ(ws.look(c.table).colWidths[c.col], c.pressed) << c.table << "/" << c.col;
@@ -62,7 +62,7 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
     }
     // Outside the load-type summary the type summary keeps its widths; a right press widens nothing.
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     ws.marker = Marker::PanelList;
     const int before = ws.look(3).colWidths[2];
     gridMouseDown(ws, 3, MouseButton::Left, 2, 1);
@@ -73,7 +73,7 @@ TEST(Selection, LongTextColumnsWidenWhilePressedAndComeBackOnRelease) {
 
 TEST(Selection, PanelAndTypeSummaryReleaseGiveColumn16TheRestWidth) {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     ws.tableWidth = 1512;
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
     int used = 0;
@@ -107,7 +107,7 @@ TEST(Selection, RightClickOpensTheTablesMenuWithMoveItemsOnlyInInputOrder) {
 
 TEST(Selection, ReleaseOnThePickupTableReturnsToThePickupMode) {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     ws.viewMode = ViewMode::Panel;
     gridMouseUp(ws, 4, MouseButton::Left, 0, 1);
     EXPECT_EQ(ws.viewMode, ViewMode::Panel);
@@ -121,7 +121,7 @@ TEST(Selection, RememberedRowIsInsertedAtTheNextLeftRelease) {
     ws.look(2).visible = true;
     ws.orderCaption = std::string(kOrderInput);
     ws.chosenRow[2] = 5;
-    form1::NoNo1Click(ws);
+    mainwindow::rememberRowForInsert(ws);
     ASSERT_EQ(ws.rememberedTakeoffRow, 5);
 
     // A right click does not insert.
@@ -174,7 +174,7 @@ TEST(Selection, NothingIsSelectedBeforeTheFirstClick) {
             EXPECT_FALSE(menu.rowChosen);
             EXPECT_FALSE(menu.rowMoveItemsEnabled);
             ui.messages.clear();
-            form1::N7Click(ws);
+            mainwindow::deleteRow(ws);
             EXPECT_TRUE(ui.questions.empty());
             EXPECT_EQ(ui.messages, std::vector<std::string>{"削除する行が選択されていません。"});
             EXPECT_EQ(ws.takeoffCount, 5);
@@ -200,7 +200,7 @@ TEST(Selection, RowCommandsActOnTheRowSelectedWithTheKeys) {
     gridCellSelected(ws, 2, 5);  // ↓
     EXPECT_EQ(ws.highlightRow[2], 5);
     EXPECT_EQ(ws.chosenRow[2], 5);
-    form1::N9Click(ws);
+    mainwindow::moveRowDown(ws);
     EXPECT_EQ(ws.takeoff.cell(pk::place, 6), "P5");
     EXPECT_EQ(ws.takeoff.cell(pk::place, 3), "P3");
     // The range copy runs from the pressed row to the selected one.
@@ -220,23 +220,23 @@ TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
     ws.chosenRow[2] = 1;
     ws.chosenRow[4] = 1;
 
-    form1::Button40Click(ws);
+    mainwindow::pageDown(ws);
     EXPECT_EQ(ws.chosenRow[2], 5);
     EXPECT_EQ(ws.chosenRow[4], 6);
-    form1::Button40Click(ws);
+    mainwindow::pageDown(ws);
     EXPECT_EQ(ws.chosenRow[2], 5) << "DN stops at the row count − 20";
     EXPECT_EQ(ws.look(2).topRow, 5);
     EXPECT_EQ(ws.look(2).currentRow, 5);
     EXPECT_EQ(ws.chosenRow[4], 11);
     EXPECT_EQ(ws.chosenRow[1], 0) << "hidden tables stay";
 
-    form1::Button39Click(ws);
-    form1::Button39Click(ws);
+    mainwindow::pageUp(ws);
+    mainwindow::pageUp(ws);
     EXPECT_EQ(ws.chosenRow[2], 1);
     EXPECT_EQ(ws.chosenRow[4], 1);
 
     ws.takeoff.setRowCount(12);  // fewer rows than 21: DN still never goes below row 1
-    form1::Button40Click(ws);
+    mainwindow::pageDown(ws);
     EXPECT_EQ(ws.chosenRow[2], 1);
 }
 
@@ -244,12 +244,12 @@ TEST(Navigation, TopAndLastRow) {
     Workspace ws;
     fill(ws, 40);
     ws.look(2).visible = true;
-    form1::N16Click(ws);
+    mainwindow::showLastRow(ws);
     EXPECT_EQ(ws.look(2).topRow, 40);
     EXPECT_EQ(ws.look(2).currentRow, 40);
     EXPECT_EQ(ws.chosenRow[2], 40) << "the commands act on the row that is highlighted";
     EXPECT_EQ(ws.highlightRow[2], 40);
-    form1::op1Click(ws);
+    mainwindow::showFirstRow(ws);
     EXPECT_EQ(ws.look(2).topRow, 1);
     EXPECT_EQ(ws.chosenRow[2], 1);
     EXPECT_EQ(ws.look(1).topRow, 1);
@@ -268,10 +268,10 @@ TEST(Navigation, TopAndLastRow) {
         ws.marker = c.marker;
         ws.count(c.table) = c.count;
         ws.look(c.table).currentRow = 3;
-        form1::N18Click(ws);
+        mainwindow::showSummaryEnd(ws);
         EXPECT_EQ(ws.look(c.table).topRow, c.top) << c.table << " " << c.count;
         EXPECT_EQ(ws.look(c.table).currentRow, 3);
-        form1::op2Click(ws);
+        mainwindow::showSummaryTop(ws);
         EXPECT_EQ(ws.look(c.table).topRow, 1);
     }
 }
@@ -313,7 +313,7 @@ TEST(CellStyle, NumberDisplay) {
 
 TEST(CellStyle, ColumnsAlignAndColourByTableAndView) {
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     ws.look(4).textColor = 0x0000FF;
     struct Case {
         Marker marker;

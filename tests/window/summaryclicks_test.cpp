@@ -20,7 +20,7 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
     ws.placeTable.setCell(25, 3, "2");  // the line's entry number
     ws.releaseCol[5] = 1;
     ws.chosenRow[5] = 3;
-    form1::StringGrid5DblClick(ws);
+    mainwindow::placeSummaryDoubleClicked(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(form().place, "廊下");
     EXPECT_EQ(form().Label8, "2");
@@ -28,10 +28,10 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
 
     // Column 0 and a line that is not a number do nothing, without a message.
     ws.releaseCol[5] = 0;
-    form1::StringGrid5DblClick(ws);
+    mainwindow::placeSummaryDoubleClicked(ws);
     ws.releaseCol[5] = 2;
     ws.placeTable.setCell(25, 3, "x");
-    form1::StringGrid5DblClick(ws);
+    mainwindow::placeSummaryDoubleClicked(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -42,10 +42,10 @@ TEST_F(EntryTest, CircuitNameColumnOpensTheCircuitNamePanel) {
     ws.releaseCol[2] = pk::quantity;
     ws.releaseCol[4] = 7;
     ws.chosenRow[4] = 2;
-    form1::StringGrid4DblClick(ws);  // not a circuit line
+    mainwindow::panelTableDoubleClicked(ws);  // not a circuit line
     EXPECT_EQ(ui.form4Shown, 0);
     ws.panelTable.setCell(0, 2, "1");
-    form1::StringGrid4DblClick(ws);
+    mainwindow::panelTableDoubleClicked(ws);
     EXPECT_EQ(ui.form4Shown, 1);
     EXPECT_EQ(ws.releaseCol[2], pk::quantity);  // the next "入力" opens the entry fields again
     EXPECT_EQ(cell(pk::circuit_name, 1), "玄関 照明");
@@ -62,11 +62,11 @@ class SummaryNavigation : public ::testing::Test {
 protected:
     void SetUp() override {
         ws.setUi(&ui);
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
-        ASSERT_TRUE(form1::FormActivate(ws, "/opt/vantrel/vantrel",
-                                        std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
-                                        std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
+        ASSERT_TRUE(mainwindow::FormActivate(ws, "/opt/vantrel/vantrel",
+                                             std::string(VANTREL_SOURCE_DIR) + "/examples/sample.kdt",
+                                             std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
         for (int r = 1; r <= ws.takeoffCount; ++r)
             ws.takeoff.setCell(pk::remarks, r, "E" + std::to_string(r));
         ui.onForm4 = [this] {
@@ -78,14 +78,14 @@ protected:
     // Shows the take-off in `order`, one click of the pickup view from the order before it,
     // then returns through the place summary when asked.
     void startFrom(std::string_view order, bool throughSummary) {
-        form1::Button4Click(ws);  // leaves a summary's return state
+        mainwindow::showTakeoff(ws);  // leaves a summary's return state
         ws.orderCaption = std::string(order == kOrderAuto    ? kOrderInput
                                       : order == kOrderPlace ? kOrderAuto
                                                              : kOrderPlace);
-        form1::Button4Click(ws);
+        mainwindow::showTakeoff(ws);
         if (throughSummary) {
-            form1::Button22Click(ws);
-            form1::Button4Click(ws);
+            mainwindow::showPlaceSummary(ws);
+            mainwindow::showTakeoff(ws);
         }
     }
     RecordingUi ui;
@@ -109,13 +109,19 @@ TEST_F(SummaryNavigation, LinesOpenTheirEntryFromEveryOrder) {
     };
     const View views[] = {
         {"panel load list",
-         &form1::Button12Click,
-         &form1::StringGrid4DblClick,
+         &mainwindow::showPanelList,
+         &mainwindow::panelTableDoubleClicked,
          4,
          {1, 2, 3, 4, 5, 6, 7, 8, 10, 14},
          7,
          6},
-        {"place summary", &form1::Button22Click, &form1::StringGrid5DblClick, 5, {1, 2, 6}, 1, 2},
+        {"place summary",
+         &mainwindow::showPlaceSummary,
+         &mainwindow::placeSummaryDoubleClicked,
+         5,
+         {1, 2, 6},
+         1,
+         2},
     };
     struct Start {
         std::string_view order;

@@ -25,9 +25,9 @@ const std::string kSample = std::string(VANTREL_SOURCE_DIR) + "/examples/sample.
 class Views : public ::testing::Test {
 protected:
     void SetUp() override {
-        form1::FormCreate(ws);
+        mainwindow::FormCreate(ws);
         createForms(ws);
-        ASSERT_TRUE(form1::FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry));
+        ASSERT_TRUE(mainwindow::FormActivate(ws, "/opt/vantrel/vantrel", kSample, kRegistry));
         ASSERT_GT(ws.takeoffCount, 20);
     }
     // Column `col` of the used pickup rows, in row order.
@@ -66,13 +66,13 @@ TEST_F(Views, PickupViewCyclesAutoPlaceInputAndRenumbersEntriesInInputOrder) {
     const int n = ws.takeoffCount;
     for (int r = 1; r <= n; ++r) ws.takeoff.setCell(pk::entry_no, r, std::to_string((r * 7) % n + 100));
 
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
     EXPECT_EQ(ws.orderCaption, kOrderPlace);
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
     EXPECT_EQ(ws.orderCaption, kOrderInput);
     const auto entries = pickupColumn(pk::entry_no);
     for (int r = 1; r <= n; ++r) EXPECT_EQ(entries[r - 1], std::to_string(r));
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
     EXPECT_EQ(ws.orderCaption, kOrderAuto);
     EXPECT_EQ(ws.viewMode, ViewMode::Pickup);
 }
@@ -85,9 +85,9 @@ bool inCaptionOrder(Workspace& ws) {
     const ViewMode viewMode = ws.viewMode;
     ws.viewMode = ViewMode::Pickup;
     if (ws.orderCaption == kOrderInput)
-        form1::Button15Click(ws);
+        mainwindow::restoreInputOrder(ws);
     else
-        form1::Button28Click(ws);
+        mainwindow::orderTakeoff(ws);
     ws.viewMode = viewMode;
     for (int r = 1; r <= ws.takeoffCount; ++r)
         if (ws.takeoff.rowIds(r) != before[std::size_t(r - 1)]) return false;
@@ -102,18 +102,28 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
         std::function<void(Workspace&)> run;
     };
     const Path paths[] = {
-        {"load-type summary, back", [](Workspace& w) { form1::Button7Click(w), form1::Button4Click(w); }},
-        {"place summary, back", [](Workspace& w) { form1::Button22Click(w), form1::Button4Click(w); }},
-        {"panel load list, back", [](Workspace& w) { form1::Button12Click(w), form1::Button4Click(w); }},
-        {"circuit check, back", [](Workspace& w) { form1::Button16Click(w), form1::Button4Click(w); }},
+        {"load-type summary, back",
+         [](Workspace& w) { mainwindow::showTypeSummary(w), mainwindow::showTakeoff(w); }},
+        {"place summary, back",
+         [](Workspace& w) { mainwindow::showPlaceSummary(w), mainwindow::showTakeoff(w); }},
+        {"panel load list, back",
+         [](Workspace& w) { mainwindow::showPanelList(w), mainwindow::showTakeoff(w); }},
+        {"circuit check, back",
+         [](Workspace& w) { mainwindow::showCircuitCheck(w), mainwindow::showTakeoff(w); }},
         {"place summary, registry, back",
          [](Workspace& w) {
-             form1::Button22Click(w), form1::Button1Click(w), form1::Button1Click(w), form1::Button4Click(w);
+             mainwindow::showPlaceSummary(w), mainwindow::toggleRegistryView(w),
+                 mainwindow::toggleRegistryView(w), mainwindow::showTakeoff(w);
          }},
-        {"circuit check, open", [](Workspace& w) { form1::Button16Click(w), openProject(w, kSample); }},
-        {"load-type summary, open", [](Workspace& w) { form1::Button7Click(w), openProject(w, kSample); }},
+        {"circuit check, open",
+         [](Workspace& w) { mainwindow::showCircuitCheck(w), openProject(w, kSample); }},
+        {"load-type summary, open",
+         [](Workspace& w) { mainwindow::showTypeSummary(w), openProject(w, kSample); }},
         {"load-type summary, registry",
-         [](Workspace& w) { form1::Button7Click(w), form1::Button1Click(w), form1::Button1Click(w); }},
+         [](Workspace& w) {
+             mainwindow::showTypeSummary(w), mainwindow::toggleRegistryView(w),
+                 mainwindow::toggleRegistryView(w);
+         }},
     };
     for (const auto start : {kOrderAuto, kOrderPlace, kOrderInput}) {
         for (const auto& path : paths) {
@@ -123,7 +133,7 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
             ws.orderCaption = std::string(start == kOrderAuto    ? kOrderInput
                                           : start == kOrderPlace ? kOrderAuto
                                                                  : kOrderPlace);
-            form1::Button4Click(ws);
+            mainwindow::showTakeoff(ws);
             ASSERT_EQ(ws.orderCaption, start);
             path.run(ws);
             if (ws.marker != Marker::Takeoff) continue;  // a summary is on top again
@@ -136,19 +146,19 @@ TEST_F(Views, TheOrderCaptionNamesTheOrderShown) {
 // The first click of the pickup view after a summary only returns: it keeps the caption and
 // does not move the order on.
 TEST_F(Views, FirstPickupClickAfterASummaryOnlyReturns) {
-    for (auto summary : {&form1::Button7Click, &form1::Button22Click}) {
+    for (auto summary : {&mainwindow::showTypeSummary, &mainwindow::showPlaceSummary}) {
         const std::string before = ws.orderCaption;
         const auto entries = pickupColumn(pk::entry_no);
         summary(ws);
         EXPECT_EQ(ws.takeoffReturn, ReturnFlag::FromSummary);
         EXPECT_EQ(ws.orderCaption, before);  // the summary puts the caption back
 
-        form1::Button4Click(ws);
+        mainwindow::showTakeoff(ws);
         EXPECT_EQ(ws.takeoffReturn, ReturnFlag::None);
         EXPECT_EQ(ws.orderCaption, before);
         EXPECT_EQ(pickupColumn(pk::entry_no), entries) << "back in the order the caption names";
 
-        form1::Button4Click(ws);
+        mainwindow::showTakeoff(ws);
         EXPECT_NE(ws.orderCaption, before);
     }
 }
@@ -166,9 +176,10 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
     }
     const auto inputOrder = pickupColumn(pk::remarks);
 
-    for (auto summary : {&form1::Button22Click, &form1::Button7Click, &form1::Button16Click}) {
+    for (auto summary :
+         {&mainwindow::showPlaceSummary, &mainwindow::showTypeSummary, &mainwindow::showCircuitCheck}) {
         summary(ws);
-        form1::Button4Click(ws);
+        mainwindow::showTakeoff(ws);
         const std::string edited = ws.takeoff.cell(pk::remarks, 5);
         ui.onForm4 = [&] {
             ws.form4->FormActivate();
@@ -177,7 +188,7 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
         };
         ws.releaseCol[2] = pk::quantity;
         ws.chosenRow[2] = 5;
-        form1::StringGrid2DblClick(ws);
+        mainwindow::takeoffDoubleClicked(ws);
         prepareSave(ws);
         EXPECT_EQ(ws.orderCaption, kOrderInput);
         EXPECT_EQ(pickupColumn(pk::remarks), inputOrder);
@@ -201,13 +212,13 @@ TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
         f.place = ws.placeList.front();
         f.tr = ws.trList.empty() ? std::string() : ws.trList.front();
     });
-    form1::Button37Click(ws);
+    mainwindow::inputNewRow(ws);
     const int row = ws.takeoffCount;
     ASSERT_EQ(ws.takeoff.cell(pk::circuit_no, row), "99");
     EXPECT_EQ(ws.takeoff.cell(pk::panel_no, row), std::to_string(ws.panelList.size() - 1));
     EXPECT_EQ(ws.takeoff.cell(pk::place_no, row), "0");
 
-    form1::Button16Click(ws);
+    mainwindow::showCircuitCheck(ws);
     bool found = false;
     for (int r = 1; r <= ws.panelCount; ++r) found |= ws.panelTable.cell(3, r) == "99";
     EXPECT_TRUE(found) << "circuit 99 of " << panel << " is missing from the circuit check";
@@ -220,7 +231,7 @@ TEST_F(Views, PanelWarningsStayVisibleOnNarrowWindows) {
     for (const int clientWidth : {1000, 1280, 1366, 1562, 1920}) {
         SCOPED_TRACE(clientWidth);
         resizeTables(ws, clientWidth, 700);
-        for (auto view : {&form1::Button12Click, &form1::Button16Click}) {
+        for (auto view : {&mainwindow::showPanelList, &mainwindow::showCircuitCheck}) {
             view(ws);
             EXPECT_GE(ws.look(4).colWidths[16], Workspace::kRemarksMinWidth);
             gridMouseUp(ws, 4, MouseButton::Left, 1, 1);
@@ -238,7 +249,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     ws.setUi(&ui);
     ws.tableHeight = 641;
     ui.onForm4 = registersEntry("1");
-    for (int i = 0; i < 30; ++i) form1::Button37Click(ws);
+    for (int i = 0; i < 30; ++i) mainwindow::inputNewRow(ws);
     const Table& t = ws.takeoff;
     const int visible = (ws.tableHeight - 30) / 30;
     EXPECT_EQ(ws.look(t).currentRow, ws.takeoffCount);
@@ -247,7 +258,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     // Cancelling the form scrolls nothing.
     ui.onForm4 = nullptr;
     const int top = ws.look(t).topRow;
-    form1::Button37Click(ws);
+    mainwindow::inputNewRow(ws);
     EXPECT_EQ(ws.look(t).topRow, top);
     ws.setUi(nullptr);
 }
@@ -255,7 +266,8 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
 // "保存" always writes the take-off in input order, also right after a summary.
 TEST_F(Views, SaveAfterASummaryPutsTheTakeOffIntoInputOrder) {
     const auto entries = pickupColumn(pk::entry_no);
-    for (auto summary : {&form1::Button7Click, &form1::Button22Click, &form1::Button12Click}) {
+    for (auto summary :
+         {&mainwindow::showTypeSummary, &mainwindow::showPlaceSummary, &mainwindow::showPanelList}) {
         summary(ws);
         prepareSave(ws);
         EXPECT_EQ(ws.orderCaption, kOrderInput);
@@ -274,15 +286,15 @@ TEST_F(Views, EachViewSetsItsState) {
         bool combo1Enabled, combo2Enabled, groupBox, button37;
     };
     const Case cases[] = {
-        {"pickup", &form1::Button4Click, ViewMode::Pickup, Marker::Takeoff, 2, false, false, true, true},
-        {"load-type summary", &form1::Button7Click, ViewMode::Type, Marker::TypeSummary, 3, true, true, false,
-         false},
-        {"place summary", &form1::Button22Click, ViewMode::Place, Marker::PlaceSummary, 5, true, true, false,
-         false},
-        {"panel load list", &form1::Button12Click, ViewMode::Panel, Marker::PanelList, 4, true, false, false,
-         false},
-        {"panel circuit check", &form1::Button16Click, ViewMode::Circuit, Marker::CircuitCheck, 4, false,
-         false, false, false},
+        {"pickup", &mainwindow::showTakeoff, ViewMode::Pickup, Marker::Takeoff, 2, false, false, true, true},
+        {"load-type summary", &mainwindow::showTypeSummary, ViewMode::Type, Marker::TypeSummary, 3, true,
+         true, false, false},
+        {"place summary", &mainwindow::showPlaceSummary, ViewMode::Place, Marker::PlaceSummary, 5, true, true,
+         false, false},
+        {"panel load list", &mainwindow::showPanelList, ViewMode::Panel, Marker::PanelList, 4, true, false,
+         false, false},
+        {"panel circuit check", &mainwindow::showCircuitCheck, ViewMode::Circuit, Marker::CircuitCheck, 4,
+         false, false, false, false},
     };
     for (const auto& c : cases) {
         c.command(ws);
@@ -299,13 +311,13 @@ TEST_F(Views, EachViewSetsItsState) {
     // The summaries read a placeholder as "no filter"; the pickup view puts them back.
     ws.typeFilter.text = "照明";
     ws.divisionFilter.text = "1F";
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
     EXPECT_EQ(ws.typeFilter.text, "負荷種別");
     EXPECT_EQ(ws.divisionFilter.text, "区分");
 }
 
 TEST_F(Views, FilterRunsTheMarkedViewAgain) {
-    form1::Button12Click(ws);
+    mainwindow::showPanelList(ws);
     const int all = ws.panelCount;
     ws.typeFilter.text = "照明";
     filterChosen(ws);
@@ -314,7 +326,7 @@ TEST_F(Views, FilterRunsTheMarkedViewAgain) {
     EXPECT_LT(ws.panelCount, all);
 
     // In the pickup view a filter runs nothing.
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
     const std::string caption = ws.orderCaption;
     const int panelRows = ws.panelCount;
     ws.typeFilter.text = "全表示";
@@ -325,8 +337,8 @@ TEST_F(Views, FilterRunsTheMarkedViewAgain) {
 }
 
 TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
-    form1::Button22Click(ws);
-    form1::Button1Click(ws);
+    mainwindow::showPlaceSummary(ws);
+    mainwindow::toggleRegistryView(ws);
     EXPECT_EQ(ws.registryButtonCaption, "閉じる");
     EXPECT_EQ(ws.marker, Marker::Registry);
     EXPECT_TRUE(ws.registryBarVisible);
@@ -336,7 +348,7 @@ TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
     EXPECT_EQ(ws.viewMode, ViewMode::Place);
 
     ws.registryTable.setCell(reg::symbol, 1, "Z9");
-    form1::Button1Click(ws);
+    mainwindow::toggleRegistryView(ws);
     EXPECT_EQ(ws.registryButtonCaption, "器具登録");
     EXPECT_FALSE(ws.registryBarVisible);
     EXPECT_FALSE(ws.look(1).visible);
@@ -346,9 +358,9 @@ TEST_F(Views, RegistryViewOpensAndClosesBackToTheRememberedView) {
 }
 
 TEST_F(Views, ClosingTheRegistryViewWithAnEmptyRegistryHidesTheBar) {
-    form1::Button1Click(ws);
+    mainwindow::toggleRegistryView(ws);
     ws.registryCount = 0;
-    form1::Button1Click(ws);
+    mainwindow::toggleRegistryView(ws);
     EXPECT_FALSE(ws.registryBarVisible);
     EXPECT_TRUE(ws.symbolList.empty());
     EXPECT_TRUE(ws.look(2).visible);
@@ -377,17 +389,17 @@ TEST_F(Views, ResizingTicksShowAllDataAboveTheStartWidth) {
 TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
     vantrel::testing::RecordingUi ui;
     ws.setUi(&ui);
-    form1::Button16Click(ws);
+    mainwindow::showCircuitCheck(ws);
     const int panelRows = ws.panelCount;
     std::vector<std::string> before;
     for (int r = 1; r <= panelRows; ++r)
         before.push_back(ws.panelTable.cell(6, r) + "|" + ws.panelTable.cell(13, r));
     EXPECT_TRUE(ui.messages.empty());
 
-    form1::Button4Click(ws);
+    mainwindow::showTakeoff(ws);
     ws.takeoff.setCell(pk::total_va, 1, kUnknownVa);
-    for (auto view :
-         {form1::Button7Click, form1::Button22Click, form1::Button12Click, form1::Button16Click}) {
+    for (auto view : {mainwindow::showTypeSummary, mainwindow::showPlaceSummary, mainwindow::showPanelList,
+                      mainwindow::showCircuitCheck}) {
         ui.messages.clear();
         ASSERT_NO_THROW(view(ws));
         ASSERT_EQ(ui.messages.size(), 1u);
