@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
     vantrel::Workspace ws;
     TForm1 form1(ws);  // runs FormCreate
     vantrel::createForms(ws);
-    TForm2 form2(ws, &form1);
+    TForm2 fixtureForm(ws, &form1);
     TForm3 form3(ws, &form1);
-    form2.setKeypad(&form3);
-    TForm4 form4(ws, &form1);
-    form1.setForms(&form2, &form4);
+    fixtureForm.setKeypad(&form3);
+    TForm4 entryForm(ws, &form1);
+    form1.setForms(&fixtureForm, &entryForm);
     form1.show();
 
     // First activation: the standard registry file next to the program, then the project

@@ -1,7 +1,7 @@
 // The load input form's registration and the refresh steps after it, on 100,000 entries.
 #include <benchmark/benchmark.h>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/refresh.h"
 #include "entry/rowedit.h"
 #include "generator.h"
@@ -43,9 +43,9 @@ void BM_EditEntry(benchmark::State& state) {
         ws.chosenRow[2] = kEntries / 2;
         ws.releaseCol[2] = pk::quantity;
         mainwindow::openTakeoffRow(ws);
-        ws.form4->FormActivate();
-        if (!ws.form4->Button14Click()) {
-            state.SkipWithError(("not registered: " + ws.form4->notice).c_str());
+        ws.entryForm->FormActivate();
+        if (!ws.entryForm->registerEntry()) {
+            state.SkipWithError(("not registered: " + ws.entryForm->notice).c_str());
             break;
         }
     }

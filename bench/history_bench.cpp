@@ -5,7 +5,7 @@
 #include <chrono>
 #include <functional>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/rowedit.h"
 #include "generator.h"
 #include "model/columns.h"
@@ -22,10 +22,10 @@ constexpr int kEdits = 1000;
 
 class EditUi : public UiHooks {
 public:
-    void showForm4() override {
-        if (onForm4) onForm4();
+    void showEntryForm() override {
+        if (onEntryForm) onEntryForm();
     }
-    std::function<void()> onForm4;
+    std::function<void()> onEntryForm;
 };
 
 struct Session {
@@ -42,15 +42,15 @@ struct Session {
         ws.look(1).visible = false;
         ws.look(2).visible = true;
         ws.history.clear(ws.doc);
-        ui.onForm4 = [this] {
-            auto& f = *ws.form4;
+        ui.onEntryForm = [this] {
+            auto& f = *ws.entryForm;
             f.FormActivate();
             f.quantity = std::to_string(2 + ws.chosenRow[2] % 7);
             // A generated entry may put a single-phase fixture on a UVW circuit, which the form
             // refuses: the user then gives it a single phase.
-            if (!f.Button14Click()) {
+            if (!f.registerEntry()) {
                 f.checkPhase(entry::RS);
-                f.Button14Click();
+                f.registerEntry();
             }
         };
     }

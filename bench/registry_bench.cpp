@@ -4,7 +4,7 @@
 
 #include "generator.h"
 #include "model/columns.h"
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "registry/refresh.h"
 #include "window/workspace.h"
 
@@ -17,10 +17,10 @@ constexpr int kEntries = 100000;
 struct RegisterOnShow : UiHooks {
     Workspace* ws = nullptr;
     bool toggle = false;
-    void showForm2() override {
+    void showFixtureForm() override {
         toggle = !toggle;
-        ws->form2->setText(registry::Field::Edit7, toggle ? "60" : "40");
-        ws->form2->Button15Click();
+        ws->fixtureForm->setText(registry::Field::Capacity, toggle ? "60" : "40");
+        ws->fixtureForm->registerFixture();
     }
 };
 

@@ -138,9 +138,9 @@ TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
 
 TForm1::~TForm1() { ws_.setUi(nullptr); }
 
-void TForm1::setForms(QDialog* form2, QDialog* form4) {
-    form2_ = form2;
-    form4_ = form4;
+void TForm1::setForms(QDialog* fixtureForm, QDialog* entryForm) {
+    form2_ = fixtureForm;
+    form4_ = entryForm;
 }
 
 void TForm1::buildTopBar() {
@@ -673,11 +673,11 @@ void TForm1::message(const std::string& text) {
 
 void TForm1::beep() { QApplication::beep(); }
 
-void TForm1::showForm2() {
+void TForm1::showFixtureForm() {
     if (form2_) form2_->exec();
 }
 
-void TForm1::showForm4() {
+void TForm1::showEntryForm() {
     if (form4_) form4_->exec();
 }
 

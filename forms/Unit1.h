@@ -32,7 +32,7 @@ public:
     ~TForm1() override;
 
     // The fixture registration form and the load input form, shown modally by the core.
-    void setForms(QDialog* form2, QDialog* form4);
+    void setForms(QDialog* fixtureForm, QDialog* entryForm);
 
     // Reads everything the window shows from the workspace; resets the table models.
     void refresh();
@@ -46,8 +46,8 @@ public:
     bool confirm(const std::string& text) override;
     void message(const std::string& text) override;
     void beep() override;
-    void showForm2() override;
-    void showForm4() override;
+    void showFixtureForm() override;
+    void showEntryForm() override;
     void progress(int done, int total) override;
     bool exportRows(int sheet, int done, int total) override;
     void tablesChanged() override;

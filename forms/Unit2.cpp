@@ -162,7 +162,7 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     }
     for (int i = 0; i < int(registry::kPresets.size()); ++i) {
         const registry::Preset& p = registry::kPresets[i];
-        QLineEdit** f = p.field == Field::Edit7 ? &Edit7 : p.field == Field::Edit8 ? &Edit8 : &Edit9;
+        QLineEdit** f = p.field == Field::Capacity ? &Edit7 : p.field == Field::PowerFactor ? &Edit8 : &Edit9;
         const int x = (i % 2 == 0) ? 236 : 290;
         presets[i] = button(stripOf[f], qs(p.caption), x, 3, 50, eh);
     }
@@ -205,24 +205,24 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         w->installEventFilter(this);
     }
     connect(ComboBox2, &QComboBox::textActivated, this, [this](const QString& t) {
-        model().setText(Field::ComboBox2, t.toStdString());
-        model().ComboBox2Select();
+        model().setText(Field::FixtureName, t.toStdString());
+        model().fixtureNameChosen();
         refresh();
     });
     connect(ComboBox3, &QComboBox::textActivated, this, [this](const QString& t) {
-        model().setText(Field::ComboBox3, t.toStdString());
-        const Field next = model().ComboBox3Select();
+        model().setText(Field::Maker, t.toStdString());
+        const Field next = model().makerChosen();
         refresh();
         fieldWidget(next)->setFocus();
     });
     auto letter = [this](const QString& t) {
-        model().ComboBox1Change(t.toStdString());
+        model().letterPickerChanged(t.toStdString());
         refresh();
     };
     connect(ComboBox1, &QComboBox::textActivated, this, letter);
     connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, letter);
     auto kana = [this](const QString& t) {
-        model().ComboBox4Change(t.toStdString());
+        model().kanaPickerChanged(t.toStdString());
         refresh();
     };
     connect(ComboBox4, &QComboBox::textActivated, this, kana);
@@ -237,7 +237,7 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         connect(numberButtons[b], &QPushButton::clicked, this, [this, b] { openKeypad(b); });
 
     connect(Button15, &QPushButton::clicked, this, [this] {
-        const bool done = model().Button15Click();
+        const bool done = model().registerFixture();
         refresh();
         if (done) accept();
     });
@@ -246,21 +246,21 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
 
 QWidget* TForm2::fieldWidget(Field f) const {
     switch (f) {
-        case Field::Edit1:
+        case Field::Symbol:
             return Edit1;
-        case Field::ComboBox2:
+        case Field::FixtureName:
             return ComboBox2;
-        case Field::Edit3:
+        case Field::ModelNumber:
             return Edit3;
-        case Field::ComboBox3:
+        case Field::Maker:
             return ComboBox3;
-        case Field::Edit7:
+        case Field::Capacity:
             return Edit7;
-        case Field::Edit8:
+        case Field::PowerFactor:
             return Edit8;
-        case Field::Edit5:
+        case Field::ListPrice:
             return Edit5;
-        case Field::Edit9:
+        case Field::CompressionRate:
             return Edit9;
     }
     return Edit1;
@@ -296,11 +296,11 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                fieldWidget(registry::Form2Model::nextField(f))->setFocus(Qt::TabFocusReason);
+                fieldWidget(registry::FixtureFormModel::nextField(f))->setFocus(Qt::TabFocusReason);
                 return true;
             }
             // The list price and the rate take typed digits only; pasting is not filtered.
-            const bool digitsOnly = f == Field::Edit5 || f == Field::Edit9;
+            const bool digitsOnly = f == Field::ListPrice || f == Field::CompressionRate;
             const QString text = key->text();
             if (digitsOnly && !(key->modifiers() & Qt::ControlModifier) && !text.isEmpty() &&
                 text[0].isPrint() && !(text[0] >= '0' && text[0] <= '9'))
@@ -322,7 +322,7 @@ void TForm2::openKeypad(int button) {
 
 void TForm2::refresh() {
     auto& m = model();
-    Label7->setText(QString::fromStdString(m.Label7));
+    Label7->setText(QString::fromStdString(m.editedRow));
     for (int i = 0; i < registry::kFieldCount; ++i) {
         const QString text = QString::fromStdString(m.text(Field(i)));
         QWidget* w = fieldWidget(Field(i));
@@ -332,12 +332,13 @@ void TForm2::refresh() {
             c->setEditText(text);
         }
     }
-    for (auto [c, text] : {std::pair{ComboBox1, &m.ComboBox1Text}, std::pair{ComboBox4, &m.ComboBox4Text}}) {
+    for (auto [c, text] :
+         {std::pair{ComboBox1, &m.letterPickerText}, std::pair{ComboBox4, &m.kanaPickerText}}) {
         const QString t = QString::fromStdString(*text);
         // The list follows the text, so the arrow keys go on from the letter shown.
         if (const int i = c->findText(t); i >= 0 && c->currentIndex() != i) c->setCurrentIndex(i);
         if (c->currentText() != t) c->setEditText(t);
     }
-    Panel4->setVisible(m.Panel4Visible);
+    Panel4->setVisible(m.pickerStripVisible);
     if (m.loadType >= 0 && m.loadType < 7) radios[m.loadType]->setChecked(true);
 }

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "window/workspace.h"
 
 class QComboBox;
@@ -47,7 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    vantrel::registry::Form2Model& model() { return *ws_.form2; }
+    vantrel::registry::FixtureFormModel& model() { return *ws_.fixtureForm; }
     void refresh();
     void openKeypad(int button);
     // The field whose editor is `watched` (the line edit of a drop-down counts), if any.

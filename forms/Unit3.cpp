@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 
 namespace {
 
@@ -68,41 +68,41 @@ TForm3::TForm3(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     red->setStyleSheet("background: #C00000;");
     Button14 = padButton(red, "登録", 6, 6, red->width() - 12, red->height() - 12);
 
-    auto& keypad = ws_.form2->keypad;
+    auto& keypad = ws_.fixtureForm->keypad;
     for (int d = 0; d < 10; ++d)
         connect(digits[d], &QPushButton::clicked, this, [this, &keypad, d] {
             keypad.digit(d);
             refresh();
         });
     connect(Button11, &QPushButton::clicked, this, [this, &keypad] {
-        keypad.Button11Click();
+        keypad.typePoint();
         refresh();
     });
     connect(Button13, &QPushButton::clicked, this, [this, &keypad] {
-        keypad.Button13Click();
+        keypad.clear();
         refresh();
     });
     connect(Edit1, &QLineEdit::textEdited, this,
             [&keypad](const QString& t) { keypad.display = t.toStdString(); });
     connect(Button14, &QPushButton::clicked, this, [this, &keypad] {
-        keypad.Button14Click(*ws_.form2);
+        keypad.applyTo(*ws_.fixtureForm);
         accept();
     });
     connect(Button23, &QPushButton::clicked, this, [this, &keypad] {
-        keypad.Button23Click();
+        keypad.cancel();
         reject();
     });
 }
 
 void TForm3::showEvent(QShowEvent* event) {
-    ws_.form2->keypad.FormActivate();
+    ws_.fixtureForm->keypad.FormActivate();
     refresh();
     QDialog::showEvent(event);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1 && event->type() == QEvent::MouseButtonDblClick) {
-        ws_.form2->keypad.Edit1DblClick();
+        ws_.fixtureForm->keypad.displayDoubleClicked();
         refresh();
         return true;
     }
@@ -110,6 +110,6 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm3::refresh() {
-    const QString text = QString::fromStdString(ws_.form2->keypad.display);
+    const QString text = QString::fromStdString(ws_.fixtureForm->keypad.display);
     if (Edit1->text() != text) Edit1->setText(text);
 }

@@ -179,12 +179,12 @@ void TForm4::buildFields() {
     Edit6->setAlignment(Qt::AlignCenter);
     Edit2->setInputMethodHints(Qt::ImhDigitsOnly);
 
-    auto edited = [this](std::string entry::Form4Model::*field) {
+    auto edited = [this](std::string entry::EntryFormModel::*field) {
         return [this, field](const QString& text) {
             if (!showing_) model().*field = s(text);
         };
     };
-    using M = entry::Form4Model;
+    using M = entry::EntryFormModel;
     connect(ComboBox5, &QComboBox::editTextChanged, this, edited(&M::division));
     connect(ComboBox2, &QComboBox::editTextChanged, this, edited(&M::place));
     connect(ComboBox1, &QComboBox::editTextChanged, this, edited(&M::symbol));
@@ -223,11 +223,11 @@ void TForm4::buildFields() {
     Button23 = small("C", kFieldX + kFieldW - 80, ry);
     Button24 = small("R", kFieldX + kFieldW - 53, ry);
     Button25 = small(",", kFieldX + kFieldW - 26, ry);
-    connect(Button20, &QPushButton::clicked, this, [this] { act([this] { model().Button20Click(); }); });
-    connect(Button21, &QPushButton::clicked, this, [this] { act([this] { model().Button21Click(); }); });
-    connect(Button23, &QPushButton::clicked, this, [this] { act([this] { model().Button23Click(); }); });
-    connect(Button24, &QPushButton::clicked, this, [this] { act([this] { model().Button24Click(); }); });
-    connect(Button25, &QPushButton::clicked, this, [this] { act([this] { model().Button25Click(); }); });
+    connect(Button20, &QPushButton::clicked, this, [this] { act([this] { model().clearOrderDate(); }); });
+    connect(Button21, &QPushButton::clicked, this, [this] { act([this] { model().clearDeliveryDate(); }); });
+    connect(Button23, &QPushButton::clicked, this, [this] { act([this] { model().clearRemoteName(); }); });
+    connect(Button24, &QPushButton::clicked, this, [this] { act([this] { model().appendRemoteR(); }); });
+    connect(Button25, &QPushButton::clicked, this, [this] { act([this] { model().appendRemoteComma(); }); });
 
     // Why a registration was refused, in words.
     LabelNotice = new QLabel(this);
@@ -314,9 +314,9 @@ void TForm4::buildRightSide() {
         connect(b, &QPushButton::clicked, this, [this, key] {
             act([this, key] {
                 if (key == '.')
-                    model().Button16Click();
+                    model().typePoint();
                 else if (key == 'C')
-                    model().Button15Click();
+                    model().clearNumber();
                 else
                     model().digit(key);
             });
@@ -330,11 +330,11 @@ void TForm4::buildRightSide() {
     for (auto* b : {Button14, Button2}) b->setFocusPolicy(Qt::NoFocus);
     connect(Button14, &QPushButton::clicked, this, [this] {
         bool registered = false;
-        act([this, &registered] { registered = model().Button14Click(); });
+        act([this, &registered] { registered = model().registerEntry(); });
         if (registered) accept();
     });
     connect(Button2, &QPushButton::clicked, this, [this] {
-        model().Button2Click();
+        model().cancel();
         reject();
     });
 
@@ -343,11 +343,11 @@ void TForm4::buildRightSide() {
     auto* Button1 = new QPushButton("種別により記号を選別する処理", this);
     Button1->setObjectName("Button1");
     Button1->setGeometry(kWidth + 10, 10, 200, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { act([this] { model().Button1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { act([this] { model().filterSymbols(); }); });
     auto* Button26 = new QPushButton("盤名称を選択したらＴＲ_No.を変更する処理", this);
     Button26->setObjectName("Button26");
     Button26->setGeometry(kWidth + 10, 40, 200, 25);
-    connect(Button26, &QPushButton::clicked, this, [this] { act([this] { model().Button26Click(); }); });
+    connect(Button26, &QPushButton::clicked, this, [this] { act([this] { model().presetTrFromPanel(); }); });
     for (auto* b : {Button1, Button26}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->hide();
@@ -407,10 +407,10 @@ void TForm4::buildCalendar() {
         b->setFocusPolicy(Qt::NoFocus);
         x += 74;
     }
-    connect(Button3, &QPushButton::clicked, this, [this] { act([this] { model().Button3Click(); }); });
-    connect(Button17, &QPushButton::clicked, this, [this] { act([this] { model().Button17Click(); }); });
-    connect(Button18, &QPushButton::clicked, this, [this] { act([this] { model().Button18Click(); }); });
-    connect(Button19, &QPushButton::clicked, this, [this] { act([this] { model().Button19Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { act([this] { model().pickToday(); }); });
+    connect(Button17, &QPushButton::clicked, this, [this] { act([this] { model().previousMonth(); }); });
+    connect(Button18, &QPushButton::clicked, this, [this] { act([this] { model().nextMonth(); }); });
+    connect(Button19, &QPushButton::clicked, this, [this] { act([this] { model().clearCalendarDate(); }); });
     Panel13->hide();
 }
 
@@ -439,13 +439,13 @@ void TForm4::buildCircuitNamePanel() {
     Edit7->setAttribute(Qt::WA_InputMethodEnabled, true);
     watch(Edit7, Field::CircuitName);
     connect(Edit7, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (!showing_) model().Edit7 = s(t);
+        if (!showing_) model().circuitNameText = s(t);
     });
     Button22 = new QPushButton("登　録", GroupBox4);
     Button22->setGeometry(200, 260, 170, 50);
     Button22->setFont(big);
     connect(Button22, &QPushButton::clicked, this, [this] {
-        act([this] { model().Button22Click(); });
+        act([this] { model().registerCircuitName(); });
         accept();
     });
     GroupBox4->hide();
@@ -486,7 +486,7 @@ QWidget* TForm4::widgetOf(Field f) const {
 void TForm4::showState() {
     auto& m = model();
     showing_ = true;
-    Label8->setText(q(m.Label8));
+    Label8->setText(q(m.rowText));
     LabelNotice->setText(q(m.notice));
     setComboQuietly(ComboBox5, ws_.divisionList, m.division);
     setComboQuietly(ComboBox2, ws_.placeList, m.place);
@@ -499,7 +499,7 @@ void TForm4::showState() {
     setTextQuietly(Edit4, m.deliveryDate);
     setTextQuietly(Edit6, m.remoteName);
     setTextQuietly(Edit5, m.remarks);
-    setTextQuietly(Edit7, m.Edit7);
+    setTextQuietly(Edit7, m.circuitNameText);
     phaseRadios[m.phase]->setChecked(true);
     voltageRadios[m.voltage]->setChecked(true);
     loadTypeRadios[m.loadType]->setChecked(true);
@@ -512,15 +512,15 @@ void TForm4::showState() {
     Panel19->move(radio.left() + 8, radio.bottom() + 3);
     Panel19->setVisible(m.phaseMarkerVisible);
 
-    Label34->setText(q(m.Label34));
+    Label34->setText(q(m.calendarCaption));
     const QDate d(int(m.calendarDate.year()), int(unsigned(m.calendarDate.month())),
                   int(unsigned(m.calendarDate.day())));
     Calendar1->setCurrentPage(d.year(), d.month());
     Calendar1->setSelectedDate(d);
     Panel13->setVisible(m.calendarVisible);
     Panel13->raise();
-    Label41->setText(q(m.Label41));
-    Label39->setText(q(m.Label39));
+    Label41->setText(q(m.circuitPanelName));
+    Label39->setText(q(m.circuitNumberText));
     GroupBox4->setVisible(m.circuitPanelVisible);
     GroupBox4->raise();
 

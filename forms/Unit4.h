@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <map>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "window/workspace.h"
 
 class QButtonGroup;
@@ -16,8 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The load input form "負荷入力フォーム": shows the workspace's Form4Model and forwards
-// clicks and keys to it. Created once at start-up, after ws.form4, and shown with exec().
+// The load input form "負荷入力フォーム": shows the workspace's EntryFormModel and forwards
+// clicks and keys to it. Created once at start-up, after ws.entryForm, and shown with exec().
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
@@ -51,7 +51,7 @@ public slots:
     void done(int result) override;
 
 private:
-    vantrel::entry::Form4Model& model() { return *ws_.form4; }
+    vantrel::entry::EntryFormModel& model() { return *ws_.entryForm; }
     // Runs a model step, shows a conversion failure and the new state.
     template <class F>
     void act(F&& step);

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "Unit1.h"
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "generator.h"
 #include "model/columns.h"
 #include "model/stringpool.h"
@@ -61,18 +61,18 @@ const std::string& projectFile(int entries) {
 }
 
 // The main window with the modal parts answered: every question Yes, messages kept, and the
-// load input form filled and registered by `onForm4` instead of shown.
+// load input form filled and registered by `onEntryForm` instead of shown.
 class BenchWindow : public TForm1 {
 public:
     explicit BenchWindow(Workspace& ws) : TForm1(ws) {}
     bool confirm(const std::string&) override { return true; }
     void message(const std::string& text) override { lastMessage = text; }
     void beep() override {}
-    void showForm2() override {}
-    void showForm4() override {
-        if (onForm4) onForm4();
+    void showFixtureForm() override {}
+    void showEntryForm() override {
+        if (onEntryForm) onEntryForm();
     }
-    std::function<void()> onForm4;
+    std::function<void()> onEntryForm;
     std::string lastMessage;
 };
 
@@ -230,7 +230,7 @@ struct NewEntry {
 // The load input form, opened by the window, filled and registered: the fields of `entry`
 // for a new one, otherwise only another quantity for the opened entry.
 void fillAndRegister(Workspace& ws, const NewEntry* entry, int quantity) {
-    auto& f = *ws.form4;
+    auto& f = *ws.entryForm;
     f.FormActivate();
     if (entry) {
         f.division = entry->division;
@@ -240,7 +240,7 @@ void fillAndRegister(Workspace& ws, const NewEntry* entry, int quantity) {
         f.circuitNo = entry->circuitNo;
     }
     f.quantity = std::to_string(quantity);
-    if (!f.Button14Click()) throw std::runtime_error("the entry was not registered");
+    if (!f.registerEntry()) throw std::runtime_error("the entry was not registered");
 }
 
 // Registration of a new entry: "入力" on the take-off, the form filled and registered.
@@ -252,7 +252,7 @@ void BM_WindowRegister(benchmark::State& state) {
     const Table& t = s.ws->takeoff;
     const NewEntry entry{t.cell(pk::division, 1), t.cell(pk::place, 1), t.cell(pk::symbol, 1),
                          t.cell(pk::panel_name, 1), t.cell(pk::circuit_no, 1)};
-    s.form->onForm4 = [&] { fillAndRegister(*s.ws, &entry, 1); };
+    s.form->onEntryForm = [&] { fillAndRegister(*s.ws, &entry, 1); };
     double first = -1;
     for (auto _ : state) {
         const int before = s.ws->takeoffCount;
@@ -264,13 +264,13 @@ void BM_WindowRegister(benchmark::State& state) {
     }
     // The first new entry after the read also grows the take-off's storage and the history's copy.
     state.counters["first_ms"] = first * 1000;
-    s.form->onForm4 = nullptr;
+    s.form->onEntryForm = nullptr;
 }
 
 // An edit: a double click on the first entry in sight, registered with another quantity.
 void BM_WindowEdit(benchmark::State& state) {
     Session& s = opened(int(state.range(0)));
-    s.form->onForm4 = [&] { fillAndRegister(*s.ws, nullptr, 2 + int(s.ws->history.stepCount() % 5)); };
+    s.form->onEntryForm = [&] { fillAndRegister(*s.ws, nullptr, 2 + int(s.ws->history.stepCount() % 5)); };
     QTableView& g = grid(*s.form, "StringGrid2");
     for (auto _ : state) {
         const auto steps = s.ws->history.stepCount();
@@ -281,7 +281,7 @@ void BM_WindowEdit(benchmark::State& state) {
         state.SetIterationTime(since(start));
         if (s.ws->history.stepCount() == steps) state.SkipWithError("no edit was recorded");
     }
-    s.form->onForm4 = nullptr;
+    s.form->onEntryForm = nullptr;
 }
 
 // Deleting the first entry in sight (every entry below moves up) from the table's menu.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "model/columns.h"
 #include "state/mainstate.h"
 
@@ -77,7 +77,7 @@ void mainwindow::refreshOrdinals(MainState& ws) {
 
 void mainwindow::propagateTr(MainState& ws) {
     Table& t = ws.takeoff;
-    const std::string& panel = ws.form4->panel;
+    const std::string& panel = ws.entryForm->panel;
     for (int r = 1; r <= ws.takeoffCount; ++r) {
         if (t.cell(pk::panel_name, r) != panel) continue;
         t.setCell(pk::tr_type, r, ws.presetTr);

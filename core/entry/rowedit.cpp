@@ -1,6 +1,6 @@
 #include "entry/rowedit.h"
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/refresh.h"
 #include "model/columns.h"
 #include "model/numbers.h"
@@ -74,8 +74,8 @@ void mainwindow::openTakeoffRow(MainState& ws) {
                 }
         ws.look(t).currentRow = takeoffRow;
     }
-    if (!ws.form4->prepareOpen()) return;
-    ws.ui->showForm4();
+    if (!ws.entryForm->prepareOpen()) return;
+    ws.ui->showEntryForm();
 }
 
 void mainwindow::takeoffDoubleClicked(MainState& ws) {

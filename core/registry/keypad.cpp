@@ -1,6 +1,6 @@
 #include "registry/keypad.h"
 
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 
 namespace vantrel::registry {
 
@@ -9,18 +9,18 @@ void Keypad::digit(int d) {
     display += char('0' + d);
 }
 
-void Keypad::Button11Click() {
+void Keypad::typePoint() {
     if (ten != 0) return;
     display = display.empty() ? std::string("0.") : display + ".";
     ten = 1;
 }
 
-void Keypad::Button13Click() {
+void Keypad::clear() {
     display.clear();
     ten = 0;
 }
 
-void Keypad::Button14Click(Form2Model& form) {
+void Keypad::applyTo(FixtureFormModel& form) {
     form.applyKeypad(display);
     ten = 0;
 }

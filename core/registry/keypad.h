@@ -4,7 +4,7 @@
 
 namespace vantrel::registry {
 
-class Form2Model;
+class FixtureFormModel;
 
 // The numeric keypad (TForm3) without widgets: the number being built and its "." flag.
 // It serves the registration form only; "登録" hands the display to the field chosen by pas.
@@ -16,15 +16,15 @@ public:
     // Digits "1".."9" turn a lone "0" into "0." first; "0" is always appended as it is.
     void digit(int d);
     // "." (Button11): "0." on an empty display, "." appended otherwise; only once per number.
-    void Button11Click();
+    void typePoint();
     // "C" (Button13), a double click on the display, and every activation start a new number.
-    void Button13Click();
-    void Edit1DblClick() { Button13Click(); }
-    void FormActivate() { Button13Click(); }
+    void clear();
+    void displayDoubleClicked() { clear(); }
+    void FormActivate() { clear(); }
     // "登録" (Button14): applies the display to the registration form's field chosen by pas.
-    void Button14Click(Form2Model& form);
+    void applyTo(FixtureFormModel& form);
     // "キャンセル" (Button23): drops the number; the registration form is unchanged.
-    void Button23Click() { Button13Click(); }
+    void cancel() { clear(); }
 };
 
 }  // namespace vantrel::registry

@@ -10,7 +10,7 @@
 
 #include "model/columns.h"
 #include "model/numbers.h"
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "state/mainstate.h"
 
 namespace vantrel {
@@ -76,7 +76,7 @@ void mainwindow::carryFixtureIntoTakeoff(MainState& ws) {
     const int k = ws.lastRegisteredRow;
     const Table& reg = ws.registryTable;
     Table& t = ws.takeoff;
-    const std::string& previous = ws.form2->Label16;
+    const std::string& previous = ws.fixtureForm->previousSymbol;
     const CellId s = intern(previous);
     // An empty previous symbol would match every spare row: only entries are carried then.
     const int last = isEmptyCell(previous) ? std::min(ws.takeoffCount, t.rowCount() - 1) : t.lastStoredRow();
@@ -111,19 +111,19 @@ void mainwindow::carryFixtureIntoTakeoff(MainState& ws) {
 void mainwindow::openRegistryRow(MainState& ws) {
     const int row = ws.chosenRow[1];
     if (row <= 0) return;
-    registry::Form2Model& form = *ws.form2;
-    form.pas = 1;
+    registry::FixtureFormModel& form = *ws.fixtureForm;
+    form.keypadTarget = 1;
     ws.lastRegisteredRow = 0;
     if (!ws.registryTable.emptyAt(reg::reg_no, row)) {
         form.fillFromRow(row);
         form.FormShow();
-        ws.ui->showForm2();
+        ws.ui->showFixtureForm();
         carryFixtureIntoTakeoff(ws);
         return;
     }
-    form.Label7 = std::to_string(ws.registryCount + 1);
+    form.editedRow = std::to_string(ws.registryCount + 1);
     form.FormShow();
-    ws.ui->showForm2();
+    ws.ui->showFixtureForm();
 }
 
 void mainwindow::registryDoubleClicked(MainState& ws) {

@@ -15,10 +15,10 @@
 namespace vantrel {
 
 namespace entry {
-class Form4Model;
+class EntryFormModel;
 }
 namespace registry {
-class Form2Model;
+class FixtureFormModel;
 }
 
 // The three tables the views fill from the take-off, with their counters.
@@ -109,8 +109,8 @@ public:
     bool& modified = doc.modified;
 
     // The modal forms' state; the window's Workspace creates and owns them.
-    registry::Form2Model* form2 = nullptr;
-    entry::Form4Model* form4 = nullptr;
+    registry::FixtureFormModel* fixtureForm = nullptr;
+    entry::EntryFormModel* entryForm = nullptr;
 
     UiHooks* ui;  // never null
     void setUi(UiHooks* hooks);

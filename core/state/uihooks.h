@@ -18,9 +18,9 @@ public:
     virtual void message(const std::string& text) { (void)text; }
     virtual void beep() {}
     // Shows the fixture registration form (TForm2) modally; returns when it is closed.
-    virtual void showForm2() {}
+    virtual void showFixtureForm() {}
     // Shows the load input form (TForm4) modally; returns when it is closed.
-    virtual void showForm4() {}
+    virtual void showEntryForm() {}
     // The export progress: sheet `done` of `total` written.
     virtual void progress(int done, int total) {
         (void)done;

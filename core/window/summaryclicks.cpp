@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/refresh.h"
 #include "entry/rowedit.h"
 #include "model/columns.h"
@@ -100,8 +100,8 @@ void mainwindow::panelTableDoubleClicked(Workspace& ws) {
         const int oldUx2 = ws.releaseCol[2];
         ws.releaseCol[2] = pk::circuit_name;
         const int top = ws.look(4).topRow;
-        ws.form4->openedRow = 0;
-        ws.ui->showForm4();
+        ws.entryForm->openedRow = 0;
+        ws.ui->showEntryForm();
         ws.releaseCol[2] = oldUx2;
         nameCircuits(ws);
         showCircuitCheck(ws);

@@ -2,12 +2,12 @@
 
 #include <numeric>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/refresh.h"
 #include "entry/rowedit.h"
 #include "model/errors.h"
 #include "model/stringpool.h"
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "registry/refresh.h"
 #include "storage/projectfile.h"
 #include "summary/ordering.h"

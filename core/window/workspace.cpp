@@ -1,7 +1,7 @@
 #include "window/workspace.h"
 
-#include "entry/form4model.h"
-#include "registry/form2model.h"
+#include "entry/entryformmodel.h"
+#include "registry/fixtureformmodel.h"
 
 namespace vantrel {
 
@@ -9,16 +9,16 @@ Workspace::Workspace() = default;
 
 Workspace::~Workspace() = default;
 
-registry::Form2Model& Workspace::makeForm2() {
-    ownedForm2_ = std::make_unique<registry::Form2Model>(*this);
-    form2 = ownedForm2_.get();
-    return *form2;
+registry::FixtureFormModel& Workspace::makeForm2() {
+    ownedForm2_ = std::make_unique<registry::FixtureFormModel>(*this);
+    fixtureForm = ownedForm2_.get();
+    return *fixtureForm;
 }
 
-entry::Form4Model& Workspace::makeForm4() {
-    ownedForm4_ = std::make_unique<entry::Form4Model>(*this);
-    form4 = ownedForm4_.get();
-    return *form4;
+entry::EntryFormModel& Workspace::makeForm4() {
+    ownedForm4_ = std::make_unique<entry::EntryFormModel>(*this);
+    entryForm = ownedForm4_.get();
+    return *entryForm;
 }
 
 }  // namespace vantrel

@@ -16,13 +16,13 @@ public:
     ~Workspace();
 
     // Creates the fixture registration form's model (TForm2) and the load input form's model
-    // (TForm4), owned here and reached by the rules as `form2` and `form4`.
-    registry::Form2Model& makeForm2();
-    entry::Form4Model& makeForm4();
+    // (TForm4), owned here and reached by the rules as `fixtureForm` and `entryForm`.
+    registry::FixtureFormModel& makeForm2();
+    entry::EntryFormModel& makeForm4();
 
 private:
-    std::unique_ptr<registry::Form2Model> ownedForm2_;
-    std::unique_ptr<entry::Form4Model> ownedForm4_;
+    std::unique_ptr<registry::FixtureFormModel> ownedForm2_;
+    std::unique_ptr<entry::EntryFormModel> ownedForm4_;
 };
 
 }  // namespace vantrel

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "model/columns.h"
 #include "support/recording_ui.h"
 #include "window/workspace.h"
@@ -30,7 +30,7 @@ protected:
         addFixture("L2", "ダウンライト", "5000", "20", "95", "60", "照明");
     }
 
-    entry::Form4Model& form() { return *ws.form4; }
+    entry::EntryFormModel& form() { return *ws.entryForm; }
 
     void addFixture(const std::string& symbol, const std::string& name, const std::string& price,
                     const std::string& w, const std::string& f, const std::string& c,

@@ -12,12 +12,12 @@ using entry::Field;
 using namespace std::chrono;
 
 // Presses keypad keys: digits, "." and "C".
-void press(entry::Form4Model& f, const std::string& keys) {
+void press(entry::EntryFormModel& f, const std::string& keys) {
     for (char k : keys) {
         if (k == '.')
-            f.Button16Click();
+            f.typePoint();
         else if (k == 'C')
-            f.Button15Click();
+            f.clearNumber();
         else
             f.digit(k);
     }
@@ -47,12 +47,12 @@ TEST_F(EntryTest, KeypadTypesByTarget) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " + " + c.keys);
         auto& f = form();
-        f.Button15Click();
-        f.Tag = entry::TCircuit;
-        f.Button15Click();
+        f.clearNumber();
+        f.keypadTarget = entry::TCircuit;
+        f.clearNumber();
         f.phase = entry::ST;
         f.ten1 = f.ten2 = 0;
-        f.Tag = c.target;
+        f.keypadTarget = c.target;
         std::string& text = c.target == entry::TCircuit    ? f.circuitNo
                             : c.target == entry::TQuantity ? f.quantity
                             : c.target == entry::TRemote   ? f.remoteName
@@ -61,17 +61,17 @@ TEST_F(EntryTest, KeypadTypesByTarget) {
         press(f, c.keys);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(f.phase, c.phase);
-        EXPECT_EQ(f.Panel19Tag, c.lock);
+        EXPECT_EQ(f.phaseLocked, c.lock);
     }
 }
 
 TEST_F(EntryTest, QuantityMadeOfTwoPointsIsRefused) {
     auto& f = form();
-    f.Tag = entry::TQuantity;
+    f.keypadTarget = entry::TQuantity;
     press(f, "05.");
     EXPECT_EQ(f.quantity, "0.5.");
     fill("L1", f.quantity);
-    EXPECT_THROW(f.Button14Click(), ConversionError);
+    EXPECT_THROW(f.registerEntry(), ConversionError);
 }
 
 TEST_F(EntryTest, PhaseLockSurvivesAClickOnTheCircuitNumber) {
@@ -83,8 +83,8 @@ TEST_F(EntryTest, PhaseLockSurvivesAClickOnTheCircuitNumber) {
     EXPECT_EQ(f.phase, entry::RT);
     openNew();
     fill("L1", "1");
-    ASSERT_TRUE(f.Button14Click());
-    EXPECT_EQ(f.Panel19Tag, 0);
+    ASSERT_TRUE(f.registerEntry());
+    EXPECT_EQ(f.phaseLocked, 0);
     EXPECT_FALSE(f.phaseMarkerVisible);
 }
 
@@ -110,20 +110,20 @@ TEST_F(EntryTest, DigitsKeepAThreePhaseCircuitThreePhase) {
     ws.takeoff.setCell(pk::symbol, 1, "M1");
     struct Way {
         const char* what;
-        std::function<void(entry::Form4Model&)> choose;
+        std::function<void(entry::EntryFormModel&)> choose;
         int voltage;
     };
     const Way ways[] = {
-        {"by hand", [](entry::Form4Model& f) { f.checkPhase(entry::UVW); }, entry::V200},
-        {"by 440 V", [](entry::Form4Model& f) { f.checkVoltage(entry::V440); }, entry::V440},
+        {"by hand", [](entry::EntryFormModel& f) { f.checkPhase(entry::UVW); }, entry::V200},
+        {"by 440 V", [](entry::EntryFormModel& f) { f.checkVoltage(entry::V440); }, entry::V440},
         {"by 動力盤",
-         [](entry::Form4Model& f) {
+         [](entry::EntryFormModel& f) {
              f.panel = "動力盤";
              f.panelPicked();
          },
          entry::V200},
         {"by opening a UVW entry",
-         [this](entry::Form4Model& f) {
+         [this](entry::EntryFormModel& f) {
              ws.chosenRow[2] = 1;
              ASSERT_TRUE(f.prepareOpen());
              f.FormActivate();
@@ -139,16 +139,16 @@ TEST_F(EntryTest, DigitsKeepAThreePhaseCircuitThreePhase) {
             f.checkVoltage(entry::V100);
             way.choose(f);
             ASSERT_EQ(f.phase, entry::UVW);
-            f.Tag = entry::TCircuit;
+            f.keypadTarget = entry::TCircuit;
             f.circuitNo.clear();
             press(f, keys);
             EXPECT_EQ(f.circuitNo, keys);
             EXPECT_EQ(f.phase, entry::UVW);
             EXPECT_EQ(f.voltage, way.voltage);
-            EXPECT_EQ(f.Panel19Tag, 0);
+            EXPECT_EQ(f.phaseLocked, 0);
             fill("M1", "1", keys, f.panel);
-            ASSERT_TRUE(f.Button14Click());
-            const int r = std::stoi(f.Label8);
+            ASSERT_TRUE(f.registerEntry());
+            const int r = std::stoi(f.rowText);
             EXPECT_EQ(cell(pk::circuit_type, r), "UVW相");
             EXPECT_EQ(cell(pk::load_type, r), "動力設備");
             EXPECT_EQ(cell(pk::voltage, r), way.voltage == entry::V440 ? "440" : "200");
@@ -194,7 +194,7 @@ TEST_F(EntryTest, PowerPanelChecksUvwAndPresetsTheTr) {
 TEST_F(EntryTest, SymbolFilterListsTheLoadTypesSymbolsAndKeepsThePendingOne) {
     addFixture("L1", "蛍光灯(2)", "1", "1", "1", "1", "照明");
     auto& f = form();
-    f.Button1Caption = "X9";
+    f.pendingSymbol = "X9";
     f.checkLoadType(1);
     f.checkLoadType(0);
     EXPECT_EQ(ws.symbolList, (std::vector<std::string>{"L1", "L2", "L1"}));
@@ -227,7 +227,7 @@ TEST_F(EntryTest, ActivationFocusesTheClickedColumn) {
         form().FormActivate();
         EXPECT_EQ(form().focus, c.focus);
         EXPECT_EQ(form().marker, c.marker);
-        EXPECT_EQ(form().Tag, c.target);
+        EXPECT_EQ(form().keypadTarget, c.target);
         EXPECT_FALSE(form().circuitPanelVisible);
     }
     EXPECT_EQ(form().remoteName, " ");
@@ -245,9 +245,9 @@ TEST_F(EntryTest, DatesComeFromTheCalendar) {
     EXPECT_EQ(f.orderDate, "2024/01/31");
     EXPECT_TRUE(f.calendarVisible);
     EXPECT_EQ(f.marker, Field::OrderDate);
-    f.Button18Click();  // ">" from 31 January
+    f.nextMonth();  // ">" from 31 January
     EXPECT_EQ(f.orderDate, "2024/02/29");
-    EXPECT_EQ(f.Label34, "2024/02/29");
+    EXPECT_EQ(f.calendarCaption, "2024/02/29");
     f.dayClicked(year_month_day{year{2024}, month{3}, day{5}});
     EXPECT_EQ(f.orderDate, "2024/03/05");
     EXPECT_FALSE(f.calendarVisible);
@@ -259,7 +259,7 @@ TEST_F(EntryTest, DatesComeFromTheCalendar) {
     // "CLEAR" empties the target date only.
     f.click(Field::DeliveryDate);
     EXPECT_EQ(f.deliveryDate, "2024/01/31");
-    f.Button19Click();
+    f.clearCalendarDate();
     EXPECT_EQ(f.deliveryDate, "");
     EXPECT_EQ(f.orderDate, "2024/03/05");
     EXPECT_FALSE(f.calendarVisible);
@@ -268,15 +268,15 @@ TEST_F(EntryTest, DatesComeFromTheCalendar) {
 TEST_F(EntryTest, RemoteNameButtons) {
     auto& f = form();
     f.remoteName = " ";
-    f.Button24Click();
+    f.appendRemoteR();
     EXPECT_EQ(f.remoteName, "R");
-    f.Tag = entry::TRemote;
+    f.keypadTarget = entry::TRemote;
     press(f, "1");
-    f.Button25Click();
-    f.Button24Click();
+    f.appendRemoteComma();
+    f.appendRemoteR();
     press(f, "2");
     EXPECT_EQ(f.remoteName, "R1,R2");
-    f.Button23Click();
+    f.clearRemoteName();
     EXPECT_EQ(f.remoteName, "");
 }
 
@@ -292,22 +292,22 @@ TEST_F(EntryTest, CircuitNamePanelNamesEveryEntryOfTheCircuit) {
     auto& f = form();
     f.FormActivate();
     EXPECT_TRUE(f.circuitPanelVisible);
-    EXPECT_EQ(f.Label41, "L-1");
-    EXPECT_EQ(f.Edit7, "旧名");
-    f.Edit7 = "ホール";
-    f.Button22Click();
+    EXPECT_EQ(f.circuitPanelName, "L-1");
+    EXPECT_EQ(f.circuitNameText, "旧名");
+    f.circuitNameText = "ホール";
+    f.registerCircuitName();
     for (int r = 1; r <= 5; ++r) {
         const bool named = r == 1 || r == 2 || r == 4;
         EXPECT_EQ(cell(pk::mark, r), named ? "*" : "") << r;
         EXPECT_EQ(cell(pk::circuit_name, r), named ? "ホール" : "") << r;
     }
-    f.Edit7 = " ";
-    f.Button22Click();
+    f.circuitNameText = " ";
+    f.registerCircuitName();
     EXPECT_EQ(cell(pk::mark, 2), "");
     EXPECT_EQ(cell(pk::circuit_name, 2), "ホール");
     f.FormClose();
-    EXPECT_EQ(f.Label41, "");
-    EXPECT_EQ(f.Label39, "");
+    EXPECT_EQ(f.circuitPanelName, "");
+    EXPECT_EQ(f.circuitNumberText, "");
 
     // Opened from an entry's circuit-name cell, the panel names that entry's circuit even
     // though the panel table still holds the L-1 line.
@@ -316,21 +316,21 @@ TEST_F(EntryTest, CircuitNamePanelNamesEveryEntryOfTheCircuit) {
     ASSERT_TRUE(f.prepareOpen());
     f.FormActivate();
     EXPECT_TRUE(f.circuitPanelVisible);
-    EXPECT_EQ(f.Label41, "L-2");
-    EXPECT_EQ(f.Label39, "1");
-    f.Edit7 = "倉庫";
-    f.Button22Click();
+    EXPECT_EQ(f.circuitPanelName, "L-2");
+    EXPECT_EQ(f.circuitNumberText, "1");
+    f.circuitNameText = "倉庫";
+    f.registerCircuitName();
     EXPECT_EQ(cell(pk::circuit_name, 5), "倉庫");
     EXPECT_EQ(cell(pk::circuit_name, 4), "ホール");
     f.FormClose();
     f.FormActivate();  // the panel circuit check opens it again: its own line
-    EXPECT_EQ(f.Label41, "L-1");
+    EXPECT_EQ(f.circuitPanelName, "L-1");
     f.FormClose();
 
     // "入力" after a click on a circuit name opens the entry fields for the new entry.
     openNew();
     EXPECT_FALSE(f.circuitPanelVisible);
-    EXPECT_EQ(f.Label8, "6");
+    EXPECT_EQ(f.rowText, "6");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ TEST_F(EntryTest, NewEntryCopiesFixtureAndComputesPricesAndVa) {
     fill("L1", "3");
     form().division = "屋上";
     form().tr = "T1";
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
 
     EXPECT_EQ(ws.takeoffCount, 1);
     EXPECT_EQ(cell(pk::no, 1), "1");
@@ -37,7 +37,7 @@ TEST_F(EntryTest, NewEntryCopiesFixtureAndComputesPricesAndVa) {
     // The first entry never asks about the TR.
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_TRUE(form().quantity.empty());
-    EXPECT_EQ(form().Tag, entry::TCircuit);
+    EXPECT_EQ(form().keypadTarget, entry::TCircuit);
 }
 
 TEST_F(EntryTest, TotalVaRoundsHalfToEvenOrIsUnknown) {
@@ -56,7 +56,7 @@ TEST_F(EntryTest, TotalVaRoundsHalfToEvenOrIsUnknown) {
         ui.messages.clear();
         openNew();
         fill("L2", c.quantity);
-        ASSERT_TRUE(form().Button14Click());
+        ASSERT_TRUE(form().registerEntry());
         EXPECT_EQ(cell(pk::total_va, ws.takeoffCount), c.va);
         EXPECT_EQ(cell(pk::compressed_price, ws.takeoffCount), "3000");  // the rest is written whole
         EXPECT_EQ(!ui.messages.empty(), c.told);
@@ -78,20 +78,20 @@ TEST_F(EntryTest, MissingFieldBeepsAndMarksItWithNothingWritten) {
         SCOPED_TRACE(int(c.marked));
         openNew();
         fill(c.symbol, c.quantity, c.circuit);
-        form().Tag = entry::TQuantity;
+        form().keypadTarget = entry::TQuantity;
         const int beeps = ui.beeps;
-        EXPECT_FALSE(form().Button14Click());
+        EXPECT_FALSE(form().registerEntry());
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(form().marker, c.marked);
         EXPECT_EQ(form().notice, c.notice);
-        EXPECT_EQ(form().Tag, c.target);
+        EXPECT_EQ(form().keypadTarget, c.target);
         EXPECT_EQ(ws.takeoffCount, 0);
         EXPECT_EQ(ws.takeoff.storedRows(), 0);
         EXPECT_FALSE(ws.modified);
     }
     // The words go once the entry is complete.
     fill("L1", "1");
-    EXPECT_TRUE(form().Button14Click());
+    EXPECT_TRUE(form().registerEntry());
     EXPECT_EQ(form().notice, "");
 }
 
@@ -120,7 +120,7 @@ TEST_F(EntryTest, SymbolWithoutAFixtureOfTheLoadTypeIsRefused) {
         fill(c.symbol, "1");
         form().division = "新しい区分";
         const int beeps = ui.beeps;
-        EXPECT_FALSE(form().Button14Click());
+        EXPECT_FALSE(form().registerEntry());
         EXPECT_EQ(form().notice, c.notice);
         EXPECT_EQ(ui.beeps, beeps + 1);
         EXPECT_EQ(form().marker, Field::Symbol);
@@ -133,7 +133,7 @@ TEST_F(EntryTest, SymbolWithoutAFixtureOfTheLoadTypeIsRefused) {
     form().checkPhase(entry::RS);
     form().checkLoadType(2);
     fill("C1", "2");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     EXPECT_EQ(form().notice, "");
     EXPECT_EQ(cell(pk::load_type, 1), "FCUｺﾝｾﾝﾄ");
     EXPECT_EQ(cell(pk::fixture_name, 1), "FCU用コンセント");
@@ -145,7 +145,7 @@ TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
     fill("L1", "0.5.");  // two points, made on the keypad
     form().division = "新しい区分";
     try {
-        form().Button14Click();
+        form().registerEntry();
         FAIL() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_NE(std::string(e.what()).find("数量"), std::string::npos);
@@ -153,7 +153,7 @@ TEST_F(EntryTest, NumberThatDoesNotConvertWritesNothingAndNamesTheField) {
     fill("L1", "2");
     ws.registryTable.setCell(reg::power_factor, 1, "九十");
     try {
-        form().Button14Click();
+        form().registerEntry();
         FAIL() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_NE(std::string(e.what()).find("力率"), std::string::npos);
@@ -171,7 +171,7 @@ TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
     form().checkLoadType(0);
     form().checkPhase(entry::UVW);
     fill("M1", "1");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     EXPECT_EQ(cell(pk::load_type, 1), "動力設備");
     EXPECT_EQ(cell(pk::voltage, 1), "200");
     EXPECT_EQ(cell(pk::fixture_name, 1), "ポンプ");
@@ -183,7 +183,7 @@ TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
     form().checkPhase(entry::RS);
     form().checkLoadType(entry::kPowerRadio);
     fill("M1", "2");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     EXPECT_EQ(cell(pk::load_type, 2), "動力設備");
     EXPECT_EQ(cell(pk::circuit_type, 2), "R-S相");
     EXPECT_EQ(cell(pk::fixture_name, 2), "ポンプ");
@@ -197,7 +197,7 @@ TEST_F(EntryTest, PowerEquipmentFindsTheRegistrysPowerFixture) {
     ASSERT_TRUE(form().prepareOpen());
     EXPECT_EQ(form().loadType, entry::kPowerRadio);
     form().quantity = "3";
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     EXPECT_EQ(cell(pk::load_type, 2), "動力設備");
     EXPECT_EQ(cell(pk::total_va, 2), "13059");
 }
@@ -210,14 +210,14 @@ TEST_F(EntryTest, EditRewritesOnlyItsRowAndAsksAboutAChangedTr) {
     ws.releaseCol[2] = 12;
     ASSERT_TRUE(form().prepareOpen());
     form().FormActivate();
-    EXPECT_EQ(form().Label8, "5");
+    EXPECT_EQ(form().rowText, "5");
     EXPECT_EQ(form().focus, Field::Quantity);
     EXPECT_EQ(form().panel, "L-1");
     form().symbol = "L2";
     form().quantity = "4";
     form().tr = "T2";
     const auto row4 = ws.takeoff.row(4);
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
 
     EXPECT_EQ(ws.takeoffCount, 12);
     EXPECT_EQ(ws.takeoff.rowCount(), 51);
@@ -267,7 +267,7 @@ TEST_F(EntryTest, TrQuestionOnlyWhenAnotherEntryOfThePanelWouldChange) {
         }
         form().tr = c.trAfter;
         ui.questions.clear();
-        ASSERT_TRUE(form().Button14Click());
+        ASSERT_TRUE(form().registerEntry());
         EXPECT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
     }
     EXPECT_EQ(ws.takeoffCount, 5);
@@ -279,12 +279,12 @@ TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
     form().division = "2階";
     form().tr = "T1";
     form().orderDate = "2024/01/05";
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     // A spare row far below the data opens the next new entry, not that row.
     ws.chosenRow[2] = 30;
     ASSERT_TRUE(form().prepareOpen());
     form().FormActivate();
-    EXPECT_EQ(form().Label8, "2");
+    EXPECT_EQ(form().rowText, "2");
     EXPECT_EQ(form().symbol, "");
     EXPECT_EQ(form().quantity, "");
     EXPECT_EQ(form().place, "廊下");
@@ -294,7 +294,7 @@ TEST_F(EntryTest, NextNewEntryKeepsTheFieldsButNotSymbolAndQuantity) {
     EXPECT_EQ(form().tr, "T1");
     EXPECT_EQ(form().orderDate, "2024/01/05");
     fill("L2", "1", "205", "L-1", "廊下");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     EXPECT_EQ(cell(pk::symbol, 2), "L2");
     EXPECT_EQ(cell(pk::symbol, 30), "");
     EXPECT_EQ(ws.takeoffCount, 2);
@@ -334,13 +334,13 @@ TEST_F(EntryTest, EntryNumbersSurviveEditsAndNewEntriesComeLast) {
     ASSERT_TRUE(form().prepareOpen());
     form().FormActivate();
     fill("L1", "2");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     EXPECT_EQ(cell(pk::no, 3), "3");
     EXPECT_EQ(cell(pk::entry_no, 3), "4");
 
     openNew();
     fill("L1", "1");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     EXPECT_EQ(cell(pk::no, 4), "4");
     EXPECT_EQ(cell(pk::entry_no, 4), "5");
 }
@@ -360,7 +360,7 @@ TEST_F(EntryTest, MessagesShowControlBytesOfCellsEscaped) {
     openNew();
     fill(symbol, "2");
     try {
-        form().Button14Click();
+        form().registerEntry();
         FAIL() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -368,14 +368,14 @@ TEST_F(EntryTest, MessagesShowControlBytesOfCellsEscaped) {
     }
     fill(symbol, "2\x1b");
     try {
-        form().Button14Click();
+        form().registerEntry();
         FAIL() << "no error";
     } catch (const ConversionError& e) {
         EXPECT_EQ(std::string(e.what()), "数量「2\\x1b」は数値ではありません。");
     }
     ws.registryTable.setCell(reg::power_factor, 5, "0");
     fill(symbol, "2");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(),
               "記号「" + shown + "」の力率が0または未登録のため、合計容量(VA)を計算できません。合計容量は「" +

@@ -188,9 +188,9 @@ TEST_F(RowEditTest, OpeningInAnotherOrderOpensTheClickedEntry) {
     ws.releaseCol[2] = 2;
     mainwindow::takeoffDoubleClicked(ws);
     EXPECT_EQ(ws.orderCaption, kOrderInput);
-    EXPECT_EQ(ui.form4Shown, 1);
+    EXPECT_EQ(ui.entryFormShown, 1);
     EXPECT_EQ(ws.chosenRow[2], 3);
-    EXPECT_EQ(form().Label8, "3");
+    EXPECT_EQ(form().rowText, "3");
     EXPECT_EQ(form().place, "P3");
     EXPECT_EQ(places(), "P1 P2 P3 ");
 
@@ -212,10 +212,10 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
     openNew();
     fill("L1", "3", "101", "L-1", "新しい場所");
     form().tr = "T1";
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     openNew();
     fill("L2", "0.5", "202");
-    ASSERT_TRUE(form().Button14Click());
+    ASSERT_TRUE(form().registerEntry());
     mainwindow::nameCircuits(ws);
     mainwindow::refreshOrdinals(ws);
     const auto path = std::filesystem::temp_directory_path() / "vantrel_entry_roundtrip.kdt";

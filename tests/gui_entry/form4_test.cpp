@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "Unit4.h"
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/rowedit.h"
 #include "model/columns.h"
 #include "window/workspace.h"
@@ -206,7 +206,7 @@ TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
 }
 
 TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
-    ws.form4->today = [] {
+    ws.entryForm->today = [] {
         return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
                                            std::chrono::day{31}};
     };
@@ -239,11 +239,11 @@ TEST_F(Form4Window, KeyboardAndAssistiveUse) {
     };
     toggle(form->phaseRadios[entry::UVW]);
     EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
-    EXPECT_EQ(ws.form4->phase, entry::UVW);
-    EXPECT_EQ(ws.form4->voltage, entry::V200) << "three phases go with 200 V, as on a click";
+    EXPECT_EQ(ws.entryForm->phase, entry::UVW);
+    EXPECT_EQ(ws.entryForm->voltage, entry::V200) << "three phases go with 200 V, as on a click";
     EXPECT_TRUE(form->voltageRadios[entry::V200]->isChecked());
     toggle(form->loadTypeRadios[3]);
-    EXPECT_EQ(ws.form4->loadType, 3);
+    EXPECT_EQ(ws.entryForm->loadType, 3);
 
     for (QLineEdit* latin : {form->Edit1, form->Edit2, form->Edit6}) {
         EXPECT_TRUE(latin->testAttribute(Qt::WA_InputMethodEnabled));

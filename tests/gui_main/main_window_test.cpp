@@ -27,7 +27,7 @@
 #include "Unit1.h"
 #include "model/columns.h"
 #include "output/clipboard.h"
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "support/window_fixture.h"
 #include "window/views.h"
 
@@ -62,9 +62,9 @@ struct QuietHooks : vantrel::UiHooks {
         if (onTablesChanged) onTablesChanged();
     }
     std::function<void()> onTablesChanged;
-    std::function<void()> onForm2;
-    void showForm2() override {
-        if (onForm2) onForm2();
+    std::function<void()> onFixtureForm;
+    void showFixtureForm() override {
+        if (onFixtureForm) onFixtureForm();
     }
 };
 
@@ -220,8 +220,9 @@ TEST_F(MainWindow, RegistryRowsOpenInTheRegistrationForm) {
     auto* grid = child<QTableView>("StringGrid1");
     const QPoint row2(grid->columnViewportPosition(1) + 5, grid->rowViewportPosition(1) + 10);
     std::vector<std::string> opened;
-    hooks.onForm2 = [&] {
-        opened.push_back(ws.form2->Label7 + "|" + ws.form2->text(vantrel::registry::Field::Edit1));
+    hooks.onFixtureForm = [&] {
+        opened.push_back(ws.fixtureForm->editedRow + "|" +
+                         ws.fixtureForm->text(vantrel::registry::Field::Symbol));
     };
 
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2);

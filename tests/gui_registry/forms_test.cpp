@@ -13,7 +13,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "model/columns.h"
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "window/workspace.h"
 
 using namespace vantrel;
@@ -32,15 +32,15 @@ QApplication& app() {
 
 struct Forms {
     Workspace ws;
-    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm2> fixtureForm;
     std::unique_ptr<TForm3> form3;
     Forms() {
         app();
         ws.makeForm2();
-        form2 = std::make_unique<TForm2>(ws);
+        fixtureForm = std::make_unique<TForm2>(ws);
         form3 = std::make_unique<TForm3>(ws);
-        form2->setKeypad(form3.get());
-        form2->show();
+        fixtureForm->setKeypad(form3.get());
+        fixtureForm->show();
     }
     // Presses `button` of the registration form, which opens the keypad modally; types
     // `keys` there and presses "登録".
@@ -60,70 +60,70 @@ struct Forms {
 
 TEST(RegistrationForm, SymbolFromALetterAKanaAndKeypadDigits) {
     Forms f;
-    QTest::sendKeyEvent(QTest::Click, f.form2->Edit1, Qt::Key_unknown, QString("Ａ"), Qt::NoModifier);
-    QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);
-    QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);  // "Ａ" → "Ｂ"
-    f.form2->ComboBox4->setCurrentIndex(4);             // "お", set without the user
-    QTest::keyClick(f.form2->ComboBox4, Qt::Key_Down);  // "か"
-    f.keypad(f.form2->numberButtons[3], "5");
-    EXPECT_EQ(f.form2->Edit1->text(), "ＡＢか5");
-    EXPECT_EQ(f.ws.form2->text(Field::Edit1), "ＡＢか5");
+    QTest::sendKeyEvent(QTest::Click, f.fixtureForm->Edit1, Qt::Key_unknown, QString("Ａ"), Qt::NoModifier);
+    QTest::mouseClick(f.fixtureForm->Edit1, Qt::LeftButton);
+    QTest::keyClick(f.fixtureForm->ComboBox1, Qt::Key_Down);  // "Ａ" → "Ｂ"
+    f.fixtureForm->ComboBox4->setCurrentIndex(4);             // "お", set without the user
+    QTest::keyClick(f.fixtureForm->ComboBox4, Qt::Key_Down);  // "か"
+    f.keypad(f.fixtureForm->numberButtons[3], "5");
+    EXPECT_EQ(f.fixtureForm->Edit1->text(), "ＡＢか5");
+    EXPECT_EQ(f.ws.fixtureForm->text(Field::Symbol), "ＡＢか5");
     EXPECT_TRUE(f.form3->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST(RegistrationForm, KeypadReplacesThePriceAndRegistrationWritesTheRow) {
     Forms f;
-    f.ws.form2->Label7 = "1";
-    QTest::keyClicks(f.form2->Edit1, "A1");
-    QTest::keyClicks(f.form2->Edit5, "9a9");  // typed letters are dropped
-    EXPECT_EQ(f.form2->Edit5->text(), "99");
-    f.keypad(f.form2->numberButtons[4], "1234");
-    EXPECT_EQ(f.form2->Edit5->text(), "1234");
-    EXPECT_FALSE(f.form2->Panel4->isVisible());
-    QTest::mouseClick(f.form2->presets[4], Qt::LeftButton);  // rate "50"
-    f.keypad(f.form2->numberButtons[5], "33");
-    QTest::mouseClick(f.form2->radios[3], Qt::LeftButton);
+    f.ws.fixtureForm->editedRow = "1";
+    QTest::keyClicks(f.fixtureForm->Edit1, "A1");
+    QTest::keyClicks(f.fixtureForm->Edit5, "9a9");  // typed letters are dropped
+    EXPECT_EQ(f.fixtureForm->Edit5->text(), "99");
+    f.keypad(f.fixtureForm->numberButtons[4], "1234");
+    EXPECT_EQ(f.fixtureForm->Edit5->text(), "1234");
+    EXPECT_FALSE(f.fixtureForm->Panel4->isVisible());
+    QTest::mouseClick(f.fixtureForm->presets[4], Qt::LeftButton);  // rate "50"
+    f.keypad(f.fixtureForm->numberButtons[5], "33");
+    QTest::mouseClick(f.fixtureForm->radios[3], Qt::LeftButton);
 
-    QTest::mouseClick(f.form2->Button15, Qt::LeftButton);
-    EXPECT_EQ(f.form2->result(), QDialog::Accepted);
+    QTest::mouseClick(f.fixtureForm->Button15, Qt::LeftButton);
+    EXPECT_EQ(f.fixtureForm->result(), QDialog::Accepted);
     EXPECT_EQ(f.ws.registryTable.cell(reg::symbol, 1), "A1");
     EXPECT_EQ(f.ws.registryTable.cell(reg::compressed_price, 1), "407.22");
     EXPECT_EQ(f.ws.registryTable.cell(reg::load_type, 1), "OA負荷");
-    EXPECT_EQ(f.form2->Edit1->text(), "");
-    EXPECT_EQ(f.form2->ComboBox1->currentText(), "Ａ");
+    EXPECT_EQ(f.fixtureForm->Edit1->text(), "");
+    EXPECT_EQ(f.fixtureForm->ComboBox1->currentText(), "Ａ");
 }
 
 // After a registration the pickers start again from "Ａ" and "あ": the next arrow key picks
 // "Ｂ", not the letter after the one chosen before.
 TEST(RegistrationForm, PickersStartAgainAfterARegistration) {
     Forms f;
-    f.ws.form2->Label7 = "1";
-    QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);
-    f.form2->ComboBox1->setCurrentIndex(4);             // "Ｅ", set without the user
-    QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);  // "Ｆ"
-    EXPECT_EQ(f.form2->Edit1->text(), "Ｆ");
-    QTest::mouseClick(f.form2->Button15, Qt::LeftButton);
+    f.ws.fixtureForm->editedRow = "1";
+    QTest::mouseClick(f.fixtureForm->Edit1, Qt::LeftButton);
+    f.fixtureForm->ComboBox1->setCurrentIndex(4);             // "Ｅ", set without the user
+    QTest::keyClick(f.fixtureForm->ComboBox1, Qt::Key_Down);  // "Ｆ"
+    EXPECT_EQ(f.fixtureForm->Edit1->text(), "Ｆ");
+    QTest::mouseClick(f.fixtureForm->Button15, Qt::LeftButton);
     EXPECT_EQ(f.ws.registryTable.cell(reg::symbol, 1), "Ｆ");
 
-    f.form2->show();
-    QTest::mouseClick(f.form2->Edit1, Qt::LeftButton);
-    QTest::keyClick(f.form2->ComboBox1, Qt::Key_Down);
-    EXPECT_EQ(f.form2->Edit1->text(), "Ｂ");
+    f.fixtureForm->show();
+    QTest::mouseClick(f.fixtureForm->Edit1, Qt::LeftButton);
+    QTest::keyClick(f.fixtureForm->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(f.fixtureForm->Edit1->text(), "Ｂ");
 }
 
 TEST(RegistrationForm, DoubleClickClearsAndEnterMovesOn) {
     Forms f;
-    QApplication::setActiveWindow(f.form2.get());
-    QTest::keyClicks(f.form2->Edit8, "90");
-    QTest::mouseDClick(f.form2->Edit8, Qt::LeftButton);
-    EXPECT_EQ(f.form2->Edit8->text(), "");
-    EXPECT_EQ(f.ws.form2->text(Field::Edit8), "");
+    QApplication::setActiveWindow(f.fixtureForm.get());
+    QTest::keyClicks(f.fixtureForm->Edit8, "90");
+    QTest::mouseDClick(f.fixtureForm->Edit8, Qt::LeftButton);
+    EXPECT_EQ(f.fixtureForm->Edit8->text(), "");
+    EXPECT_EQ(f.ws.fixtureForm->text(Field::PowerFactor), "");
 
-    f.form2->Edit9->setFocus();
-    QTest::keyClick(f.form2->Edit9, Qt::Key_Return);
-    EXPECT_TRUE(f.form2->Edit1->hasFocus());
-    QTest::keyClick(f.form2->Edit1, Qt::Key_Return);
-    EXPECT_TRUE(f.form2->ComboBox2->hasFocus());
-    QTest::keyClick(f.form2->ComboBox2, Qt::Key_Return);
-    EXPECT_TRUE(f.form2->Edit3->hasFocus());
+    f.fixtureForm->Edit9->setFocus();
+    QTest::keyClick(f.fixtureForm->Edit9, Qt::Key_Return);
+    EXPECT_TRUE(f.fixtureForm->Edit1->hasFocus());
+    QTest::keyClick(f.fixtureForm->Edit1, Qt::Key_Return);
+    EXPECT_TRUE(f.fixtureForm->ComboBox2->hasFocus());
+    QTest::keyClick(f.fixtureForm->ComboBox2, Qt::Key_Return);
+    EXPECT_TRUE(f.fixtureForm->Edit3->hasFocus());
 }

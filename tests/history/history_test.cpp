@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/refresh.h"
 #include "entry/rowedit.h"
 #include "generator.h"
 #include "model/columns.h"
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "registry/refresh.h"
 #include "storage/projectfile.h"
 #include "support/recording_ui.h"
@@ -33,7 +33,7 @@ struct Session {
         ws.setUi(&ui);
         mainwindow::FormCreate(ws);
         createForms(ws);
-        ws.form4->today = [] {
+        ws.entryForm->today = [] {
             return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
                                                std::chrono::day{31}};
         };
@@ -94,8 +94,8 @@ struct Session {
     // The load input form as the user fills it for an entry of registry row `fixture`.
     void newEntry(int fixture, const std::string& circuit, const std::string& quantity) {
         showTakeoff();
-        ui.onForm4 = [this, fixture, circuit, quantity] {
-            auto& f = *ws.form4;
+        ui.onEntryForm = [this, fixture, circuit, quantity] {
+            auto& f = *ws.entryForm;
             f.FormActivate();
             // The user checks the fixture's load type, and a single phase unless it is power.
             const std::string& type = ws.registryTable.cell(reg::load_type, fixture);
@@ -106,17 +106,17 @@ struct Session {
             f.symbol = ws.registryTable.cell(reg::symbol, fixture);
             f.circuitNo = circuit;
             f.quantity = quantity;
-            f.Button14Click();
+            f.registerEntry();
         };
         step([&] { mainwindow::inputNewRow(ws); });
     }
     void editEntry(int row, const std::string& quantity) {
         showTakeoff();
-        ui.onForm4 = [this, quantity] {
-            auto& f = *ws.form4;
+        ui.onEntryForm = [this, quantity] {
+            auto& f = *ws.entryForm;
             f.FormActivate();
             f.quantity = quantity;
-            f.Button14Click();
+            f.registerEntry();
         };
         ws.chosenRow[2] = row;
         step([&] { mainwindow::takeoffDoubleClicked(ws); });
@@ -124,9 +124,9 @@ struct Session {
     // Opens registry row `row` and writes `capacity` into it.
     void registerFixture(int row, const std::string& capacity) {
         showRegistry();
-        ui.onForm2 = [this, capacity] {
-            ws.form2->setText(registry::Field::Edit7, capacity);
-            ws.form2->Button15Click();
+        ui.onFixtureForm = [this, capacity] {
+            ws.fixtureForm->setText(registry::Field::Capacity, capacity);
+            ws.fixtureForm->registerFixture();
         };
         ws.chosenRow[1] = row;
         step([&] { mainwindow::registryDoubleClicked(ws); });
@@ -183,15 +183,15 @@ TEST_F(HistoryTest, EveryKindOfChangeIsOneStep) {
          [](Session& t) { t.step([&] { mainwindow::nameCircuits(t.ws); }); }},
         {"回路名の記入", nullptr,
          [](Session& t) {
-             auto& f = *t.ws.form4;
-             f.Label41 = t.ws.takeoff.cell(pk::panel_name, 3);
-             f.Label39 = t.ws.takeoff.cell(pk::circuit_no, 3);
-             f.Edit7 = "受付";
-             t.step([&] { f.Button22Click(); });
+             auto& f = *t.ws.entryForm;
+             f.circuitPanelName = t.ws.takeoff.cell(pk::panel_name, 3);
+             f.circuitNumberText = t.ws.takeoff.cell(pk::circuit_no, 3);
+             f.circuitNameText = "受付";
+             t.step([&] { f.registerCircuitName(); });
          }},
         {"TRの反映", nullptr,
          [](Session& t) {
-             t.ws.form4->panel = t.ws.takeoff.cell(pk::panel_name, 3);
+             t.ws.entryForm->panel = t.ws.takeoff.cell(pk::panel_name, 3);
              t.ws.presetTrOrdinal = "9";
              t.ws.presetTr = "T-9";
              t.step([&] { mainwindow::propagateTr(t.ws); });
@@ -364,17 +364,17 @@ protected:
                 step([&] { views[v](ws); });
             } else if (kind < 76) {
                 const int r = row();
-                ws.form4->panel = ws.takeoff.cell(pk::panel_name, r);
+                ws.entryForm->panel = ws.takeoff.cell(pk::panel_name, r);
                 ws.presetTrOrdinal = std::to_string(pick(1, 3));
                 ws.presetTr = "T-" + ws.presetTrOrdinal;
                 step([&] { mainwindow::propagateTr(ws); });
             } else if (kind < 82) {
                 const int r = row();
-                auto& f = *ws.form4;
-                f.Label41 = ws.takeoff.cell(pk::panel_name, r);
-                f.Label39 = ws.takeoff.cell(pk::circuit_no, r);
-                f.Edit7 = pick(0, 2) ? "名" + std::to_string(pick(1, 5)) : "";
-                step([&] { f.Button22Click(); });
+                auto& f = *ws.entryForm;
+                f.circuitPanelName = ws.takeoff.cell(pk::panel_name, r);
+                f.circuitNumberText = ws.takeoff.cell(pk::circuit_no, r);
+                f.circuitNameText = pick(0, 2) ? "名" + std::to_string(pick(1, 5)) : "";
+                step([&] { f.registerCircuitName(); });
                 step([&] { mainwindow::nameCircuits(ws); });
             } else if (kind < 90) {
                 registerFixture(pick(1, ws.registryCount + 1), std::to_string(pick(10, 90)));

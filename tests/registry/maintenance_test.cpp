@@ -22,32 +22,32 @@ TEST(RegistryOpen, UsedRowFillsTheFormAndSpareRowsOpenTheNextRow) {
     w.addFixture({"A2", "照明器具", "　B", "東芝", "1000", "40", "90", "60", "600", "未知の種別"});
     auto& f = w.form();
 
-    w.openRow(1, [](registry::Form2Model& m) {
-        EXPECT_EQ(m.Label7, "1");
-        EXPECT_EQ(m.text(Field::Edit1), "A1");
-        EXPECT_EQ(m.text(Field::Edit3), "");      // one full-width space opens empty
-        EXPECT_EQ(m.text(Field::ComboBox3), "");  // one space too
+    w.openRow(1, [](registry::FixtureFormModel& m) {
+        EXPECT_EQ(m.editedRow, "1");
+        EXPECT_EQ(m.text(Field::Symbol), "A1");
+        EXPECT_EQ(m.text(Field::ModelNumber), "");  // one full-width space opens empty
+        EXPECT_EQ(m.text(Field::Maker), "");        // one space too
         EXPECT_EQ(m.loadType, 6);
-        EXPECT_EQ(m.Label16, "A1");
-        EXPECT_EQ(m.pas, 1);
+        EXPECT_EQ(m.previousSymbol, "A1");
+        EXPECT_EQ(m.keypadTarget, 1);
     });
-    f.pas = 5;
-    w.openRow(2, [](registry::Form2Model& m) {
-        EXPECT_EQ(m.text(Field::Edit3), "　B");
+    f.keypadTarget = 5;
+    w.openRow(2, [](registry::FixtureFormModel& m) {
+        EXPECT_EQ(m.text(Field::ModelNumber), "　B");
         EXPECT_EQ(m.loadType, registry::kOtherLoadType);
-        EXPECT_EQ(m.pas, 1);
+        EXPECT_EQ(m.keypadTarget, 1);
     });
 
     // Any spare row opens row registryCount + 1 with what the form held when it closed.
-    f.setText(Field::Edit1, "left over");
-    w.openRow(40, [](registry::Form2Model& m) {
-        EXPECT_EQ(m.Label7, "3");
-        EXPECT_EQ(m.text(Field::Edit1), "left over");
+    f.setText(Field::Symbol, "left over");
+    w.openRow(40, [](registry::FixtureFormModel& m) {
+        EXPECT_EQ(m.editedRow, "3");
+        EXPECT_EQ(m.text(Field::Symbol), "left over");
     });
-    EXPECT_EQ(w.ui.form2Shown, 3);
+    EXPECT_EQ(w.ui.fixtureFormShown, 3);
 
-    w.openRow(0, [](registry::Form2Model&) { ADD_FAILURE() << "the header row opens nothing"; });
-    EXPECT_EQ(w.ui.form2Shown, 3);
+    w.openRow(0, [](registry::FixtureFormModel&) { ADD_FAILURE() << "the header row opens nothing"; });
+    EXPECT_EQ(w.ui.fixtureFormShown, 3);
 }
 
 TEST(RegistryUpdate, CapacityChangeReachesEveryEntryOfTheFixture) {
@@ -58,9 +58,9 @@ TEST(RegistryUpdate, CapacityChangeReachesEveryEntryOfTheFixture) {
     const int e2 = w.addEntry("A1", "102", "6");
     const std::vector<std::string> before = w.ws.takeoff.row(other);
 
-    w.openRow(1, [](registry::Form2Model& m) {
-        m.setText(Field::Edit7, "60");
-        ASSERT_TRUE(m.Button15Click());
+    w.openRow(1, [](registry::FixtureFormModel& m) {
+        m.setText(Field::Capacity, "60");
+        ASSERT_TRUE(m.registerFixture());
     });
 
     const Table& t = w.ws.takeoff;
@@ -105,7 +105,7 @@ TEST(RegistryUpdate, TotalVa) {
         RegistryWorkspace w;
         w.addFixture({"A1", "", "", "", "", c.capacity, c.powerFactor, "", "0", "照明"});
         const int e = w.addEntry("A1", c.circuit, c.quantity);
-        w.openRow(1, [](registry::Form2Model& m) { ASSERT_TRUE(m.Button15Click()); });
+        w.openRow(1, [](registry::FixtureFormModel& m) { ASSERT_TRUE(m.registerFixture()); });
         EXPECT_EQ(w.ws.takeoff.cell(pk::total_va, e), c.va)
             << c.circuit << " " << c.quantity << " " << c.capacity << " " << c.powerFactor;
         EXPECT_EQ(w.ws.takeoff.cell(pk::capacity_w, e), c.capacity);
@@ -120,10 +120,10 @@ TEST(RegistryUpdate, UnknownTotalVaIsCountedAndNothingIsLeftBehind) {
     const int bad1 = w.addEntry("A1", "102", "abc");
     const int good2 = w.addEntry("A1", "103", "6");
     const int bad2 = w.addEntry("A1", "104", "?");
-    w.openRow(1, [](registry::Form2Model& m) {
-        m.setText(Field::Edit1, "A9");
-        m.setText(Field::Edit8, "0");
-        ASSERT_TRUE(m.Button15Click());
+    w.openRow(1, [](registry::FixtureFormModel& m) {
+        m.setText(Field::Symbol, "A9");
+        m.setText(Field::PowerFactor, "0");
+        ASSERT_TRUE(m.registerFixture());
     });
     const Table& t = w.ws.takeoff;
     for (int r : {good, bad1, good2, bad2}) {
@@ -144,14 +144,14 @@ TEST(RegistryUpdate, SymbolChangeMovesTheEntriesToTheNewSymbol) {
     const std::vector<std::string> oldA2 = w.ws.takeoff.row(a2);
 
     // The keypad used on another field must not make the new symbol the one to look for.
-    w.openRow(1, [](registry::Form2Model& m) {
-        m.setText(Field::Edit1, "A2");
+    w.openRow(1, [](registry::FixtureFormModel& m) {
+        m.setText(Field::Symbol, "A2");
         m.numberButtonClick(1);
         m.keypad.FormActivate();
         m.keypad.digit(4);
         m.keypad.digit(0);
-        m.keypad.Button14Click(m);
-        ASSERT_TRUE(m.Button15Click());
+        m.keypad.applyTo(m);
+        ASSERT_TRUE(m.registerFixture());
     });
 
     EXPECT_EQ(w.ws.takeoff.cell(pk::symbol, a1), "A2");
@@ -165,7 +165,7 @@ TEST(RegistryUpdate, CancelChangesNoEntry) {
     const int e = w.addEntry("A1", "101", "3");
     const std::vector<std::string> before = w.ws.takeoff.row(e);
     w.ws.lastRegisteredRow = 1;
-    w.openRow(1, [](registry::Form2Model& m) { m.setText(Field::Edit7, "60"); });
+    w.openRow(1, [](registry::FixtureFormModel& m) { m.setText(Field::Capacity, "60"); });
     EXPECT_EQ(w.ws.lastRegisteredRow, 0);
     EXPECT_EQ(w.ws.takeoff.row(e), before);
     EXPECT_FALSE(w.ws.modified);
@@ -176,10 +176,10 @@ TEST(RegistryUpdate, EmptyPreviousSymbolLeavesSpareRowsEmpty) {
     w.addFixture({"　", "", "", "", "", "40", "90", "", "0", "照明"});
     const int blank = w.addEntry("", "101", "3");
     const int stored = w.ws.takeoff.storedRows();
-    w.openRow(1, [](registry::Form2Model& m) {
-        EXPECT_EQ(m.Label16, "");
-        m.setText(Field::Edit1, "C1");
-        ASSERT_TRUE(m.Button15Click());
+    w.openRow(1, [](registry::FixtureFormModel& m) {
+        EXPECT_EQ(m.previousSymbol, "");
+        m.setText(Field::Symbol, "C1");
+        ASSERT_TRUE(m.registerFixture());
     });
     EXPECT_EQ(w.ws.takeoff.cell(pk::symbol, blank), "C1");
     EXPECT_EQ(w.ws.takeoff.storedRows(), stored);
@@ -215,14 +215,14 @@ TEST(RegistryOpen, InputButtonRegistersANewFixtureWithoutAnUpdate) {
     w.ws.registryTable.setRowCount(8);
     w.ws.look(1).visible = true;
     w.ws.chosenRow[1] = 1;
-    w.form().setText(Field::Edit1, "A1");  // left from an earlier showing
-    w.ui.onForm2 = [&w] {
-        EXPECT_EQ(w.form().Label7, "2");
-        w.form().setText(Field::Edit7, "60");
-        ASSERT_TRUE(w.form().Button15Click());
+    w.form().setText(Field::Symbol, "A1");  // left from an earlier showing
+    w.ui.onFixtureForm = [&w] {
+        EXPECT_EQ(w.form().editedRow, "2");
+        w.form().setText(Field::Capacity, "60");
+        ASSERT_TRUE(w.form().registerFixture());
     };
     mainwindow::inputNewRow(w.ws);
-    EXPECT_EQ(w.ui.form2Shown, 1);
+    EXPECT_EQ(w.ui.fixtureFormShown, 1);
     EXPECT_EQ(w.ws.chosenRow[1], 2);
     EXPECT_EQ(w.ws.registryCount, 2);
     EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 2), "A1");

@@ -10,16 +10,16 @@ using regtest::RegistryWorkspace;
 namespace {
 
 // Fills the form for registry row `row` as a user would for a new fixture.
-void fillNew(registry::Form2Model& f, int row, const std::string& price, const std::string& rate) {
-    f.Label7 = std::to_string(row);
-    f.setText(Field::Edit1, "A1");
-    f.setText(Field::ComboBox2, "照明器具");
-    f.setText(Field::Edit3, "FHF32");
-    f.setText(Field::ComboBox3, "東芝");
-    f.setText(Field::Edit5, price);
-    f.setText(Field::Edit7, "40");
-    f.setText(Field::Edit8, "90");
-    f.setText(Field::Edit9, rate);
+void fillNew(registry::FixtureFormModel& f, int row, const std::string& price, const std::string& rate) {
+    f.editedRow = std::to_string(row);
+    f.setText(Field::Symbol, "A1");
+    f.setText(Field::FixtureName, "照明器具");
+    f.setText(Field::ModelNumber, "FHF32");
+    f.setText(Field::Maker, "東芝");
+    f.setText(Field::ListPrice, price);
+    f.setText(Field::Capacity, "40");
+    f.setText(Field::PowerFactor, "90");
+    f.setText(Field::CompressionRate, rate);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ TEST(Registration, CompressedPriceFromWholeNumbers) {
     for (const auto& c : cases) {
         RegistryWorkspace w;
         fillNew(w.form(), 1, c.price, c.rate);
-        ASSERT_TRUE(w.form().Button15Click()) << c.price << " × " << c.rate;
+        ASSERT_TRUE(w.form().registerFixture()) << c.price << " × " << c.rate;
         EXPECT_EQ(w.ws.registryTable.cell(reg::compressed_price, 1), c.compressed)
             << c.price << " × " << c.rate;
         EXPECT_TRUE(w.ui.messages.empty());
@@ -53,12 +53,12 @@ TEST(Registration, NewRowWritesTheFixtureAndClearsTheForm) {
     w.addFixture({"B1"});
     auto& f = w.form();
     fillNew(f, 2, "1234", "33");
-    f.setText(Field::Edit3, " FHF32 ");  // stored untrimmed
+    f.setText(Field::ModelNumber, " FHF32 ");  // stored untrimmed
     f.loadType = 6;
-    f.ComboBox1Change("Ｋ");
+    f.letterPickerChanged("Ｋ");
     const int rows = w.ws.registryTable.rowCount();
 
-    ASSERT_TRUE(f.Button15Click());
+    ASSERT_TRUE(f.registerFixture());
     EXPECT_EQ(w.ws.registryTable.row(2),
               (std::vector<std::string>{"2", "A1Ｋ", "照明器具", " FHF32 ", "東芝", "1234", "40", "90", "33",
                                         "407.22", "動力", ""}));
@@ -67,10 +67,10 @@ TEST(Registration, NewRowWritesTheFixtureAndClearsTheForm) {
     EXPECT_EQ(w.ws.registryTable.rowCount(), rows + 1);
     EXPECT_TRUE(w.ws.modified);
     for (int i = 0; i < registry::kFieldCount; ++i) EXPECT_EQ(f.text(Field(i)), "");
-    EXPECT_EQ(f.ComboBox1Text, "Ａ");
-    EXPECT_EQ(f.ComboBox4Text, "あ");
+    EXPECT_EQ(f.letterPickerText, "Ａ");
+    EXPECT_EQ(f.kanaPickerText, "あ");
     EXPECT_EQ(f.loadType, 6);  // the radio keeps the choice
-    EXPECT_EQ(f.Label7, "2");
+    EXPECT_EQ(f.editedRow, "2");
 }
 
 TEST(Registration, ExistingRowKeepsTheCounterButAddsASpareRow) {
@@ -78,7 +78,7 @@ TEST(Registration, ExistingRowKeepsTheCounterButAddsASpareRow) {
     for (const char* s : {"A1", "A2", "A3"}) w.addFixture({s});
     fillNew(w.form(), 2, "100", "50");
     const int rows = w.ws.registryTable.rowCount();
-    ASSERT_TRUE(w.form().Button15Click());
+    ASSERT_TRUE(w.form().registerFixture());
     EXPECT_EQ(w.ws.registryCount, 3);
     EXPECT_EQ(w.ws.registryTable.rowCount(), rows + 1);
     EXPECT_EQ(w.ws.registryTable.cell(reg::compressed_price, 2), "50");
@@ -92,8 +92,8 @@ TEST(Registration, EmptySymbolIsIgnoredSilently) {
     for (const auto& c : cases) {
         RegistryWorkspace w;
         fillNew(w.form(), 1, "100", "50");
-        w.form().setText(Field::Edit1, c.symbol);
-        EXPECT_EQ(w.form().Button15Click(), c.registered) << '"' << c.symbol << '"';
+        w.form().setText(Field::Symbol, c.symbol);
+        EXPECT_EQ(w.form().registerFixture(), c.registered) << '"' << c.symbol << '"';
         EXPECT_EQ(w.ws.registryCount, c.registered ? 1 : 0);
         EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 1), c.registered ? c.symbol : "");
         EXPECT_TRUE(w.ui.messages.empty());
@@ -122,7 +122,7 @@ TEST(Registration, FailedConversionWritesNothing) {
         const int rows = w.ws.registryTable.rowCount();
         fillNew(w.form(), 1, c.price, c.rate);
 
-        EXPECT_FALSE(w.form().Button15Click());
+        EXPECT_FALSE(w.form().registerFixture());
         ASSERT_EQ(w.ui.messages.size(), 1u) << c.price << " / " << c.rate;
         EXPECT_NE(w.ui.messages[0].find(c.field), std::string::npos) << w.ui.messages[0];
         EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 1), "OLD");
@@ -131,7 +131,7 @@ TEST(Registration, FailedConversionWritesNothing) {
         EXPECT_EQ(w.ws.lastRegisteredRow, 0);
         EXPECT_EQ(w.ws.registryTable.rowCount(), rows);
         EXPECT_FALSE(w.ws.modified);
-        EXPECT_EQ(w.form().text(Field::Edit5), c.price);
+        EXPECT_EQ(w.form().text(Field::ListPrice), c.price);
     }
 }
 
@@ -143,8 +143,8 @@ TEST(Registration, RowNumberOutsideTheTableWritesNothing) {
         w.addFixture({"OLD"});
         ASSERT_EQ(w.ws.registryTable.rowCount(), 50);
         fillNew(w.form(), 1, "100", "50");
-        w.form().Label7 = label;
-        EXPECT_FALSE(w.form().Button15Click()) << label;
+        w.form().editedRow = label;
+        EXPECT_FALSE(w.form().registerFixture()) << label;
         EXPECT_EQ(w.ui.messages.size(), 1u) << label;
         EXPECT_EQ(w.ws.registryCount, 1) << label;
         EXPECT_EQ(w.ws.registryTable.rowCount(), 50) << label;
@@ -153,7 +153,7 @@ TEST(Registration, RowNumberOutsideTheTableWritesNothing) {
     // A row just past the last one is written, and the row count grows over it.
     RegistryWorkspace w;
     fillNew(w.form(), 50, "100", "50");
-    EXPECT_TRUE(w.form().Button15Click());
+    EXPECT_TRUE(w.form().registerFixture());
     EXPECT_EQ(w.ws.registryCount, 50);
     EXPECT_EQ(w.ws.registryTable.rowCount(), 51);
     EXPECT_EQ(w.ws.registryTable.cell(reg::symbol, 50), "A1");
@@ -175,9 +175,9 @@ TEST(Keypad, DisplayRules) {
         registry::Keypad k;
         for (const char* p = c.keys; *p; ++p) {
             if (*p == '.')
-                k.Button11Click();
+                k.typePoint();
             else if (*p == 'C')
-                k.Button13Click();
+                k.clear();
             else
                 k.digit(*p - '0');
         }
@@ -193,22 +193,22 @@ TEST(Keypad, AppliesToTheFieldChosenByPas) {
         const char* number;
         const char* after;
     } cases[] = {
-        {1, Field::Edit1, "A1", "23", "A123"},  // symbol and model number: appended
-        {3, Field::Edit3, "FL", "40", "FL40"},
-        {5, Field::Edit5, "5000", "", ""},  // the numbers: replaced, even by nothing
-        {6, Field::Edit7, "40", "60", "60"},
-        {7, Field::Edit8, "90", "0.5", "0.5"},
-        {8, Field::Edit9, "50", "75", "75"},
-        {2, Field::Edit1, "A1", "9", "A1"},  // no field for other targets
+        {1, Field::Symbol, "A1", "23", "A123"},  // symbol and model number: appended
+        {3, Field::ModelNumber, "FL", "40", "FL40"},
+        {5, Field::ListPrice, "5000", "", ""},  // the numbers: replaced, even by nothing
+        {6, Field::Capacity, "40", "60", "60"},
+        {7, Field::PowerFactor, "90", "0.5", "0.5"},
+        {8, Field::CompressionRate, "50", "75", "75"},
+        {2, Field::Symbol, "A1", "9", "A1"},  // no field for other targets
     };
     for (const auto& c : cases) {
         RegistryWorkspace w;
         auto& f = w.form();
         f.setText(c.field, c.before);
-        f.pas = c.pas;
+        f.keypadTarget = c.pas;
         f.keypad.FormActivate();
         f.keypad.display = c.number;
-        f.keypad.Button14Click(f);
+        f.keypad.applyTo(f);
         EXPECT_EQ(f.text(c.field), c.after) << "pas " << c.pas;
         EXPECT_EQ(f.keypad.ten, 0);
     }
@@ -217,56 +217,56 @@ TEST(Keypad, AppliesToTheFieldChosenByPas) {
 TEST(Form2, SymbolBuiltFromPickersAndKeypad) {
     RegistryWorkspace w;
     auto& f = w.form();
-    f.setText(Field::Edit1, "Ａ");
-    f.fieldClick(Field::Edit1);
-    f.ComboBox1Change("Ｂ");
-    f.ComboBox4Change("か");
+    f.setText(Field::Symbol, "Ａ");
+    f.fieldClick(Field::Symbol);
+    f.letterPickerChanged("Ｂ");
+    f.kanaPickerChanged("か");
     f.numberButtonClick(3);
     f.keypad.FormActivate();
     f.keypad.digit(5);
-    f.keypad.Button14Click(f);
-    EXPECT_EQ(f.text(Field::Edit1), "ＡＢか5");
+    f.keypad.applyTo(f);
+    EXPECT_EQ(f.text(Field::Symbol), "ＡＢか5");
 
     // After a click into the model number the letter goes there and the kana nowhere.
-    f.fieldClick(Field::Edit3);
-    f.ComboBox1Change("ｘ");
-    f.ComboBox4Change("さ");
-    EXPECT_EQ(f.text(Field::Edit3), "ｘ");
-    EXPECT_EQ(f.text(Field::Edit1), "ＡＢか5");
+    f.fieldClick(Field::ModelNumber);
+    f.letterPickerChanged("ｘ");
+    f.kanaPickerChanged("さ");
+    EXPECT_EQ(f.text(Field::ModelNumber), "ｘ");
+    EXPECT_EQ(f.text(Field::Symbol), "ＡＢか5");
     // After a click into a number field neither picker writes.
-    f.fieldClick(Field::Edit5);
-    f.ComboBox1Change("Ｃ");
-    EXPECT_EQ(f.text(Field::Edit5), "");
-    EXPECT_EQ(f.text(Field::Edit1), "ＡＢか5");
+    f.fieldClick(Field::ListPrice);
+    f.letterPickerChanged("Ｃ");
+    EXPECT_EQ(f.text(Field::ListPrice), "");
+    EXPECT_EQ(f.text(Field::Symbol), "ＡＢか5");
 }
 
 TEST(Form2, PickerStripAndKeypadTarget) {
     RegistryWorkspace w;
     auto& f = w.form();
     const struct {
-        void (*act)(registry::Form2Model&);
+        void (*act)(registry::FixtureFormModel&);
         bool stripBefore;
         int pas;
         bool stripAfter;
     } cases[] = {
-        {[](registry::Form2Model& m) { m.numberButtonClick(1); }, true, 6, true},  // capacity keeps it
-        {[](registry::Form2Model& m) { m.numberButtonClick(2); }, true, 7, false},
-        {[](registry::Form2Model& m) { m.numberButtonClick(4); }, true, 5, false},
-        {[](registry::Form2Model& m) { m.numberButtonClick(5); }, true, 8, false},
-        {[](registry::Form2Model& m) { m.numberButtonClick(3); }, true, 3, true},  // keeps pas
-        {[](registry::Form2Model& m) { m.fieldClick(Field::Edit7); }, true, 6, false},
-        {[](registry::Form2Model& m) { m.fieldClick(Field::Edit1); }, false, 1, true},
-        {[](registry::Form2Model& m) { m.ComboBox2Select(); }, true, 3, false},
-        {[](registry::Form2Model& m) { EXPECT_EQ(m.ComboBox3Select(), Field::Edit5); }, true, 3, false},
+        {[](registry::FixtureFormModel& m) { m.numberButtonClick(1); }, true, 6, true},  // capacity keeps it
+        {[](registry::FixtureFormModel& m) { m.numberButtonClick(2); }, true, 7, false},
+        {[](registry::FixtureFormModel& m) { m.numberButtonClick(4); }, true, 5, false},
+        {[](registry::FixtureFormModel& m) { m.numberButtonClick(5); }, true, 8, false},
+        {[](registry::FixtureFormModel& m) { m.numberButtonClick(3); }, true, 3, true},  // keeps pas
+        {[](registry::FixtureFormModel& m) { m.fieldClick(Field::Capacity); }, true, 6, false},
+        {[](registry::FixtureFormModel& m) { m.fieldClick(Field::Symbol); }, false, 1, true},
+        {[](registry::FixtureFormModel& m) { m.fixtureNameChosen(); }, true, 3, false},
+        {[](registry::FixtureFormModel& m) { EXPECT_EQ(m.makerChosen(), Field::ListPrice); }, true, 3, false},
     };
     for (const auto& c : cases) {
-        f.pas = 3;
-        f.Panel4Visible = c.stripBefore;
+        f.keypadTarget = 3;
+        f.pickerStripVisible = c.stripBefore;
         c.act(f);
-        EXPECT_EQ(f.pas, c.pas);
-        EXPECT_EQ(f.Panel4Visible, c.stripAfter);
+        EXPECT_EQ(f.keypadTarget, c.pas);
+        EXPECT_EQ(f.pickerStripVisible, c.stripAfter);
     }
-    EXPECT_EQ(registry::Form2Model::nextField(Field::Edit9), Field::Edit1);
-    EXPECT_EQ(registry::Form2Model::nextField(Field::ComboBox3), Field::Edit7);
-    EXPECT_EQ(registry::Form2Model::nextField(Field::Edit8), Field::Edit5);
+    EXPECT_EQ(registry::FixtureFormModel::nextField(Field::CompressionRate), Field::Symbol);
+    EXPECT_EQ(registry::FixtureFormModel::nextField(Field::Maker), Field::Capacity);
+    EXPECT_EQ(registry::FixtureFormModel::nextField(Field::PowerFactor), Field::ListPrice);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/columns.h"
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 #include "registry/refresh.h"
 #include "support/recording_ui.h"
 #include "window/workspace.h"
@@ -24,7 +24,7 @@ struct RegistryWorkspace {
         ws.setUi(&ui);
         ws.makeForm2();
     }
-    registry::Form2Model& form() { return *ws.form2; }
+    registry::FixtureFormModel& form() { return *ws.fixtureForm; }
 
     // symbol, name, model, maker, price, capacity, power factor, rate, compressed, load type
     void addFixture(const std::vector<std::string>& cells) {
@@ -48,8 +48,8 @@ struct RegistryWorkspace {
         return r;
     }
     // Opens registry row `row` as a double click would, runs `user` while the form is shown.
-    void openRow(int row, std::function<void(registry::Form2Model&)> user) {
-        ui.onForm2 = [this, user] { user(form()); };
+    void openRow(int row, std::function<void(registry::FixtureFormModel&)> user) {
+        ui.onFixtureForm = [this, user] { user(form()); };
         ws.chosenRow[1] = row;
         mainwindow::registryDoubleClicked(ws);
     }

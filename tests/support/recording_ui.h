@@ -18,19 +18,19 @@ public:
     }
     void message(const std::string& text) override { messages.push_back(text); }
     void beep() override { ++beeps; }
-    void showForm2() override {
-        ++form2Shown;
-        if (onForm2) onForm2();
+    void showFixtureForm() override {
+        ++fixtureFormShown;
+        if (onFixtureForm) onFixtureForm();
     }
-    void showForm4() override {
-        ++form4Shown;
-        if (onForm4) onForm4();
+    void showEntryForm() override {
+        ++entryFormShown;
+        if (onEntryForm) onEntryForm();
     }
 
     bool answer = true;
     std::vector<std::string> questions, messages;
-    int beeps = 0, form2Shown = 0, form4Shown = 0;
-    std::function<void()> onForm2, onForm4;
+    int beeps = 0, fixtureFormShown = 0, entryFormShown = 0;
+    std::function<void()> onFixtureForm, onEntryForm;
 };
 
 }  // namespace vantrel::testing

@@ -21,9 +21,9 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
     ws.releaseCol[5] = 1;
     ws.chosenRow[5] = 3;
     mainwindow::placeSummaryDoubleClicked(ws);
-    EXPECT_EQ(ui.form4Shown, 1);
+    EXPECT_EQ(ui.entryFormShown, 1);
     EXPECT_EQ(form().place, "廊下");
-    EXPECT_EQ(form().Label8, "2");
+    EXPECT_EQ(form().rowText, "2");
     EXPECT_EQ(ws.releaseCol[2], pk::place);
 
     // Column 0 and a line that is not a number do nothing, without a message.
@@ -32,7 +32,7 @@ TEST_F(EntryTest, PlaceSummaryLineOpensTheEntryBehindIt) {
     ws.releaseCol[5] = 2;
     ws.placeTable.setCell(25, 3, "x");
     mainwindow::placeSummaryDoubleClicked(ws);
-    EXPECT_EQ(ui.form4Shown, 1);
+    EXPECT_EQ(ui.entryFormShown, 1);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -43,10 +43,10 @@ TEST_F(EntryTest, CircuitNameColumnOpensTheCircuitNamePanel) {
     ws.releaseCol[4] = 7;
     ws.chosenRow[4] = 2;
     mainwindow::panelTableDoubleClicked(ws);  // not a circuit line
-    EXPECT_EQ(ui.form4Shown, 0);
+    EXPECT_EQ(ui.entryFormShown, 0);
     ws.panelTable.setCell(0, 2, "1");
     mainwindow::panelTableDoubleClicked(ws);
-    EXPECT_EQ(ui.form4Shown, 1);
+    EXPECT_EQ(ui.entryFormShown, 1);
     EXPECT_EQ(ws.releaseCol[2], pk::quantity);  // the next "入力" opens the entry fields again
     EXPECT_EQ(cell(pk::circuit_name, 1), "玄関 照明");
 }
@@ -69,8 +69,8 @@ protected:
                                              std::string(VANTREL_SOURCE_DIR) + "/data/KIJYUNDATA.qmr"));
         for (int r = 1; r <= ws.takeoffCount; ++r)
             ws.takeoff.setCell(pk::remarks, r, "E" + std::to_string(r));
-        ui.onForm4 = [this] {
-            const int row = ws.form4->openedRow;
+        ui.onEntryForm = [this] {
+            const int row = ws.entryForm->openedRow;
             const Table& t = ws.takeoff;
             opened.push_back({t.cell(pk::place, row), t.cell(pk::symbol, row), t.cell(pk::entry_no, row)});
         };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 #include "entry/rowedit.h"
 #include "model/columns.h"
 #include "summary/ordering.h"
@@ -39,15 +39,15 @@ protected:
     // Plays the user of the load input form: a complete entry of the first fixture on
     // `circuit`, registered; `more` fills further fields first.
     std::function<void()> registersEntry(const std::string& circuit,
-                                         std::function<void(entry::Form4Model&)> more = {}) {
+                                         std::function<void(entry::EntryFormModel&)> more = {}) {
         return [this, circuit, more] {
-            auto& f = *ws.form4;
+            auto& f = *ws.entryForm;
             f.FormActivate();
             f.symbol = ws.registryTable.cell(reg::symbol, 1);
             f.circuitNo = circuit;
             f.quantity = "1";
             if (more) more(f);
-            ASSERT_TRUE(f.Button14Click());
+            ASSERT_TRUE(f.registerEntry());
         };
     }
     Workspace ws;
@@ -181,10 +181,10 @@ TEST_F(Views, EditingAnEntryKeepsItsPlaceInInputOrder) {
         summary(ws);
         mainwindow::showTakeoff(ws);
         const std::string edited = ws.takeoff.cell(pk::remarks, 5);
-        ui.onForm4 = [&] {
-            ws.form4->FormActivate();
-            ws.form4->quantity = "77";
-            ASSERT_TRUE(ws.form4->Button14Click());
+        ui.onEntryForm = [&] {
+            ws.entryForm->FormActivate();
+            ws.entryForm->quantity = "77";
+            ASSERT_TRUE(ws.entryForm->registerEntry());
         };
         ws.releaseCol[2] = pk::quantity;
         ws.chosenRow[2] = 5;
@@ -207,7 +207,7 @@ TEST_F(Views, NewEntryIsInTheCircuitCheckAtOnce) {
     ws.setUi(&ui);
     ASSERT_FALSE(ws.panelList.empty());
     const std::string panel = ws.panelList.back();
-    ui.onForm4 = registersEntry("99", [&](entry::Form4Model& f) {
+    ui.onEntryForm = registersEntry("99", [&](entry::EntryFormModel& f) {
         f.panel = panel;
         f.place = ws.placeList.front();
         f.tr = ws.trList.empty() ? std::string() : ws.trList.front();
@@ -248,7 +248,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     vantrel::testing::RecordingUi ui;
     ws.setUi(&ui);
     ws.tableHeight = 641;
-    ui.onForm4 = registersEntry("1");
+    ui.onEntryForm = registersEntry("1");
     for (int i = 0; i < 30; ++i) mainwindow::inputNewRow(ws);
     const Table& t = ws.takeoff;
     const int visible = (ws.tableHeight - 30) / 30;
@@ -256,7 +256,7 @@ TEST_F(Views, NewEntryIsScrolledIntoSight) {
     EXPECT_GE(ws.takeoffCount, ws.look(t).topRow);
     EXPECT_LT(ws.takeoffCount, ws.look(t).topRow + visible);
     // Cancelling the form scrolls nothing.
-    ui.onForm4 = nullptr;
+    ui.onEntryForm = nullptr;
     const int top = ws.look(t).topRow;
     mainwindow::inputNewRow(ws);
     EXPECT_EQ(ws.look(t).topRow, top);

@@ -1,4 +1,4 @@
-#include "entry/form4model.h"
+#include "entry/entryformmodel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ year_month_day addMonths(year_month_day d, int months) {
 
 }  // namespace
 
-Form4Model::Form4Model(MainState& ws) : today(systemToday), ws_(ws) {
+EntryFormModel::EntryFormModel(MainState& ws) : today(systemToday), ws_(ws) {
     calendarDate = today();
     ws_.divisionList.clear();
     for (int floor = 1; floor <= 10; ++floor) ws_.divisionList.push_back(std::to_string(floor) + "階");
@@ -56,28 +56,28 @@ Form4Model::Form4Model(MainState& ws) : today(systemToday), ws_(ws) {
     ws_.trList.clear();
 }
 
-std::string Form4Model::loadTypeText(int t) {
+std::string EntryFormModel::loadTypeText(int t) {
     if (t < 0 || t >= int(kRegistryLoadTypes.size())) return {};
     return std::string(kRegistryLoadTypes[t]);
 }
 
-std::string Form4Model::loadTypeLabel(int t) {
+std::string EntryFormModel::loadTypeLabel(int t) {
     if (t < 0 || t >= int(kLoadTypeRadioLabels.size())) return {};
     return std::string(kLoadTypeRadioLabels[std::size_t(t)]);
 }
 
-std::string Form4Model::lookupLoadType() const {
+std::string EntryFormModel::lookupLoadType() const {
     if (phase == UVW || loadType == kPowerRadio) return "動力";
     return loadTypeText(loadType);
 }
 
-std::string Form4Model::dateText(year_month_day d) {
+std::string EntryFormModel::dateText(year_month_day d) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", int(d.year()), unsigned(d.month()), unsigned(d.day()));
     return buf;
 }
 
-std::string& Form4Model::fieldText(Field f) {
+std::string& EntryFormModel::fieldText(Field f) {
     switch (f) {
         case Field::Division:
             return division;
@@ -102,7 +102,7 @@ std::string& Form4Model::fieldText(Field f) {
         case Field::Remarks:
             return remarks;
         case Field::CircuitName:
-            return Edit7;
+            return circuitNameText;
         case Field::None:
             break;
     }
@@ -113,25 +113,25 @@ std::string& Form4Model::fieldText(Field f) {
 
 // ---- Opening and activation ----
 
-bool Form4Model::prepareOpen() {
+bool EntryFormModel::prepareOpen() {
     int& takeoffCol = ws_.releaseCol[2];
     const int takeoffRow = ws_.chosenRow[2];
     // Row 0 is the header; a click outside the cells records -1.
     if (takeoffRow < 1) return false;
     if (takeoffCol >= 9 && takeoffCol <= 18) takeoffCol = 12;
-    Label8Tag = 0;
+    openedForNew = 0;
     const Table& t = ws_.takeoff;
     if (t.cell(pk::no, takeoffRow).empty()) {
-        Label8 = std::to_string(ws_.takeoffCount + 1);
-        Label8Tag = 1;
-        Button1Caption.clear();
+        rowText = std::to_string(ws_.takeoffCount + 1);
+        openedForNew = 1;
+        pendingSymbol.clear();
     } else {
-        Label8 = t.cell(pk::no, takeoffRow);
+        rowText = t.cell(pk::no, takeoffRow);
         place = t.cell(pk::place, takeoffRow);
         circuitNo = t.cell(pk::circuit_no, takeoffRow);
         if (circuitNo == " " || circuitNo == "　") circuitNo.clear();
         panel = t.cell(pk::panel_name, takeoffRow);
-        Button1Caption = t.cell(pk::symbol, takeoffRow);
+        pendingSymbol = t.cell(pk::symbol, takeoffRow);
         quantity = t.cell(pk::quantity, takeoffRow);
         const std::string& ct = t.cell(pk::circuit_type, takeoffRow);
         for (int p = 0; p < int(kCircuitTypes.size()); ++p)
@@ -151,41 +151,41 @@ bool Form4Model::prepareOpen() {
         remoteName = t.cell(pk::remote_name, takeoffRow);
         remarks = t.cell(pk::remarks, takeoffRow);
     }
-    Button1Click();
+    filterSymbols();
     openedRow = takeoffRow;
     return true;
 }
 
-void Form4Model::FormActivate() {
+void EntryFormModel::FormActivate() {
     notice.clear();
-    Label34 = dateText(calendarDate);
-    Tag = TCircuit;
+    calendarCaption = dateText(calendarDate);
+    keypadTarget = TCircuit;
     marker = Field::CircuitNo;
     int takeoffCol = ws_.releaseCol[2];
     // A new entry has no circuit to name yet ("入力" after a click on a circuit name): it
     // opens on the entry fields.
-    if (takeoffCol == pk::circuit_name && openedRow > 0 && Label8Tag == 1) takeoffCol = -1;
+    if (takeoffCol == pk::circuit_name && openedRow > 0 && openedForNew == 1) takeoffCol = -1;
     circuitPanelVisible = takeoffCol == pk::circuit_name;
     if (circuitPanelVisible && openedRow > 0) {
         // Opened from a circuit-name cell of the take-off: the panel names that entry's
         // circuit, not whichever line of the panel table was clicked last.
         const Table& t2 = ws_.takeoff;
-        Label41 = t2.cell(pk::panel_name, openedRow);
-        Label39 = t2.cell(pk::circuit_no, openedRow);
-        Edit7 = t2.cell(pk::circuit_name, openedRow);
+        circuitPanelName = t2.cell(pk::panel_name, openedRow);
+        circuitNumberText = t2.cell(pk::circuit_no, openedRow);
+        circuitNameText = t2.cell(pk::circuit_name, openedRow);
     } else if (circuitPanelVisible) {
         const Table& t4 = ws_.panelTable;
         const int panelRow = ws_.chosenRow[4];
-        Label41 = t4.cell(cc::panel_no, panelRow);
-        Label39 = t4.cell(cc::circuit_no, panelRow);
-        Edit7 = t4.cell(cc::circuit_name, panelRow);
+        circuitPanelName = t4.cell(cc::panel_no, panelRow);
+        circuitNumberText = t4.cell(cc::circuit_no, panelRow);
+        circuitNameText = t4.cell(cc::circuit_name, panelRow);
     }
     trAtActivate = tr;
     focus = Field::None;
     switch (takeoffCol) {
         case pk::place:
             focus = marker = Field::Place;
-            Tag = TPlace;
+            keypadTarget = TPlace;
             break;
         case pk::circuit_no:
             focus = marker = Field::CircuitNo;
@@ -193,16 +193,16 @@ void Form4Model::FormActivate() {
             break;
         case pk::panel_name:
             focus = marker = Field::Panel;
-            Tag = TPanel;
-            Button26Click();
+            keypadTarget = TPanel;
+            presetTrFromPanel();
             break;
         case pk::symbol:
             focus = marker = Field::Symbol;
-            Tag = TSymbol;
+            keypadTarget = TSymbol;
             break;
         case pk::quantity:
             focus = marker = Field::Quantity;
-            Tag = TQuantity;
+            keypadTarget = TQuantity;
             ten2 = 0;
             break;
         case pk::tr_type:
@@ -222,7 +222,7 @@ void Form4Model::FormActivate() {
         }
         case pk::remote_name:
             focus = marker = Field::Remote;
-            Tag = TRemote;
+            keypadTarget = TRemote;
             if (remoteName == " ") remoteName.clear();
             break;
         case pk::remarks:
@@ -265,7 +265,7 @@ long long highestEntryNumber(const Table& t, int count) {
 
 }  // namespace
 
-std::string Form4Model::missingFixtureText(const std::string& lookupType) const {
+std::string EntryFormModel::missingFixtureText(const std::string& lookupType) const {
     const Table& reg = ws_.registryTable;
     // The load types the symbol is registered with, by the labels of their radios.
     std::vector<std::string> types;
@@ -288,7 +288,7 @@ std::string Form4Model::missingFixtureText(const std::string& lookupType) const 
     return named + chosen + "の器具にありません。" + offered + " で登録できます。";
 }
 
-bool Form4Model::otherEntryHasAnotherTr(int row) const {
+bool EntryFormModel::otherEntryHasAnotherTr(int row) const {
     const Table& t = ws_.takeoff;
     const CellId name = StringPool::instance().find(panel);
     const CellId trId = StringPool::instance().find(tr);
@@ -298,12 +298,12 @@ bool Form4Model::otherEntryHasAnotherTr(int row) const {
     return false;
 }
 
-bool Form4Model::Button14Click() {
+bool EntryFormModel::registerEntry() {
     Table& t = ws_.takeoff;
     const Table& reg = ws_.registryTable;
 
     phaseMarkerVisible = false;
-    Panel19Tag = 0;
+    phaseLocked = 0;
     // A refused registration beeps, marks the field and says in words what is missing.
     const auto refuse = [this](Field field, std::string text) {
         ws_.ui->beep();
@@ -313,17 +313,17 @@ bool Form4Model::Button14Click() {
     };
     if (isEmptyCell(symbol)) return refuse(Field::Symbol, "記号を入力してください。");
     if (isEmptyCell(circuitNo)) {
-        Tag = TCircuit;
+        keypadTarget = TCircuit;
         return refuse(Field::CircuitNo, "回路番号を入力してください。");
     }
-    Tag = TQuantity;
+    keypadTarget = TQuantity;
     if (isEmptyCell(quantity)) return refuse(Field::Quantity, "数量を入力してください。");
     notice.clear();
     // Everything that can fail is checked before the first cell is written.
     const auto q = parseFloat(quantity);
     if (!q) throw ConversionError("数量「" + shownText(quantity) + "」は数値ではありません。");
-    const auto n = parseInt(Label8);
-    if (!n || *n < 1) throw ConversionError("行番号「" + shownText(Label8) + "」は数値ではありません。");
+    const auto n = parseInt(rowText);
+    if (!n || *n < 1) throw ConversionError("行番号「" + shownText(rowText) + "」は数値ではありません。");
     const int N = int(*n);
 
     const std::string lookupType = lookupLoadType();
@@ -340,14 +340,14 @@ bool Form4Model::Button14Click() {
     if (matches.empty()) return refuse(Field::Symbol, missingFixtureText(lookupType));
 
     if (t.rowCount() > 8) t.setRowCount(t.rowCount() + 1);
-    t.setCell(pk::no, N, Label8);
+    t.setCell(pk::no, N, rowText);
     // An edit keeps the entry number, and with it the entry's place in input order; a new
     // entry comes after every other.
-    if (Label8Tag == 1)
+    if (openedForNew == 1)
         t.setCell(pk::entry_no, N,
                   std::to_string(std::max<long long>(N, highestEntryNumber(t, ws_.takeoffCount) + 1)));
     else if (t.emptyAt(pk::entry_no, N))
-        t.setCell(pk::entry_no, N, Label8);
+        t.setCell(pk::entry_no, N, rowText);
     t.setCell(pk::circuit_no, N, circuitNo);
     t.setCell(pk::order_date, N, orderDate);
     t.setCell(pk::delivery_date, N, deliveryDate);
@@ -398,7 +398,7 @@ bool Form4Model::Button14Click() {
         t.setCell(pk::total_va, N, va ? *va : std::string(kUnknownVa));
         t.setCell(pk::registry_no, N, reg.cell(reg::reg_no, r));
     }
-    ws_.doc.markChanged(std::to_string(N) + (Label8Tag == 1 ? "行目の新規登録" : "行目の変更"));
+    ws_.doc.markChanged(std::to_string(N) + (openedForNew == 1 ? "行目の新規登録" : "行目の変更"));
     if (vaUnknown)
         ws_.ui->message("記号「" + shownText(symbol) +
                         "」の力率が0または未登録のため、合計容量(VA)を計算できません。" + "合計容量は「" +
@@ -407,34 +407,34 @@ bool Form4Model::Button14Click() {
     ten1 = 0;
     ten2 = 0;
     quantity.clear();
-    Tag = TCircuit;
+    keypadTarget = TCircuit;
 
     if (trAtActivate != tr && otherEntryHasAnotherTr(N) &&
         ws_.ui->confirm("同一盤名称のトランス種別を全て変更しますか？"))
         mainwindow::propagateTr(ws_);
-    if (Label8Tag == 1) ++ws_.takeoffCount;
-    Label8Tag = 0;
+    if (openedForNew == 1) ++ws_.takeoffCount;
+    openedForNew = 0;
     return true;
 }
 
-void Form4Model::Button2Click() { Label8Tag = 0; }
+void EntryFormModel::cancel() { openedForNew = 0; }
 
-void Form4Model::FormClose() {
+void EntryFormModel::FormClose() {
     openedRow = 0;
-    Label41.clear();
-    Label39.clear();
+    circuitPanelName.clear();
+    circuitNumberText.clear();
     calendarVisible = false;
 }
 
 // ---- Radios ----
 
-void Form4Model::checkPhase(int p) {
+void EntryFormModel::checkPhase(int p) {
     if (p < RS || p > UVW || phase == p) return;
     phase = p;
     if (p == UVW) checkVoltage(V200);
 }
 
-void Form4Model::checkVoltage(int v) {
+void EntryFormModel::checkVoltage(int v) {
     if (v < V100 || v > V440 || voltage == v) return;
     voltage = v;
     if (v == V440) {
@@ -445,23 +445,23 @@ void Form4Model::checkVoltage(int v) {
     }
 }
 
-void Form4Model::checkLoadType(int t) {
+void EntryFormModel::checkLoadType(int t) {
     // Like the other radios, one that is checked already does nothing when clicked again:
     // the symbol picked for the entry stays.
     if (t < 0 || t > kPowerRadio || loadType == t) return;
     loadType = t;
-    Button1Click();
+    filterSymbols();
 }
 
-void Form4Model::phaseMouseDown(int p) {
+void EntryFormModel::phaseMouseDown(int p) {
     if (p >= RS && p <= UVW) phaseMarkerAt = p;
 }
 
 // ---- Keypad ----
 
-void Form4Model::digit(char d) {
+void EntryFormModel::digit(char d) {
     if (d < '0' || d > '9') return;
-    switch (Tag) {
+    switch (keypadTarget) {
         case TCircuit:
             if (circuitNo == "0") {
                 if (d == '0') return;
@@ -475,9 +475,9 @@ void Form4Model::digit(char d) {
                     checkPhase(RT);
                     phaseMarkerVisible = true;
                     phaseMarkerAt = RT;
-                    Panel19Tag = 1;
+                    phaseLocked = 1;
                 }
-                if (Panel19Tag == 0) {
+                if (phaseLocked == 0) {
                     checkPhase((d - '0') % 2 ? RS : ST);
                     phaseMarkerVisible = true;
                     phaseMarkerAt = phase;
@@ -501,23 +501,23 @@ void Form4Model::digit(char d) {
     }
 }
 
-void Form4Model::Button16Click() {
-    if (Tag == TCircuit && ten1 == 0) {
+void EntryFormModel::typePoint() {
+    if (keypadTarget == TCircuit && ten1 == 0) {
         circuitNo = circuitNo.empty() ? "0." : circuitNo + ".";
         ten1 = 1;
-    } else if (Tag == TQuantity && ten2 == 0) {
+    } else if (keypadTarget == TQuantity && ten2 == 0) {
         quantity = quantity.empty() ? "0." : quantity + ".";
         ten2 = 1;
     }
 }
 
-void Form4Model::Button15Click() {
-    switch (Tag) {
+void EntryFormModel::clearNumber() {
+    switch (keypadTarget) {
         case TCircuit:
             circuitNo.clear();
             ten1 = 0;
             phaseMarkerVisible = false;
-            Panel19Tag = 0;
+            phaseLocked = 0;
             break;
         case TQuantity:
             quantity.clear();
@@ -542,7 +542,7 @@ void Form4Model::Button15Click() {
 
 // ---- Field events ----
 
-void Form4Model::enter(Field f) {
+void EntryFormModel::enter(Field f) {
     switch (f) {
         case Field::Division:
         case Field::Symbol:
@@ -551,33 +551,33 @@ void Form4Model::enter(Field f) {
             break;
         case Field::Place:
             marker = f;
-            Tag = TPlace;
+            keypadTarget = TPlace;
             break;
         case Field::Panel:
             marker = f;
-            Button26Click();
+            presetTrFromPanel();
             break;
         default:
             break;
     }
 }
 
-void Form4Model::click(Field f) {
+void EntryFormModel::click(Field f) {
     switch (f) {
         case Field::CircuitNo:
         case Field::CircuitName:
             marker = Field::CircuitNo;
-            Tag = TCircuit;
+            keypadTarget = TCircuit;
             circuitNo.clear();
             ten1 = 0;
             break;
         case Field::Quantity:
             marker = f;
-            Tag = TQuantity;
+            keypadTarget = TQuantity;
             break;
         case Field::Remote:
             marker = f;
-            Tag = TRemote;
+            keypadTarget = TRemote;
             break;
         case Field::OrderDate:
             dateClicked(DateTarget::Order);
@@ -590,7 +590,7 @@ void Form4Model::click(Field f) {
     }
 }
 
-void Form4Model::doubleClick(Field f) {
+void EntryFormModel::doubleClick(Field f) {
     switch (f) {
         case Field::Division:
         case Field::Symbol:
@@ -601,7 +601,7 @@ void Form4Model::doubleClick(Field f) {
             break;
         case Field::Place:
             marker = focus = f;
-            Tag = TPlace;
+            keypadTarget = TPlace;
             place.clear();
             break;
         case Field::CircuitNo:
@@ -622,26 +622,26 @@ void Form4Model::doubleClick(Field f) {
     }
 }
 
-void Form4Model::panelPicked() {
+void EntryFormModel::panelPicked() {
     marker = Field::Panel;
     if (panel == "動力盤") {
         checkPhase(UVW);
         phaseMarkerVisible = true;
         phaseMarkerAt = UVW;
     }
-    Button26Click();
+    presetTrFromPanel();
 }
 
-void Form4Model::Button1Click() {
+void EntryFormModel::filterSymbols() {
     ws_.symbolList.clear();
     const std::string t = loadTypeText(loadType);
     const Table& reg = ws_.registryTable;
     for (int r = 1; r <= ws_.registryCount; ++r)
         if (reg.cell(reg::load_type, r) == t) ws_.symbolList.push_back(reg.cell(reg::symbol, r));
-    symbol = Button1Caption;
+    symbol = pendingSymbol;
 }
 
-void Form4Model::Button26Click() {
+void EntryFormModel::presetTrFromPanel() {
     // An empty panel name names no panel; it would match the first spare row.
     if (isEmptyCell(panel)) return;
     const Table& t = ws_.takeoff;
@@ -655,14 +655,14 @@ void Form4Model::Button26Click() {
 
 // ---- Dates ----
 
-void Form4Model::setCalendarDate(year_month_day d) {
+void EntryFormModel::setCalendarDate(year_month_day d) {
     calendarDate = d;
     const std::string text = dateText(d);
     (dateTarget == DateTarget::Order ? orderDate : deliveryDate) = text;
-    Label34 = text;
+    calendarCaption = text;
 }
 
-void Form4Model::openCalendar(DateTarget target) {
+void EntryFormModel::openCalendar(DateTarget target) {
     marker = target == DateTarget::Order ? Field::OrderDate : Field::DeliveryDate;
     calendarVisible = true;
     dateTarget = target;
@@ -671,46 +671,46 @@ void Form4Model::openCalendar(DateTarget target) {
     setCalendarDate(today());
 }
 
-void Form4Model::dateClicked(DateTarget target) { openCalendar(target); }
+void EntryFormModel::dateClicked(DateTarget target) { openCalendar(target); }
 
-void Form4Model::Button3Click() { setCalendarDate(today()); }
-void Form4Model::Button17Click() { setCalendarDate(addMonths(calendarDate, -1)); }
-void Form4Model::Button18Click() { setCalendarDate(addMonths(calendarDate, 1)); }
+void EntryFormModel::pickToday() { setCalendarDate(today()); }
+void EntryFormModel::previousMonth() { setCalendarDate(addMonths(calendarDate, -1)); }
+void EntryFormModel::nextMonth() { setCalendarDate(addMonths(calendarDate, 1)); }
 
-void Form4Model::Button19Click() {
+void EntryFormModel::clearCalendarDate() {
     (dateTarget == DateTarget::Order ? orderDate : deliveryDate).clear();
     calendarVisible = false;
 }
 
-void Form4Model::dayClicked(year_month_day d) {
+void EntryFormModel::dayClicked(year_month_day d) {
     setCalendarDate(d);
     calendarVisible = false;
 }
 
-void Form4Model::Button20Click() {
+void EntryFormModel::clearOrderDate() {
     orderDate.clear();
     marker = Field::OrderDate;
 }
 
-void Form4Model::Button21Click() {
+void EntryFormModel::clearDeliveryDate() {
     deliveryDate.clear();
     marker = Field::DeliveryDate;
 }
 
 // ---- Remote-control name ----
 
-void Form4Model::Button23Click() {
+void EntryFormModel::clearRemoteName() {
     remoteName.clear();
     marker = Field::Remote;
 }
 
-void Form4Model::Button24Click() {
+void EntryFormModel::appendRemoteR() {
     if (remoteName == " ") remoteName.clear();
     remoteName += "R";
     focus = Field::Remote;
 }
 
-void Form4Model::Button25Click() {
+void EntryFormModel::appendRemoteComma() {
     if (remoteName == " ") remoteName.clear();
     remoteName += ",";
     focus = Field::Remote;
@@ -718,14 +718,15 @@ void Form4Model::Button25Click() {
 
 // ---- Circuit-name panel ----
 
-void Form4Model::Button22Click() {
+void EntryFormModel::registerCircuitName() {
     Table& t = ws_.takeoff;
-    const bool named = !isEmptyCell(Edit7);
+    const bool named = !isEmptyCell(circuitNameText);
     for (int r = 1; r <= ws_.takeoffCount; ++r) {
-        if (t.cell(pk::panel_name, r) != Label41 || t.cell(pk::circuit_no, r) != Label39) continue;
+        if (t.cell(pk::panel_name, r) != circuitPanelName || t.cell(pk::circuit_no, r) != circuitNumberText)
+            continue;
         if (named) {
             t.setCell(pk::mark, r, "*");
-            t.setCell(pk::circuit_name, r, Edit7);
+            t.setCell(pk::circuit_name, r, circuitNameText);
         } else {
             t.setCell(pk::mark, r, "");
         }

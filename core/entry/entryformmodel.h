@@ -34,33 +34,33 @@ enum Voltage : int { V100 = 0, V200, V440 };
 // kRegistryLoadTypes ("照明" .. "動力").
 inline constexpr int kPowerRadio = 6;
 
-// The date field the calendar fills (the calendar's Tag).
+// The date field the calendar fills (the calendar's target).
 enum class DateTarget : int { Order = 0, Delivery = 1 };
 
-// Keypad targets (the form's Tag).
+// Keypad targets (the form's keypadTarget).
 enum Target : int { TCircuit = 1, TQuantity = 2, TPlace = 3, TSymbol = 4, TPanel = 5, TRemote = 7 };
 
 // The load input form (TForm4) without widgets: every field and its state, kept between
 // openings. The dialog shows it and forwards clicks and keys to it.
-class Form4Model {
+class EntryFormModel {
 public:
     // Created in window order at start-up; sets the pick lists the form starts with.
-    explicit Form4Model(MainState& ws);
+    explicit EntryFormModel(MainState& ws);
 
     // Field texts.
     std::string division, place, symbol, panel, circuitNo, quantity, tr, orderDate, deliveryDate, remoteName,
         remarks;
-    std::string Label8;  // "No.": the row the form writes
+    std::string rowText;  // "No.": the row the form writes
     int phase = RS;
     int voltage = V100;
     int loadType = 0;
 
-    Target Tag = TCircuit;       // keypad target
-    int Label8Tag = 0;           // 1 while open for a new entry
-    std::string Button1Caption;  // pending symbol for the symbol filter
-    int ten1 = 0, ten2 = 0;      // a decimal point was typed into the circuit number / quantity
-    std::string trAtActivate;    // `tr`: the TR text when the form became active
-    int Panel19Tag = 0;          // phase lock: the phase was fixed by the circuit number
+    Target keypadTarget = TCircuit;  // keypad target
+    int openedForNew = 0;            // 1 while open for a new entry
+    std::string pendingSymbol;       // pending symbol for the symbol filter
+    int ten1 = 0, ten2 = 0;          // a decimal point was typed into the circuit number / quantity
+    std::string trAtActivate;        // `tr`: the TR text when the form became active
+    int phaseLocked = 0;             // phase lock: the phase was fixed by the circuit number
     bool phaseMarkerVisible = false;
     int phaseMarkerAt = RS;           // the phase radio the phase marker stands under
     Field marker = Field::CircuitNo;  // the field marker Panel8
@@ -69,15 +69,15 @@ public:
 
     // Calendar panel (Panel13).
     bool calendarVisible = false;
-    DateTarget dateTarget = DateTarget::Order;  // the calendar's Tag
+    DateTarget dateTarget = DateTarget::Order;  // the calendar's target
     std::chrono::year_month_day calendarDate;
-    std::string Label34;
+    std::string calendarCaption;
     // Today's date; replaceable so that tests are deterministic.
     std::function<std::chrono::year_month_day()> today;
 
     // Circuit-name panel (GroupBox4).
     bool circuitPanelVisible = false;
-    std::string Label41, Label39, Edit7;
+    std::string circuitPanelName, circuitNumberText, circuitNameText;
     // Pickup row the open-row step prepared the form for, 0 when it was opened from the panel
     // circuit check; the circuit-name panel then names that entry's circuit.
     int openedRow = 0;
@@ -92,9 +92,9 @@ public:
     // or no registry fixture of the symbol and the load type (the entry would have no name,
     // price or capacity). Throws ConversionError, naming the field, before anything is
     // written when the quantity or a matching registry number does not convert.
-    bool Button14Click();
+    bool registerEntry();
     // "キャンセル"; the form then closes.
-    void Button2Click();
+    void cancel();
     // Any close: empties the circuit-name labels and hides the calendar.
     void FormClose();
 
@@ -107,8 +107,8 @@ public:
 
     // Keypad.
     void digit(char d);
-    void Button16Click();  // "."
-    void Button15Click();  // "C"
+    void typePoint();    // "."
+    void clearNumber();  // "C"
 
     // Field events.
     void enter(Field f);
@@ -117,27 +117,27 @@ public:
     void panelPicked();  // a panel name picked from its list
 
     // The symbol filter (Button1) and the panel-to-transformer preset (Button26).
-    void Button1Click();
-    void Button26Click();
+    void filterSymbols();
+    void presetTrFromPanel();
 
     // Dates.
     void dateClicked(DateTarget target);  // a click on Edit3 (order) or Edit4 (delivery)
     void setCalendarDate(std::chrono::year_month_day d);
-    void Button3Click();   // "今日"
-    void Button17Click();  // "<"
-    void Button18Click();  // ">"
-    void Button19Click();  // "CLEAR"
+    void pickToday();          // "今日"
+    void previousMonth();      // "<"
+    void nextMonth();          // ">"
+    void clearCalendarDate();  // "CLEAR"
     void dayClicked(std::chrono::year_month_day d);
-    void Button20Click();  // "C" beside the order date
-    void Button21Click();  // "C" beside the delivery date
+    void clearOrderDate();     // "C" beside the order date
+    void clearDeliveryDate();  // "C" beside the delivery date
 
     // Remote-control name buttons.
-    void Button23Click();  // "C"
-    void Button24Click();  // "R"
-    void Button25Click();  // ","
+    void clearRemoteName();    // "C"
+    void appendRemoteR();      // "R"
+    void appendRemoteComma();  // ","
 
     // Circuit-name panel "登　録": names the circuit; the form then closes.
-    void Button22Click();
+    void registerCircuitName();
 
     // The registry load type a pickup entry is looked up with: a three-phase entry and the
     // "動力" radio pair with the registry's "動力".

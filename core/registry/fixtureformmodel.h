@@ -11,7 +11,16 @@ class MainState;
 namespace registry {
 
 // The eight entry fields of the registration form, in the order the Enter key visits them.
-enum class Field : int { Edit1, ComboBox2, Edit3, ComboBox3, Edit7, Edit8, Edit5, Edit9 };
+enum class Field : int {
+    Symbol,
+    FixtureName,
+    ModelNumber,
+    Maker,
+    Capacity,
+    PowerFactor,
+    ListPrice,
+    CompressionRate
+};
 inline constexpr int kFieldCount = 8;
 
 // Items of the fixture name (ComboBox2) and maker (ComboBox3) drop-downs.
@@ -41,41 +50,41 @@ struct Preset {
 };
 extern const std::array<Preset, 6> kPresets;
 
-// The fixture registration form (TForm2) without widgets. It edits registry row Label7; its
-// field texts, checked radio and pas survive from one showing to the next (only a
+// The fixture registration form (TForm2) without widgets. It edits registry row editedRow; its
+// field texts, checked radio and keypadTarget survive from one showing to the next (only a
 // registration clears them). The window shows this state and forwards its events here.
-class Form2Model {
+class FixtureFormModel {
 public:
-    explicit Form2Model(MainState& ws) : ws_(ws) {}
+    explicit FixtureFormModel(MainState& ws) : ws_(ws) {}
 
     const std::string& text(Field f) const { return texts_[int(f)]; }
     // The user typed, pasted or picked: the field takes the text as it is.
     void setText(Field f, std::string_view t) { texts_[int(f)] = t; }
 
-    std::string Label7;   // the registry row number being edited
-    std::string Label16;  // previous symbol: the symbol as the form was shown
+    std::string editedRow;       // the registry row number being edited
+    std::string previousSymbol;  // previous symbol: the symbol as the form was shown
     // Keypad target: 1 symbol, 3 model number, 5 list price, 6 capacity, 7 power factor,
     // 8 compression rate; any other value selects nothing.
-    int pas = 1;
-    std::string ComboBox1Text{kFirstLetter};
-    std::string ComboBox4Text{kFirstKana};
-    bool Panel4Visible = true;  // the picker strip beside the symbol
-    int loadType = 0;           // index of the checked radio in kLoadTypeRadios
-    Keypad keypad;              // TForm3
+    int keypadTarget = 1;
+    std::string letterPickerText{kFirstLetter};
+    std::string kanaPickerText{kFirstKana};
+    bool pickerStripVisible = true;  // the picker strip beside the symbol
+    int loadType = 0;                // index of the checked radio in kLoadTypeRadios
+    Keypad keypad;                   // TForm3
 
     // The form is being shown: remembers the symbol that the take-off entries carry.
     void FormShow();
     // A mouse click into a field moves the keypad target (keyboard focus does not).
     void fieldClick(Field f);
     // An item of the fixture name drop-down was chosen.
-    void ComboBox2Select();
+    void fixtureNameChosen();
     // An item of the maker drop-down was chosen; returns the field that takes the focus.
-    Field ComboBox3Select();
+    Field makerChosen();
     // A "数字" button (Button1, 2, 3, 4 or 5) before the keypad opens: sets the target.
     void numberButtonClick(int button);
     // The user changed the letter picker (ComboBox1) or the kana picker (ComboBox4) text.
-    void ComboBox1Change(std::string_view text);
-    void ComboBox4Change(std::string_view text);
+    void letterPickerChanged(std::string_view text);
+    void kanaPickerChanged(std::string_view text);
     void presetClick(int button);
     void fieldDblClick(Field f) { texts_[int(f)].clear(); }
     static Field nextField(Field f) { return Field((int(f) + 1) % kFieldCount); }
@@ -83,10 +92,10 @@ public:
     // The keypad's "登録": appends to the symbol or model number, replaces the numbers.
     void applyKeypad(const std::string& number);
 
-    // "登録" (Button15): writes the fixture into registry row Label7. Returns true when the
+    // "登録" (Button15): writes the fixture into registry row editedRow. Returns true when the
     // form is to close. An empty symbol is ignored without a word; a list price or rate that
     // is not a whole number is reported and nothing is written.
-    bool Button15Click();
+    bool registerFixture();
 
     // Fills the fields from registry row `row` (a used row) for the open command.
     void fillFromRow(int row);

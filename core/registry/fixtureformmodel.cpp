@@ -1,4 +1,4 @@
-#include "registry/form2model.h"
+#include "registry/fixtureformmodel.h"
 
 #include <optional>
 
@@ -32,12 +32,12 @@ const std::array<LoadTypeRadio, 7> kLoadTypeRadios = {{{5, kLoadTypeRadioLabels[
                                                        {10, kLoadTypeRadioLabels[5]},
                                                        {1, kLoadTypeRadioLabels[6]}}};
 
-const std::array<Preset, 6> kPresets = {{{8, Field::Edit7, "50"},
-                                         {9, Field::Edit7, "100"},
-                                         {6, Field::Edit8, "80"},
-                                         {7, Field::Edit8, "100"},
-                                         {10, Field::Edit9, "50"},
-                                         {11, Field::Edit9, "100"}}};
+const std::array<Preset, 6> kPresets = {{{8, Field::Capacity, "50"},
+                                         {9, Field::Capacity, "100"},
+                                         {6, Field::PowerFactor, "80"},
+                                         {7, Field::PowerFactor, "100"},
+                                         {10, Field::CompressionRate, "50"},
+                                         {11, Field::CompressionRate, "100"}}};
 
 namespace {
 
@@ -53,128 +53,128 @@ std::string fieldTextOf(const std::string& cell) {
 
 }  // namespace
 
-void Form2Model::FormShow() { Label16 = text(Field::Edit1); }
+void FixtureFormModel::FormShow() { previousSymbol = text(Field::Symbol); }
 
-void Form2Model::fieldClick(Field f) {
+void FixtureFormModel::fieldClick(Field f) {
     switch (f) {
-        case Field::Edit1:
-            pas = 1;
-            Panel4Visible = true;
+        case Field::Symbol:
+            keypadTarget = 1;
+            pickerStripVisible = true;
             break;
-        case Field::Edit3:
-            pas = 3;
-            Panel4Visible = true;
+        case Field::ModelNumber:
+            keypadTarget = 3;
+            pickerStripVisible = true;
             break;
-        case Field::Edit5:
-            pas = 5;
-            Panel4Visible = false;
+        case Field::ListPrice:
+            keypadTarget = 5;
+            pickerStripVisible = false;
             break;
-        case Field::Edit7:
-            pas = 6;
-            Panel4Visible = false;
+        case Field::Capacity:
+            keypadTarget = 6;
+            pickerStripVisible = false;
             break;
-        case Field::Edit8:
-            pas = 7;
-            Panel4Visible = false;
+        case Field::PowerFactor:
+            keypadTarget = 7;
+            pickerStripVisible = false;
             break;
-        case Field::Edit9:
-            pas = 8;
-            Panel4Visible = false;
+        case Field::CompressionRate:
+            keypadTarget = 8;
+            pickerStripVisible = false;
             break;
         default:
             break;  // clicking into a drop-down changes nothing; choosing an item does
     }
 }
 
-void Form2Model::ComboBox2Select() { Panel4Visible = false; }
+void FixtureFormModel::fixtureNameChosen() { pickerStripVisible = false; }
 
-Field Form2Model::ComboBox3Select() {
-    Panel4Visible = false;
-    return Field::Edit5;
+Field FixtureFormModel::makerChosen() {
+    pickerStripVisible = false;
+    return Field::ListPrice;
 }
 
-void Form2Model::numberButtonClick(int button) {
+void FixtureFormModel::numberButtonClick(int button) {
     switch (button) {
         case 1:
-            pas = 6;
+            keypadTarget = 6;
             break;  // capacity: the strip keeps its state
         case 2:
-            pas = 7;
-            Panel4Visible = false;
+            keypadTarget = 7;
+            pickerStripVisible = false;
             break;
         case 4:
-            pas = 5;
-            Panel4Visible = false;
+            keypadTarget = 5;
+            pickerStripVisible = false;
             break;
         case 5:
-            pas = 8;
-            Panel4Visible = false;
+            keypadTarget = 8;
+            pickerStripVisible = false;
             break;
         default:
             break;  // Button3 beside the pickers keeps the target the last click set
     }
 }
 
-void Form2Model::ComboBox1Change(std::string_view t) {
-    ComboBox1Text = t;
-    if (pas == 1) field(Field::Edit1) += t;
-    if (pas == 3) field(Field::Edit3) += t;
+void FixtureFormModel::letterPickerChanged(std::string_view t) {
+    letterPickerText = t;
+    if (keypadTarget == 1) field(Field::Symbol) += t;
+    if (keypadTarget == 3) field(Field::ModelNumber) += t;
 }
 
-void Form2Model::ComboBox4Change(std::string_view t) {
-    ComboBox4Text = t;
-    if (pas == 1) field(Field::Edit1) += t;
+void FixtureFormModel::kanaPickerChanged(std::string_view t) {
+    kanaPickerText = t;
+    if (keypadTarget == 1) field(Field::Symbol) += t;
 }
 
-void Form2Model::presetClick(int button) {
+void FixtureFormModel::presetClick(int button) {
     for (const Preset& p : kPresets)
         if (p.button == button) field(p.field) = p.caption;
 }
 
-void Form2Model::applyKeypad(const std::string& number) {
-    switch (pas) {
+void FixtureFormModel::applyKeypad(const std::string& number) {
+    switch (keypadTarget) {
         case 1:
-            field(Field::Edit1) += number;
+            field(Field::Symbol) += number;
             break;
         case 3:
-            field(Field::Edit3) += number;
+            field(Field::ModelNumber) += number;
             break;
         case 5:
-            field(Field::Edit5) = number;
+            field(Field::ListPrice) = number;
             break;
         case 6:
-            field(Field::Edit7) = number;
+            field(Field::Capacity) = number;
             break;
         case 7:
-            field(Field::Edit8) = number;
+            field(Field::PowerFactor) = number;
             break;
         case 8:
-            field(Field::Edit9) = number;
+            field(Field::CompressionRate) = number;
             break;
         default:
             break;
     }
 }
 
-bool Form2Model::Button15Click() {
-    if (isEmptyCell(text(Field::Edit1))) return false;
+bool FixtureFormModel::registerFixture() {
+    if (isEmptyCell(text(Field::Symbol))) return false;
 
     // Every conversion is checked before the first cell is written, so a refused
     // registration leaves the registry, the counter and lastRegisteredRow as they were.
-    const std::optional<long long> row = parseInt(Label7);
+    const std::optional<long long> row = parseInt(editedRow);
     if (!row || *row < 1) {
-        ws_.ui->message("登録先の行番号 '" + Label7 + "' は有効な整数値ではありません");
+        ws_.ui->message("登録先の行番号 '" + editedRow + "' は有効な整数値ではありません");
         return false;
     }
     // A stale number from a file can point far past the table; such a row is refused.
     if (*row > ws_.registryTable.rowCount()) {
-        ws_.ui->message("登録先の行番号 '" + Label7 + "' は登録表の行数を超えています");
+        ws_.ui->message("登録先の行番号 '" + editedRow + "' は登録表の行数を超えています");
         return false;
     }
     long long product = 0;  // list price × rate, both 32-bit: exact in 64 bits
-    const std::string& rate = text(Field::Edit9);
+    const std::string& rate = text(Field::CompressionRate);
     if (!rate.empty()) {
-        const std::string& price = text(Field::Edit5);
+        const std::string& price = text(Field::ListPrice);
         const std::optional<long long> p = parseInt(price);
         if (!p) {
             ws_.ui->message("単　価: '" + price + "' は有効な整数値ではありません");
@@ -191,7 +191,7 @@ bool Form2Model::Button15Click() {
     const int r = int(*row);
     Table& t = ws_.registryTable;
     if (ws_.registryCount < r) ws_.registryCount = r;
-    t.setCell(reg::reg_no, r, Label7);
+    t.setCell(reg::reg_no, r, editedRow);
     for (int f = 0; f < kFieldCount; ++f) t.setCell(kFieldColumns[f], r, texts_[f]);
     t.setCell(reg::compressed_price, r, formatGeneral(double(product) * 0.01));
     t.setCell(reg::load_type, r, kRegistryLoadTypes[loadType]);
@@ -200,14 +200,14 @@ bool Form2Model::Button15Click() {
     ws_.doc.markChanged(std::to_string(r) + "行目の器具登録");
 
     for (std::string& s : texts_) s.clear();
-    ComboBox1Text = kFirstLetter;
-    ComboBox4Text = kFirstKana;
+    letterPickerText = kFirstLetter;
+    kanaPickerText = kFirstKana;
     return true;
 }
 
-void Form2Model::fillFromRow(int row) {
+void FixtureFormModel::fillFromRow(int row) {
     const Table& t = ws_.registryTable;
-    Label7 = t.cell(reg::reg_no, row);
+    editedRow = t.cell(reg::reg_no, row);
     for (int f = 0; f < kFieldCount; ++f) texts_[f] = fieldTextOf(t.cell(kFieldColumns[f], row));
     loadType = kOtherLoadType;
     for (int i = 0; i < int(kRegistryLoadTypes.size()); ++i)
