@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "entryform.h"
+#include "fixtureform.h"
+#include "keypadform.h"
+#include "mainwindow.h"
 #include "window/views.h"
 
 int main(int argc, char** argv) {
@@ -24,20 +24,21 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
 
     vantrel::Workspace ws;
-    TForm1 form1(ws);  // runs FormCreate
+    MainWindow mainWindow(ws);  // runs FormCreate
     vantrel::createForms(ws);
-    TForm2 fixtureForm(ws, &form1);
-    TForm3 form3(ws, &form1);
-    fixtureForm.setKeypad(&form3);
-    TForm4 entryForm(ws, &form1);
-    form1.setForms(&fixtureForm, &entryForm);
-    form1.show();
+    FixtureForm fixtureForm(ws, &mainWindow);
+    KeypadForm keypadForm(ws, &mainWindow);
+    fixtureForm.setKeypad(&keypadForm);
+    EntryForm entryForm(ws, &mainWindow);
+    mainWindow.setForms(&fixtureForm, &entryForm);
+    mainWindow.show();
 
     // First activation: the standard registry file next to the program, then the project
     // named as first argument.
     const QStringList args = QCoreApplication::arguments();
     const std::string project = args.size() > 1 ? args.at(1).toStdString() : std::string();
-    QTimer::singleShot(
-        0, &form1, [&] { form1.startUp(QCoreApplication::applicationFilePath().toStdString(), project); });
+    QTimer::singleShot(0, &mainWindow, [&] {
+        mainWindow.startUp(QCoreApplication::applicationFilePath().toStdString(), project);
+    });
     return app.exec();
 }

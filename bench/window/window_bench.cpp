@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
 #include "entry/entryformmodel.h"
 #include "generator.h"
+#include "mainwindow.h"
 #include "model/columns.h"
 #include "model/stringpool.h"
 #include "storage/projectfile.h"
@@ -62,9 +62,9 @@ const std::string& projectFile(int entries) {
 
 // The main window with the modal parts answered: every question Yes, messages kept, and the
 // load input form filled and registered by `onEntryForm` instead of shown.
-class BenchWindow : public TForm1 {
+class BenchWindow : public MainWindow {
 public:
-    explicit BenchWindow(Workspace& ws) : TForm1(ws) {}
+    explicit BenchWindow(Workspace& ws) : MainWindow(ws) {}
     bool confirm(const std::string&) override { return true; }
     void message(const std::string& text) override { lastMessage = text; }
     void beep() override {}

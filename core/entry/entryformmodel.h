@@ -40,7 +40,7 @@ enum class DateTarget : int { Order = 0, Delivery = 1 };
 // Keypad targets (the form's keypadTarget).
 enum Target : int { TCircuit = 1, TQuantity = 2, TPlace = 3, TSymbol = 4, TPanel = 5, TRemote = 7 };
 
-// The load input form (TForm4) without widgets: every field and its state, kept between
+// The load input form (EntryForm) without widgets: every field and its state, kept between
 // openings. The dialog shows it and forwards clicks and keys to it.
 class EntryFormModel {
 public:

@@ -50,7 +50,7 @@ struct Preset {
 };
 extern const std::array<Preset, 6> kPresets;
 
-// The fixture registration form (TForm2) without widgets. It edits registry row editedRow; its
+// The fixture registration form (FixtureForm) without widgets. It edits registry row editedRow; its
 // field texts, checked radio and keypadTarget survive from one showing to the next (only a
 // registration clears them). The window shows this state and forwards its events here.
 class FixtureFormModel {
@@ -70,7 +70,7 @@ public:
     std::string kanaPickerText{kFirstKana};
     bool pickerStripVisible = true;  // the picker strip beside the symbol
     int loadType = 0;                // index of the checked radio in kLoadTypeRadios
-    Keypad keypad;                   // TForm3
+    Keypad keypad;                   // KeypadForm
 
     // The form is being shown: remembers the symbol that the take-off entries carry.
     void FormShow();

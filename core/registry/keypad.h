@@ -6,7 +6,7 @@ namespace vantrel::registry {
 
 class FixtureFormModel;
 
-// The numeric keypad (TForm3) without widgets: the number being built and its "." flag.
+// The numeric keypad (KeypadForm) without widgets: the number being built and its "." flag.
 // It serves the registration form only; "登録" hands the display to the field chosen by pas.
 class Keypad {
 public:

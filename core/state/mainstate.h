@@ -62,10 +62,10 @@ public:
     int& placeCount = work.placeCount;
 
     // Pick lists of the load input form; project data, saved with the tables.
-    std::vector<std::string>& panelList = doc.panelList;        // TForm4.ComboBox4 "盤名称"
-    std::vector<std::string>& trList = doc.trList;              // TForm4.ComboBox3 "TR No."
-    std::vector<std::string>& placeList = doc.placeList;        // TForm4.divisionFilter "場所"
-    std::vector<std::string>& divisionList = doc.divisionList;  // TForm4.ComboBox5 "区分"
+    std::vector<std::string>& panelList = doc.panelList;        // EntryForm.ComboBox4 "盤名称"
+    std::vector<std::string>& trList = doc.trList;              // EntryForm.ComboBox3 "TR No."
+    std::vector<std::string>& placeList = doc.placeList;        // EntryForm.divisionFilter "場所"
+    std::vector<std::string>& divisionList = doc.divisionList;  // EntryForm.ComboBox5 "区分"
     // Symbol list of the load input form, refilled from the registry.
     std::vector<std::string> symbolList;
 

@@ -17,9 +17,9 @@ public:
     // An information or error message box.
     virtual void message(const std::string& text) { (void)text; }
     virtual void beep() {}
-    // Shows the fixture registration form (TForm2) modally; returns when it is closed.
+    // Shows the fixture registration form (FixtureForm) modally; returns when it is closed.
     virtual void showFixtureForm() {}
-    // Shows the load input form (TForm4) modally; returns when it is closed.
+    // Shows the load input form (EntryForm) modally; returns when it is closed.
     virtual void showEntryForm() {}
     // The export progress: sheet `done` of `total` written.
     virtual void progress(int done, int total) {

@@ -6,7 +6,7 @@
 
 namespace vantrel {
 
-// The main window (TForm1) without its widgets: its state (the project, the view state, the
+// The main window (MainWindow) without its widgets: its state (the project, the view state, the
 // selection, the work tables) and the modal forms' models its commands open and prepare. The
 // windows show it and forward events to the commands that operate on it; the command-line
 // front end drives it the same way.
@@ -15,8 +15,8 @@ public:
     Workspace();
     ~Workspace();
 
-    // Creates the fixture registration form's model (TForm2) and the load input form's model
-    // (TForm4), owned here and reached by the rules as `fixtureForm` and `entryForm`.
+    // Creates the fixture registration form's model (FixtureForm) and the load input form's model
+    // (EntryForm), owned here and reached by the rules as `fixtureForm` and `entryForm`.
     registry::FixtureFormModel& makeForm2();
     entry::EntryFormModel& makeForm4();
 

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Unit1.h"
 #include "gridview.h"
+#include "mainwindow.h"
 #include "summary/fixtures.h"
 #include "support/window_fixture.h"
 #include "window/views.h"
@@ -35,7 +35,7 @@ QApplication& app() {
 }
 
 struct QuietHooks : UiHooks {
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     void tablesChanged() override { form->refresh(); }
 };
 

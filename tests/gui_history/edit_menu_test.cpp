@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "Unit1.h"
+#include "mainwindow.h"
 #include "model/columns.h"
 #include "support/window_fixture.h"
 #include "window/views.h"
@@ -24,7 +24,7 @@ QApplication& app() {
 
 // Answers every question Yes, so no dialog blocks the test.
 struct YesHooks : vantrel::UiHooks {
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     bool confirm(const std::string&) override { return true; }
     void tablesChanged() override { form->refresh(); }
 };

@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "Unit1.h"
+#include "mainwindow.h"
 #include "model/columns.h"
 #include "output/clipboard.h"
 #include "registry/fixtureformmodel.h"
@@ -49,7 +49,7 @@ QApplication& app() {
 
 // Answers every question Yes and keeps messages, so no dialog blocks a test.
 struct QuietHooks : vantrel::UiHooks {
-    TForm1* form = nullptr;
+    MainWindow* form = nullptr;
     std::vector<std::string> messages, questions;
     bool answer = true;
     bool confirm(const std::string& text) override {

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "Unit2.h"
-#include "Unit3.h"
+#include "fixtureform.h"
+#include "keypadform.h"
 #include "model/columns.h"
 #include "registry/fixtureformmodel.h"
 #include "window/workspace.h"
@@ -32,27 +32,28 @@ QApplication& app() {
 
 struct Forms {
     Workspace ws;
-    std::unique_ptr<TForm2> fixtureForm;
-    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<FixtureForm> fixtureForm;
+    std::unique_ptr<KeypadForm> keypadForm;
     Forms() {
         app();
         ws.makeForm2();
-        fixtureForm = std::make_unique<TForm2>(ws);
-        form3 = std::make_unique<TForm3>(ws);
-        fixtureForm->setKeypad(form3.get());
+        fixtureForm = std::make_unique<FixtureForm>(ws);
+        keypadForm = std::make_unique<KeypadForm>(ws);
+        fixtureForm->setKeypad(keypadForm.get());
         fixtureForm->show();
     }
     // Presses `button` of the registration form, which opens the keypad modally; types
     // `keys` there and presses "登録".
     void keypad(QPushButton* button, const QString& keys) {
         QTimer::singleShot(0, [this, keys] {
-            ASSERT_TRUE(form3->isVisible());
+            ASSERT_TRUE(keypadForm->isVisible());
             for (QChar k : keys)
-                QTest::mouseClick(k == '.' ? form3->Button11 : form3->digits[k.digitValue()], Qt::LeftButton);
-            QTest::mouseClick(form3->Button14, Qt::LeftButton);
+                QTest::mouseClick(k == '.' ? keypadForm->pointButton : keypadForm->digits[k.digitValue()],
+                                  Qt::LeftButton);
+            QTest::mouseClick(keypadForm->registerButton, Qt::LeftButton);
         });
         QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_FALSE(form3->isVisible());
+        ASSERT_FALSE(keypadForm->isVisible());
     }
 };
 
@@ -60,37 +61,38 @@ struct Forms {
 
 TEST(RegistrationForm, SymbolFromALetterAKanaAndKeypadDigits) {
     Forms f;
-    QTest::sendKeyEvent(QTest::Click, f.fixtureForm->Edit1, Qt::Key_unknown, QString("Ａ"), Qt::NoModifier);
-    QTest::mouseClick(f.fixtureForm->Edit1, Qt::LeftButton);
-    QTest::keyClick(f.fixtureForm->ComboBox1, Qt::Key_Down);  // "Ａ" → "Ｂ"
-    f.fixtureForm->ComboBox4->setCurrentIndex(4);             // "お", set without the user
-    QTest::keyClick(f.fixtureForm->ComboBox4, Qt::Key_Down);  // "か"
+    QTest::sendKeyEvent(QTest::Click, f.fixtureForm->symbolField, Qt::Key_unknown, QString("Ａ"),
+                        Qt::NoModifier);
+    QTest::mouseClick(f.fixtureForm->symbolField, Qt::LeftButton);
+    QTest::keyClick(f.fixtureForm->letterBox, Qt::Key_Down);  // "Ａ" → "Ｂ"
+    f.fixtureForm->kanaBox->setCurrentIndex(4);               // "お", set without the user
+    QTest::keyClick(f.fixtureForm->kanaBox, Qt::Key_Down);    // "か"
     f.keypad(f.fixtureForm->numberButtons[3], "5");
-    EXPECT_EQ(f.fixtureForm->Edit1->text(), "ＡＢか5");
+    EXPECT_EQ(f.fixtureForm->symbolField->text(), "ＡＢか5");
     EXPECT_EQ(f.ws.fixtureForm->text(Field::Symbol), "ＡＢか5");
-    EXPECT_TRUE(f.form3->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f.keypadForm->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST(RegistrationForm, KeypadReplacesThePriceAndRegistrationWritesTheRow) {
     Forms f;
     f.ws.fixtureForm->editedRow = "1";
-    QTest::keyClicks(f.fixtureForm->Edit1, "A1");
-    QTest::keyClicks(f.fixtureForm->Edit5, "9a9");  // typed letters are dropped
-    EXPECT_EQ(f.fixtureForm->Edit5->text(), "99");
+    QTest::keyClicks(f.fixtureForm->symbolField, "A1");
+    QTest::keyClicks(f.fixtureForm->listPriceField, "9a9");  // typed letters are dropped
+    EXPECT_EQ(f.fixtureForm->listPriceField->text(), "99");
     f.keypad(f.fixtureForm->numberButtons[4], "1234");
-    EXPECT_EQ(f.fixtureForm->Edit5->text(), "1234");
-    EXPECT_FALSE(f.fixtureForm->Panel4->isVisible());
+    EXPECT_EQ(f.fixtureForm->listPriceField->text(), "1234");
+    EXPECT_FALSE(f.fixtureForm->pickerStrip->isVisible());
     QTest::mouseClick(f.fixtureForm->presets[4], Qt::LeftButton);  // rate "50"
     f.keypad(f.fixtureForm->numberButtons[5], "33");
     QTest::mouseClick(f.fixtureForm->radios[3], Qt::LeftButton);
 
-    QTest::mouseClick(f.fixtureForm->Button15, Qt::LeftButton);
+    QTest::mouseClick(f.fixtureForm->registerButton, Qt::LeftButton);
     EXPECT_EQ(f.fixtureForm->result(), QDialog::Accepted);
     EXPECT_EQ(f.ws.registryTable.cell(reg::symbol, 1), "A1");
     EXPECT_EQ(f.ws.registryTable.cell(reg::compressed_price, 1), "407.22");
     EXPECT_EQ(f.ws.registryTable.cell(reg::load_type, 1), "OA負荷");
-    EXPECT_EQ(f.fixtureForm->Edit1->text(), "");
-    EXPECT_EQ(f.fixtureForm->ComboBox1->currentText(), "Ａ");
+    EXPECT_EQ(f.fixtureForm->symbolField->text(), "");
+    EXPECT_EQ(f.fixtureForm->letterBox->currentText(), "Ａ");
 }
 
 // After a registration the pickers start again from "Ａ" and "あ": the next arrow key picks
@@ -98,32 +100,32 @@ TEST(RegistrationForm, KeypadReplacesThePriceAndRegistrationWritesTheRow) {
 TEST(RegistrationForm, PickersStartAgainAfterARegistration) {
     Forms f;
     f.ws.fixtureForm->editedRow = "1";
-    QTest::mouseClick(f.fixtureForm->Edit1, Qt::LeftButton);
-    f.fixtureForm->ComboBox1->setCurrentIndex(4);             // "Ｅ", set without the user
-    QTest::keyClick(f.fixtureForm->ComboBox1, Qt::Key_Down);  // "Ｆ"
-    EXPECT_EQ(f.fixtureForm->Edit1->text(), "Ｆ");
-    QTest::mouseClick(f.fixtureForm->Button15, Qt::LeftButton);
+    QTest::mouseClick(f.fixtureForm->symbolField, Qt::LeftButton);
+    f.fixtureForm->letterBox->setCurrentIndex(4);             // "Ｅ", set without the user
+    QTest::keyClick(f.fixtureForm->letterBox, Qt::Key_Down);  // "Ｆ"
+    EXPECT_EQ(f.fixtureForm->symbolField->text(), "Ｆ");
+    QTest::mouseClick(f.fixtureForm->registerButton, Qt::LeftButton);
     EXPECT_EQ(f.ws.registryTable.cell(reg::symbol, 1), "Ｆ");
 
     f.fixtureForm->show();
-    QTest::mouseClick(f.fixtureForm->Edit1, Qt::LeftButton);
-    QTest::keyClick(f.fixtureForm->ComboBox1, Qt::Key_Down);
-    EXPECT_EQ(f.fixtureForm->Edit1->text(), "Ｂ");
+    QTest::mouseClick(f.fixtureForm->symbolField, Qt::LeftButton);
+    QTest::keyClick(f.fixtureForm->letterBox, Qt::Key_Down);
+    EXPECT_EQ(f.fixtureForm->symbolField->text(), "Ｂ");
 }
 
 TEST(RegistrationForm, DoubleClickClearsAndEnterMovesOn) {
     Forms f;
     QApplication::setActiveWindow(f.fixtureForm.get());
-    QTest::keyClicks(f.fixtureForm->Edit8, "90");
-    QTest::mouseDClick(f.fixtureForm->Edit8, Qt::LeftButton);
-    EXPECT_EQ(f.fixtureForm->Edit8->text(), "");
+    QTest::keyClicks(f.fixtureForm->powerFactorField, "90");
+    QTest::mouseDClick(f.fixtureForm->powerFactorField, Qt::LeftButton);
+    EXPECT_EQ(f.fixtureForm->powerFactorField->text(), "");
     EXPECT_EQ(f.ws.fixtureForm->text(Field::PowerFactor), "");
 
-    f.fixtureForm->Edit9->setFocus();
-    QTest::keyClick(f.fixtureForm->Edit9, Qt::Key_Return);
-    EXPECT_TRUE(f.fixtureForm->Edit1->hasFocus());
-    QTest::keyClick(f.fixtureForm->Edit1, Qt::Key_Return);
-    EXPECT_TRUE(f.fixtureForm->ComboBox2->hasFocus());
-    QTest::keyClick(f.fixtureForm->ComboBox2, Qt::Key_Return);
-    EXPECT_TRUE(f.fixtureForm->Edit3->hasFocus());
+    f.fixtureForm->compressionRateField->setFocus();
+    QTest::keyClick(f.fixtureForm->compressionRateField, Qt::Key_Return);
+    EXPECT_TRUE(f.fixtureForm->symbolField->hasFocus());
+    QTest::keyClick(f.fixtureForm->symbolField, Qt::Key_Return);
+    EXPECT_TRUE(f.fixtureForm->fixtureNameBox->hasFocus());
+    QTest::keyClick(f.fixtureForm->fixtureNameBox, Qt::Key_Return);
+    EXPECT_TRUE(f.fixtureForm->modelNumberField->hasFocus());
 }

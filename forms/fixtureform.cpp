@@ -1,4 +1,4 @@
-#include "Unit2.h"
+#include "fixtureform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <map>
 
-#include "Unit3.h"
+#include "keypadform.h"
 
 using vantrel::registry::Field;
 namespace registry = vantrel::registry;
@@ -88,7 +88,7 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), int(s.size()
 
 }  // namespace
 
-TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+FixtureForm::FixtureForm(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setWindowTitle("器具登録フォーム");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(585, 410);
@@ -96,7 +96,7 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     setStyleSheet(QString("TForm2 { background: %1; }").arg(kNavyBack));
 
     label(this, "No.", 12, 6, 40, 26);
-    Label7 = label(this, "", 56, 6, 80, 26, "yellow");
+    rowLabel = label(this, "", 56, 6, 80, 26, "yellow");
 
     const int y0 = 38, pitch = 36, h = 33, lw = 95, ex = 100, eh = 27;
     auto rowStrip = [&](int row, int w, const char* colour, const QString& caption) {
@@ -106,32 +106,32 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     };
 
     QWidget* s = rowStrip(0, 280, kNavy, "記　号");
-    Edit1 = edit(s, ex, 3, 172, eh, true, false);
+    symbolField = edit(s, ex, 3, 172, eh, true, false);
 
-    Panel4 = strip(this, 290, y0, 290, h, kNavy);
+    pickerStrip = strip(this, 290, y0, 290, h, kNavy);
     const QString pickerStyle =
         QString("QComboBox, QComboBox QLineEdit { background: %1; color: black; font: 19px; }").arg(kCream);
-    ComboBox1 = combo(Panel4, 4, 2, 84, 29);
-    addItems(ComboBox1, registry::kLetters);
-    ComboBox4 = combo(Panel4, 94, 2, 84, 29);
-    addItems(ComboBox4, registry::kKana);
-    for (QComboBox* c : {ComboBox1, ComboBox4}) {
+    letterBox = combo(pickerStrip, 4, 2, 84, 29);
+    addItems(letterBox, registry::kLetters);
+    kanaBox = combo(pickerStrip, 94, 2, 84, 29);
+    addItems(kanaBox, registry::kKana);
+    for (QComboBox* c : {letterBox, kanaBox}) {
         c->setFont(pixelFont(19, false));
         c->setStyleSheet(pickerStyle);
         c->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
         c->setCompleter(nullptr);  // the picker appends exactly what its box shows
     }
-    numberButtons[3] = button(Panel4, "数字", 186, 2, 98, 29);
+    numberButtons[3] = button(pickerStrip, "数字", 186, 2, 98, 29);
 
     s = rowStrip(1, 425, kNavy, "器具名称");
-    ComboBox2 = combo(s, ex, 3, 315, eh);
-    addItems(ComboBox2, registry::kFixtureNames);
+    fixtureNameBox = combo(s, ex, 3, 315, eh);
+    addItems(fixtureNameBox, registry::kFixtureNames);
     s = rowStrip(2, 425, kNavy, "  型　番 ");
-    Edit3 = edit(s, ex, 3, 315, eh, false, false);
+    modelNumberField = edit(s, ex, 3, 315, eh, false, false);
     s = rowStrip(3, 425, kNavy, "メーカー名");
-    ComboBox3 = combo(s, ex, 3, 315, eh);
-    addItems(ComboBox3, registry::kMakers);
-    for (QComboBox* c : {ComboBox2, ComboBox3}) {
+    makerBox = combo(s, ex, 3, 315, eh);
+    addItems(makerBox, registry::kMakers);
+    for (QComboBox* c : {fixtureNameBox, makerBox}) {
         c->setFont(pixelFont(16, true));
         c->setStyleSheet(
             "QComboBox, QComboBox QLineEdit { background: white; color: black; font: bold 16px; }");
@@ -147,10 +147,10 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         int keypadButton;
     };
     const NumberRow numberRows[] = {
-        {4, kDarkTeal, "容　量", " W", &Edit7, 1},
-        {5, kDarkTeal, "力　率", "％", &Edit8, 2},
-        {6, kMediumBlue, "単　価", " 円", &Edit5, 4},
-        {7, kMediumBlue, "圧縮率", "％", &Edit9, 5},
+        {4, kDarkTeal, "容　量", " W", &capacityField, 1},
+        {5, kDarkTeal, "力　率", "％", &powerFactorField, 2},
+        {6, kMediumBlue, "単　価", " 円", &listPriceField, 4},
+        {7, kMediumBlue, "圧縮率", "％", &compressionRateField, 5},
     };
     std::map<QLineEdit**, QWidget*> stripOf;
     for (const NumberRow& r : numberRows) {
@@ -162,7 +162,9 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     }
     for (int i = 0; i < int(registry::kPresets.size()); ++i) {
         const registry::Preset& p = registry::kPresets[i];
-        QLineEdit** f = p.field == Field::Capacity ? &Edit7 : p.field == Field::PowerFactor ? &Edit8 : &Edit9;
+        QLineEdit** f = p.field == Field::Capacity      ? &capacityField
+                        : p.field == Field::PowerFactor ? &powerFactorField
+                                                        : &compressionRateField;
         const int x = (i % 2 == 0) ? 236 : 290;
         presets[i] = button(stripOf[f], qs(p.caption), x, 3, 50, eh);
     }
@@ -187,10 +189,10 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     }
 
     QWidget* blue = strip(this, 440, 248, 140, 56, "#0030C0");
-    Button17 = button(blue, "キャンセル", 6, 6, 128, 44);
+    cancelButton = button(blue, "キャンセル", 6, 6, 128, 44);
     QWidget* red = strip(this, 440, 310, 140, 96, "#C00000");
-    Button15 = button(red, "登録", 6, 6, 128, 84);
-    Button15->setFont(pixelFont(24, true));
+    registerButton = button(red, "登録", 6, 6, 128, 84);
+    registerButton->setFont(pixelFont(24, true));
 
     // Typing and picking.
     for (int i = 0; i < registry::kFieldCount; ++i) {
@@ -204,12 +206,12 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         line->installEventFilter(this);
         w->installEventFilter(this);
     }
-    connect(ComboBox2, &QComboBox::textActivated, this, [this](const QString& t) {
+    connect(fixtureNameBox, &QComboBox::textActivated, this, [this](const QString& t) {
         model().setText(Field::FixtureName, t.toStdString());
         model().fixtureNameChosen();
         refresh();
     });
-    connect(ComboBox3, &QComboBox::textActivated, this, [this](const QString& t) {
+    connect(makerBox, &QComboBox::textActivated, this, [this](const QString& t) {
         model().setText(Field::Maker, t.toStdString());
         const Field next = model().makerChosen();
         refresh();
@@ -219,14 +221,14 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
         model().letterPickerChanged(t.toStdString());
         refresh();
     };
-    connect(ComboBox1, &QComboBox::textActivated, this, letter);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, letter);
+    connect(letterBox, &QComboBox::textActivated, this, letter);
+    connect(letterBox->lineEdit(), &QLineEdit::textEdited, this, letter);
     auto kana = [this](const QString& t) {
         model().kanaPickerChanged(t.toStdString());
         refresh();
     };
-    connect(ComboBox4, &QComboBox::textActivated, this, kana);
-    connect(ComboBox4->lineEdit(), &QLineEdit::textEdited, this, kana);
+    connect(kanaBox, &QComboBox::textActivated, this, kana);
+    connect(kanaBox->lineEdit(), &QLineEdit::textEdited, this, kana);
 
     for (int i = 0; i < int(registry::kPresets.size()); ++i)
         connect(presets[i], &QPushButton::clicked, this, [this, i] {
@@ -236,37 +238,37 @@ TForm2::TForm2(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     for (int b = 1; b <= 5; ++b)
         connect(numberButtons[b], &QPushButton::clicked, this, [this, b] { openKeypad(b); });
 
-    connect(Button15, &QPushButton::clicked, this, [this] {
+    connect(registerButton, &QPushButton::clicked, this, [this] {
         const bool done = model().registerFixture();
         refresh();
         if (done) accept();
     });
-    connect(Button17, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QWidget* TForm2::fieldWidget(Field f) const {
+QWidget* FixtureForm::fieldWidget(Field f) const {
     switch (f) {
         case Field::Symbol:
-            return Edit1;
+            return symbolField;
         case Field::FixtureName:
-            return ComboBox2;
+            return fixtureNameBox;
         case Field::ModelNumber:
-            return Edit3;
+            return modelNumberField;
         case Field::Maker:
-            return ComboBox3;
+            return makerBox;
         case Field::Capacity:
-            return Edit7;
+            return capacityField;
         case Field::PowerFactor:
-            return Edit8;
+            return powerFactorField;
         case Field::ListPrice:
-            return Edit5;
+            return listPriceField;
         case Field::CompressionRate:
-            return Edit9;
+            return compressionRateField;
     }
-    return Edit1;
+    return symbolField;
 }
 
-int TForm2::fieldOf(QObject* watched) const {
+int FixtureForm::fieldOf(QObject* watched) const {
     for (int i = 0; i < registry::kFieldCount; ++i) {
         QWidget* w = fieldWidget(Field(i));
         if (watched == w) return i;
@@ -275,12 +277,12 @@ int TForm2::fieldOf(QObject* watched) const {
     return -1;
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void FixtureForm::showEvent(QShowEvent* event) {
     refresh();
     QDialog::showEvent(event);
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool FixtureForm::eventFilter(QObject* watched, QEvent* event) {
     const int i = fieldOf(watched);
     if (i < 0) return QDialog::eventFilter(watched, event);
     const Field f = Field(i);
@@ -313,16 +315,16 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm2::openKeypad(int button) {
+void FixtureForm::openKeypad(int button) {
     model().numberButtonClick(button);
     refresh();
     if (keypad_) keypad_->exec();
     refresh();
 }
 
-void TForm2::refresh() {
+void FixtureForm::refresh() {
     auto& m = model();
-    Label7->setText(QString::fromStdString(m.editedRow));
+    rowLabel->setText(QString::fromStdString(m.editedRow));
     for (int i = 0; i < registry::kFieldCount; ++i) {
         const QString text = QString::fromStdString(m.text(Field(i)));
         QWidget* w = fieldWidget(Field(i));
@@ -333,12 +335,12 @@ void TForm2::refresh() {
         }
     }
     for (auto [c, text] :
-         {std::pair{ComboBox1, &m.letterPickerText}, std::pair{ComboBox4, &m.kanaPickerText}}) {
+         {std::pair{letterBox, &m.letterPickerText}, std::pair{kanaBox, &m.kanaPickerText}}) {
         const QString t = QString::fromStdString(*text);
         // The list follows the text, so the arrow keys go on from the letter shown.
         if (const int i = c->findText(t); i >= 0 && c->currentIndex() != i) c->setCurrentIndex(i);
         if (c->currentText() != t) c->setEditText(t);
     }
-    Panel4->setVisible(m.pickerStripVisible);
+    pickerStrip->setVisible(m.pickerStripVisible);
     if (m.loadType >= 0 && m.loadType < 7) radios[m.loadType]->setChecked(true);
 }

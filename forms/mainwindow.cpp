@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,7 +97,7 @@ void setItems(QComboBox* combo, const Combo& state) {
 
 }  // namespace
 
-TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
+MainWindow::MainWindow(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     setObjectName("Form1");
     setWindowTitle(kTitle);
     ws_.setUi(this);
@@ -136,14 +136,14 @@ TForm1::TForm1(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     refresh();
 }
 
-TForm1::~TForm1() { ws_.setUi(nullptr); }
+MainWindow::~MainWindow() { ws_.setUi(nullptr); }
 
-void TForm1::setForms(QDialog* fixtureForm, QDialog* entryForm) {
-    form2_ = fixtureForm;
-    form4_ = entryForm;
+void MainWindow::setForms(QDialog* fixtureForm, QDialog* entryForm) {
+    fixtureDialog_ = fixtureForm;
+    entryDialog_ = entryForm;
 }
 
-void TForm1::buildTopBar() {
+void MainWindow::buildTopBar() {
     // The top bar scrolls sideways when the window is narrower than its buttons.
     topBarArea_ = new QScrollArea(client_);
     topBarArea_->setObjectName("TopBarArea");
@@ -152,42 +152,43 @@ void TForm1::buildTopBar() {
     topBarArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     topBarArea_->setFocusPolicy(Qt::NoFocus);
     topBarArea_->setGeometry(-1, 0, 1565, 38);
-    Panel1 = colourPanel(nullptr, "Panel1", Qt::black, QRect(0, 0, 1565, 38));
-    topBarArea_->setWidget(Panel1);
-    Panel3 = colourPanel(Panel1, "Panel3", Qt::yellow, QRect(100, 3, 172, 32));
-    colourPanel(Panel1, "Panel4", QColor(128, 0, 0), QRect(5, 3, 89, 32));
-    colourPanel(Panel1, "Panel5", QColor(0, 0, 255), QRect(100, 4, 172, 30));
-    colourPanel(Panel1, "Panel9", QColor(0, 128, 0), QRect(942, 4, 125, 30));
-    colourPanel(Panel1, "Panel7", QColor(128, 128, 128), QRect(934, 0, 1, 37));
-    Panel3->raise();  // the marker lies over the frames, under the buttons
-    Button1 = button(Panel1, "Button1", "器具登録", QRect(4, 6, 90, 26));
-    Button4 = button(Panel1, "Button4", "拾出表(自動表示中)", QRect(100, 6, 172, 26));
-    ComboBox2 = filterCombo(Panel1, "ComboBox2", QRect(278, 7, 56, 24));
-    ComboBox1 = filterCombo(Panel1, "ComboBox1", QRect(336, 7, 143, 24));
-    Button7 = button(Panel1, "Button7", "負荷別集計", QRect(480, 6, 100, 26));
-    Button22 = button(Panel1, "Button22", "場所別集計", QRect(580, 6, 100, 26));
-    Button12 = button(Panel1, "Button12", "盤負荷リスト", QRect(693, 6, 100, 26));
-    Button16 = button(Panel1, "Button16", "盤回路(容量確認)", QRect(793, 6, 136, 26));
-    Button9 = button(Panel1, "Button9", "エクセル変換", QRect(946, 6, 117, 26));
-    GroupBox1 = colourPanel(Panel1, "GroupBox1", QApplication::palette().color(QPalette::Window),
-                            QRect(1072, 4, 190, 30));
-    CheckBox1 = new QCheckBox(QString::fromUtf8("全てのデーターを表示"), GroupBox1);
-    CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setGeometry(8, 3, 178, 24);
-    CheckBox1->setFocusPolicy(Qt::NoFocus);
+    topBar = colourPanel(nullptr, "Panel1", Qt::black, QRect(0, 0, 1565, 38));
+    topBarArea_->setWidget(topBar);
+    markerPanel = colourPanel(topBar, "Panel3", Qt::yellow, QRect(100, 3, 172, 32));
+    colourPanel(topBar, "Panel4", QColor(128, 0, 0), QRect(5, 3, 89, 32));
+    colourPanel(topBar, "Panel5", QColor(0, 0, 255), QRect(100, 4, 172, 30));
+    colourPanel(topBar, "Panel9", QColor(0, 128, 0), QRect(942, 4, 125, 30));
+    colourPanel(topBar, "Panel7", QColor(128, 128, 128), QRect(934, 0, 1, 37));
+    markerPanel->raise();  // the marker lies over the frames, under the buttons
+    registryButton = button(topBar, "Button1", "器具登録", QRect(4, 6, 90, 26));
+    takeoffButton = button(topBar, "Button4", "拾出表(自動表示中)", QRect(100, 6, 172, 26));
+    divisionFilterBox = filterCombo(topBar, "ComboBox2", QRect(278, 7, 56, 24));
+    typeFilterBox = filterCombo(topBar, "ComboBox1", QRect(336, 7, 143, 24));
+    typeButton = button(topBar, "Button7", "負荷別集計", QRect(480, 6, 100, 26));
+    placeButton = button(topBar, "Button22", "場所別集計", QRect(580, 6, 100, 26));
+    panelButton = button(topBar, "Button12", "盤負荷リスト", QRect(693, 6, 100, 26));
+    circuitButton = button(topBar, "Button16", "盤回路(容量確認)", QRect(793, 6, 136, 26));
+    exportButton = button(topBar, "Button9", "エクセル変換", QRect(946, 6, 117, 26));
+    optionsGroup = colourPanel(topBar, "GroupBox1", QApplication::palette().color(QPalette::Window),
+                               QRect(1072, 4, 190, 30));
+    allColumnsBox = new QCheckBox(QString::fromUtf8("全てのデーターを表示"), optionsGroup);
+    allColumnsBox->setObjectName("CheckBox1");
+    allColumnsBox->setGeometry(8, 3, 178, 24);
+    allColumnsBox->setFocusPolicy(Qt::NoFocus);
 
-    connect(Button1, &QPushButton::clicked, this,
+    connect(registryButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::toggleRegistryView(ws_); }); });
-    connect(Button4, &QPushButton::clicked, this, [this] { run([this] { mainwindow::showTakeoff(ws_); }); });
-    connect(Button7, &QPushButton::clicked, this,
+    connect(takeoffButton, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::showTakeoff(ws_); }); });
+    connect(typeButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::showTypeSummary(ws_); }); });
-    connect(Button22, &QPushButton::clicked, this,
+    connect(placeButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::showPlaceSummary(ws_); }); });
-    connect(Button12, &QPushButton::clicked, this,
+    connect(panelButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::showPanelList(ws_); }); });
-    connect(Button16, &QPushButton::clicked, this,
+    connect(circuitButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::showCircuitCheck(ws_); }); });
-    connect(Button9, &QPushButton::clicked, this, &TForm1::exportWorkbook);
+    connect(exportButton, &QPushButton::clicked, this, &MainWindow::exportWorkbook);
     // Choosing an item re-runs the marked view; typing only changes the text the steps read.
     auto wireFilter = [this](QComboBox* box, Combo& state) {
         connect(box, &QComboBox::activated, this, [this, box, &state](int index) {
@@ -198,10 +199,10 @@ void TForm1::buildTopBar() {
             if (!refreshing_) state.text = text.toStdString();
         });
     };
-    wireFilter(ComboBox1, ws_.typeFilter);
-    wireFilter(ComboBox2, ws_.divisionFilter);
+    wireFilter(typeFilterBox, ws_.typeFilter);
+    wireFilter(divisionFilterBox, ws_.divisionFilter);
     // Any change of the tick counts, by mouse, keyboard or an assistive tool.
-    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool checked) {
+    connect(allColumnsBox, &QCheckBox::toggled, this, [this](bool checked) {
         if (refreshing_) return;
         run(
             [this, checked] {
@@ -212,22 +213,23 @@ void TForm1::buildTopBar() {
     });
 }
 
-void TForm1::buildSideBar() {
-    Panel11 = colourPanel(client_, "Panel11", Qt::red, QRect(-1, kTableTop, 50, 641));
+void MainWindow::buildSideBar() {
+    sideBar = colourPanel(client_, "Panel11", Qt::red, QRect(-1, kTableTop, 50, 641));
     QFont bold = font();
     bold.setBold(true);
-    Button39 = button(Panel11, "Button39", "UP", QRect(4, 2, 43, 100));
-    Button37 = button(Panel11, "Button37", "入力", QRect(4, 104, 43, 100));
-    Button40 = button(Panel11, "Button40", "DN", QRect(4, 206, 43, 100));
-    for (auto* b : {Button39, Button37, Button40}) b->setFont(bold);
-    connect(Button39, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageUp(ws_); }); });
-    connect(Button40, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageDown(ws_); }); });
-    connect(Button37, &QPushButton::clicked, this, [this] { run([this] { mainwindow::inputNewRow(ws_); }); });
+    upButton = button(sideBar, "Button39", "UP", QRect(4, 2, 43, 100));
+    inputButton = button(sideBar, "Button37", "入力", QRect(4, 104, 43, 100));
+    downButton = button(sideBar, "Button40", "DN", QRect(4, 206, 43, 100));
+    for (auto* b : {upButton, inputButton, downButton}) b->setFont(bold);
+    connect(upButton, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageUp(ws_); }); });
+    connect(downButton, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageDown(ws_); }); });
+    connect(inputButton, &QPushButton::clicked, this,
+            [this] { run([this] { mainwindow::inputNewRow(ws_); }); });
 }
 
-void TForm1::buildRegistryBar() {
-    Panel2 = colourPanel(client_, "Panel2", QColor(0, 101, 202), QRect(100, 2, 1512, 33));
-    auto* label = new QLabel(QString::fromUtf8("器具登録画面"), Panel2);
+void MainWindow::buildRegistryBar() {
+    registryBar = colourPanel(client_, "Panel2", QColor(0, 101, 202), QRect(100, 2, 1512, 33));
+    auto* label = new QLabel(QString::fromUtf8("器具登録画面"), registryBar);
     label->setObjectName("Label1");
     QFont f = font();
     f.setFamilies({QString::fromUtf8("ＭＳ 明朝"), "Noto Serif CJK JP", "Noto Sans CJK JP"});
@@ -238,19 +240,19 @@ void TForm1::buildRegistryBar() {
     pal.setColor(QPalette::WindowText, Qt::yellow);
     label->setPalette(pal);
     label->setGeometry(16, 3, 150, 27);
-    colourPanel(Panel2, "Panel10", Qt::red, QRect(196, 1, 124, 31));
-    Button34 = button(Panel2, "Button34", "基準設定保存", QRect(198, 4, 120, 25));
-    Button30 = button(Panel2, "Button30", "↑", QRect(340, 4, 44, 25));
-    Button31 = button(Panel2, "Button31", "↓", QRect(388, 4, 44, 25));
-    connect(Button34, &QPushButton::clicked, this,
+    colourPanel(registryBar, "Panel10", Qt::red, QRect(196, 1, 124, 31));
+    saveStandardButton = button(registryBar, "Button34", "基準設定保存", QRect(198, 4, 120, 25));
+    registryUpButton = button(registryBar, "Button30", "↑", QRect(340, 4, 44, 25));
+    registryDownButton = button(registryBar, "Button31", "↓", QRect(388, 4, 44, 25));
+    connect(saveStandardButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::saveStandardRegistry(ws_); }, false); });
-    connect(Button30, &QPushButton::clicked, this,
+    connect(registryUpButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::moveRegistryRowUp(ws_); }); });
-    connect(Button31, &QPushButton::clicked, this,
+    connect(registryDownButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::moveRegistryRowDown(ws_); }); });
 }
 
-void TForm1::buildTables() {
+void MainWindow::buildTables() {
     GridModel* models[6] = {nullptr,
                             new RegistryModel(ws_, this),
                             new PickupModel(ws_, this),
@@ -273,9 +275,9 @@ void TForm1::buildTables() {
     }
 }
 
-void TForm1::buildProgressPanel() {
-    Panel8 = colourPanel(client_, "Panel8", QColor(255, 251, 240), QRect(0, 0, 1562, 680));
-    auto* caption = new QLabel(QString::fromUtf8("エクセル変換中"), Panel8);
+void MainWindow::buildProgressPanel() {
+    progressPanel = colourPanel(client_, "Panel8", QColor(255, 251, 240), QRect(0, 0, 1562, 680));
+    auto* caption = new QLabel(QString::fromUtf8("エクセル変換中"), progressPanel);
     caption->setObjectName("Label8");
     QFont f = font();
     f.setPixelSize(48);
@@ -286,91 +288,92 @@ void TForm1::buildProgressPanel() {
     pal.setColor(QPalette::WindowText, QColor(0, 128, 0));
     caption->setPalette(pal);
     caption->setGeometry(kTableLeft + 200, 40, 600, 80);
-    ProgressBar1 = new QProgressBar(Panel8);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setRange(0, 24);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setGeometry(kTableLeft + 200, 136, 1112, 24);
-    ProgressBar2 = new QProgressBar(Panel8);
-    ProgressBar2->setObjectName("ProgressBar2");
-    ProgressBar2->setTextVisible(false);
-    ProgressBar2->setRange(0, 1);
-    ProgressBar2->setValue(0);
-    ProgressBar2->setGeometry(kTableLeft + 200, 166, 1112, 8);
+    sheetProgress = new QProgressBar(progressPanel);
+    sheetProgress->setObjectName("ProgressBar1");
+    sheetProgress->setRange(0, 24);
+    sheetProgress->setValue(0);
+    sheetProgress->setGeometry(kTableLeft + 200, 136, 1112, 24);
+    rowProgress = new QProgressBar(progressPanel);
+    rowProgress->setObjectName("ProgressBar2");
+    rowProgress->setTextVisible(false);
+    rowProgress->setRange(0, 1);
+    rowProgress->setValue(0);
+    rowProgress->setGeometry(kTableLeft + 200, 166, 1112, 8);
     // Stops the export at the next few thousand rows; the workbook is not saved.
-    ButtonCancelExport = new QPushButton(QString::fromUtf8("中止"), Panel8);
-    ButtonCancelExport->setObjectName("ButtonCancelExport");
-    ButtonCancelExport->setGeometry(kTableLeft + 200, 190, 100, 30);
-    connect(ButtonCancelExport, &QPushButton::clicked, this, [this] { exportCancelled_ = true; });
-    Panel8->hide();
+    cancelExportButton = new QPushButton(QString::fromUtf8("中止"), progressPanel);
+    cancelExportButton->setObjectName("ButtonCancelExport");
+    cancelExportButton->setGeometry(kTableLeft + 200, 190, 100, 30);
+    connect(cancelExportButton, &QPushButton::clicked, this, [this] { exportCancelled_ = true; });
+    progressPanel->hide();
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QString::fromUtf8("ファイル"));
     file->setObjectName("N1");
-    connect(menuItem(file, "N2", "開く"), &QAction::triggered, this, &TForm1::openFile);
+    connect(menuItem(file, "N2", "開く"), &QAction::triggered, this, &MainWindow::openFile);
     file->addSeparator();
-    connect(menuItem(file, "N3", "保存"), &QAction::triggered, this, &TForm1::saveFile);
+    connect(menuItem(file, "N3", "保存"), &QAction::triggered, this, &MainWindow::saveFile);
     file->addSeparator();
-    N13 = menuItem(file, "N13", "エクセル変換");
-    connect(N13, &QAction::triggered, this, &TForm1::exportWorkbook);
+    exportAction = menuItem(file, "N13", "エクセル変換");
+    connect(exportAction, &QAction::triggered, this, &MainWindow::exportWorkbook);
     file->addSeparator();
     connect(menuItem(file, "N5", "閉じる"), &QAction::triggered, this, &QWidget::close);
 
     // Undo and redo of the changes to the project; the items name the step they act on.
     QMenu* edit = menuBar()->addMenu(QString::fromUtf8("編集"));
     edit->setObjectName("EditMenu");
-    EditUndo = menuItem(edit, "EditUndo", "元に戻す");
-    EditUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    connect(EditUndo, &QAction::triggered, this, [this] { run([this] { undoClick(ws_); }); });
-    EditRedo = menuItem(edit, "EditRedo", "やり直し");
-    EditRedo->setShortcuts(
+    undoAction = menuItem(edit, "EditUndo", "元に戻す");
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undoAction, &QAction::triggered, this, [this] { run([this] { undoClick(ws_); }); });
+    redoAction = menuItem(edit, "EditRedo", "やり直し");
+    redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    connect(EditRedo, &QAction::triggered, this, [this] { run([this] { redoClick(ws_); }); });
+    connect(redoAction, &QAction::triggered, this, [this] { run([this] { redoClick(ws_); }); });
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    connect(menuItem(PopupMenu1, "N23", "クリップボードへコピー(範囲)"), &QAction::triggered, this,
+    rowMenu = new QMenu(this);
+    rowMenu->setObjectName("PopupMenu1");
+    connect(menuItem(rowMenu, "N23", "クリップボードへコピー(範囲)"), &QAction::triggered, this,
             [this] { copyToClipboard(true, false); });
-    connect(menuItem(PopupMenu1, "N25", "クリップボードへコピー(全部)"), &QAction::triggered, this,
+    connect(menuItem(rowMenu, "N25", "クリップボードへコピー(全部)"), &QAction::triggered, this,
             [this] { copyToClipboard(true, true); });
-    PopupMenu1->addSeparator();
-    connect(menuItem(PopupMenu1, "op1", "Topを表示"), &QAction::triggered, this,
+    rowMenu->addSeparator();
+    connect(menuItem(rowMenu, "op1", "Topを表示"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::showFirstRow(ws_); }, false); });
-    PopupMenu1->addSeparator();
-    connect(menuItem(PopupMenu1, "N16", "最終行を表示"), &QAction::triggered, this,
+    rowMenu->addSeparator();
+    connect(menuItem(rowMenu, "N16", "最終行を表示"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::showLastRow(ws_); }, false); });
-    PopupMenu1->addSeparator();
-    N8 = menuItem(PopupMenu1, "N8", "　　↑上に移動");
-    connect(N8, &QAction::triggered, this, [this] { run([this] { mainwindow::moveRowUp(ws_); }); });
-    PopupMenu1->addSeparator();
-    NoNo1 = menuItem(PopupMenu1, "NoNo1", "次に選択した行に挿入");
-    connect(NoNo1, &QAction::triggered, this,
+    rowMenu->addSeparator();
+    moveUpAction = menuItem(rowMenu, "N8", "　　↑上に移動");
+    connect(moveUpAction, &QAction::triggered, this, [this] { run([this] { mainwindow::moveRowUp(ws_); }); });
+    rowMenu->addSeparator();
+    insertAction = menuItem(rowMenu, "NoNo1", "次に選択した行に挿入");
+    connect(insertAction, &QAction::triggered, this,
             [this] { run([this] { mainwindow::rememberRowForInsert(ws_); }, false); });
-    PopupMenu1->addSeparator();
-    N9 = menuItem(PopupMenu1, "N9", "　　↓下に移動");
-    connect(N9, &QAction::triggered, this, [this] { run([this] { mainwindow::moveRowDown(ws_); }); });
-    PopupMenu1->addSeparator();
-    N7 = menuItem(PopupMenu1, "N7", "　　　　削除");
-    connect(N7, &QAction::triggered, this, [this] { run([this] { mainwindow::deleteRow(ws_); }); });
-    connect(menuItem(PopupMenu1, "N26", "　　　　全削除"), &QAction::triggered, this,
+    rowMenu->addSeparator();
+    moveDownAction = menuItem(rowMenu, "N9", "　　↓下に移動");
+    connect(moveDownAction, &QAction::triggered, this,
+            [this] { run([this] { mainwindow::moveRowDown(ws_); }); });
+    rowMenu->addSeparator();
+    deleteAction = menuItem(rowMenu, "N7", "　　　　削除");
+    connect(deleteAction, &QAction::triggered, this, [this] { run([this] { mainwindow::deleteRow(ws_); }); });
+    connect(menuItem(rowMenu, "N26", "　　　　全削除"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::deleteAllRows(ws_); }); });
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName("PopupMenu2");
-    connect(menuItem(PopupMenu2, "N21", "クリップボードへコピー(範囲)"), &QAction::triggered, this,
+    summaryMenu = new QMenu(this);
+    summaryMenu->setObjectName("PopupMenu2");
+    connect(menuItem(summaryMenu, "N21", "クリップボードへコピー(範囲)"), &QAction::triggered, this,
             [this] { copyToClipboard(false, false); });
-    connect(menuItem(PopupMenu2, "N24", "クリップボードへコピー(全部)"), &QAction::triggered, this,
+    connect(menuItem(summaryMenu, "N24", "クリップボードへコピー(全部)"), &QAction::triggered, this,
             [this] { copyToClipboard(false, true); });
-    PopupMenu2->addSeparator();
-    connect(menuItem(PopupMenu2, "op2", "Topを表示"), &QAction::triggered, this,
+    summaryMenu->addSeparator();
+    connect(menuItem(summaryMenu, "op2", "Topを表示"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::showSummaryTop(ws_); }, false); });
-    PopupMenu2->addSeparator();
-    connect(menuItem(PopupMenu2, "N18", "最終行を表示"), &QAction::triggered, this,
+    summaryMenu->addSeparator();
+    connect(menuItem(summaryMenu, "N18", "最終行を表示"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::showSummaryEnd(ws_); }, false); });
 }
 
-void TForm1::buildCheckDock() {
+void MainWindow::buildCheckDock() {
     checkDock_ = new QDockWidget(QString::fromUtf8("設計チェック"), this);
     checkDock_->setObjectName("CheckDock");
     checkView_ = new CheckView(ws_, checkDock_);
@@ -400,40 +403,40 @@ void TForm1::buildCheckDock() {
     });
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client_ && e->type() == QEvent::Resize) layoutClient();
     return QMainWindow::eventFilter(watched, e);
 }
 
 // The resize rules: the core sets the table area and the rest widths, the window follows.
-void TForm1::layoutClient() {
+void MainWindow::layoutClient() {
     const int w = client_->width();
     // A top bar wider than the window gets a scroll bar, and the tables start below it.
     int barWidth = 0;
-    for (QWidget* c : Panel1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* c : topBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         barWidth = std::max(barWidth, c->geometry().right() + 6);
     const int scrollBar = barWidth > w + 3 ? topBarArea_->horizontalScrollBar()->sizeHint().height() : 0;
     const int h = client_->height() - scrollBar;
     tableTop_ = kTableTop + scrollBar;
     topBarArea_->setGeometry(-1, 0, w + 3, 38 + scrollBar);
-    Panel1->resize(std::max(w + 3, barWidth), 38);
+    topBar->resize(std::max(w + 3, barWidth), 38);
     resizeTables(ws_, w, h);
     const int tw = ws_.tableWidth, th = ws_.tableHeight;
     for (int n = 1; n <= 5; ++n)
         grids_[n]->setGeometry(kTableLeft, tableTop_, std::max(0, tw), std::max(0, th));
-    Panel2->setGeometry(100, 2, std::max(0, tw), 33);
-    Panel11->setGeometry(-1, tableTop_, 50, std::max(0, th));
+    registryBar->setGeometry(100, 2, std::max(0, tw), 33);
+    sideBar->setGeometry(-1, tableTop_, 50, std::max(0, th));
     const SideBarLayout s = sideBarLayout(std::max(0, th), 2);
-    Button39->setGeometry(4, s.upTop, 43, s.upHeight);
-    Button37->setGeometry(4, s.inputTop, 43, std::max(0, s.inputHeight));
-    Button40->setGeometry(4, s.downTop, 43, s.downHeight);
-    Panel8->setGeometry(0, 0, w, client_->height());
-    ProgressBar1->setGeometry(kTableLeft + 200, 136, std::max(0, tw - 400), 24);
-    ProgressBar2->setGeometry(kTableLeft + 200, 166, std::max(0, tw - 400), 8);
+    upButton->setGeometry(4, s.upTop, 43, s.upHeight);
+    inputButton->setGeometry(4, s.inputTop, 43, std::max(0, s.inputHeight));
+    downButton->setGeometry(4, s.downTop, 43, s.downHeight);
+    progressPanel->setGeometry(0, 0, w, client_->height());
+    sheetProgress->setGeometry(kTableLeft + 200, 136, std::max(0, tw - 400), 24);
+    rowProgress->setGeometry(kTableLeft + 200, 166, std::max(0, tw - 400), 8);
     refreshControls();
 }
 
-void TForm1::applyWidths(int n) {
+void MainWindow::applyWidths(int n) {
     const Table& t = ws_.grid(n);
     QHeaderView* header = grids_[n]->horizontalHeader();
     for (int c = 0; c < t.colCount(); ++c) {
@@ -443,45 +446,45 @@ void TForm1::applyWidths(int n) {
     }
 }
 
-void TForm1::refreshControls() {
+void MainWindow::refreshControls() {
     refreshing_ = true;
-    if (EditUndo) {
-        EditUndo->setText(QString::fromStdString(undoCaption(ws_)));
-        EditUndo->setEnabled(ws_.history.canUndo());
-        EditRedo->setText(QString::fromStdString(redoCaption(ws_)));
-        EditRedo->setEnabled(ws_.history.canRedo());
+    if (undoAction) {
+        undoAction->setText(QString::fromStdString(undoCaption(ws_)));
+        undoAction->setEnabled(ws_.history.canUndo());
+        redoAction->setText(QString::fromStdString(redoCaption(ws_)));
+        redoAction->setEnabled(ws_.history.canRedo());
     }
-    Button1->setText(QString::fromStdString(ws_.registryButtonCaption));
-    Button4->setText(QString::fromStdString(ws_.orderCaption));
-    QPushButton* marked = Button4;
+    registryButton->setText(QString::fromStdString(ws_.registryButtonCaption));
+    takeoffButton->setText(QString::fromStdString(ws_.orderCaption));
+    QPushButton* marked = takeoffButton;
     switch (ws_.marker) {
         case Marker::Registry:
-            marked = Button1;
+            marked = registryButton;
             break;
         case Marker::Takeoff:
-            marked = Button4;
+            marked = takeoffButton;
             break;
         case Marker::TypeSummary:
-            marked = Button7;
+            marked = typeButton;
             break;
         case Marker::PlaceSummary:
-            marked = Button22;
+            marked = placeButton;
             break;
         case Marker::PanelList:
-            marked = Button12;
+            marked = panelButton;
             break;
         case Marker::CircuitCheck:
-            marked = Button16;
+            marked = circuitButton;
             break;
     }
-    Panel3->setGeometry(marked->x(), 3, marked->width(), 32);
-    setItems(ComboBox1, ws_.typeFilter);
-    setItems(ComboBox2, ws_.divisionFilter);
-    GroupBox1->setVisible(ws_.optionsGroupVisible);
-    CheckBox1->setChecked(ws_.showAllColumns);
-    Button37->setEnabled(ws_.inputEnabled);
-    Panel2->setVisible(ws_.registryBarVisible);
-    Panel8->setVisible(ws_.progressVisible);
+    markerPanel->setGeometry(marked->x(), 3, marked->width(), 32);
+    setItems(typeFilterBox, ws_.typeFilter);
+    setItems(divisionFilterBox, ws_.divisionFilter);
+    optionsGroup->setVisible(ws_.optionsGroupVisible);
+    allColumnsBox->setChecked(ws_.showAllColumns);
+    inputButton->setEnabled(ws_.inputEnabled);
+    registryBar->setVisible(ws_.registryBarVisible);
+    progressPanel->setVisible(ws_.progressVisible);
     for (int n = 1; n <= 5; ++n) {
         grids_[n]->setVisible(ws_.look(n).visible);
         applyWidths(n);
@@ -493,16 +496,16 @@ void TForm1::refreshControls() {
     for (int n = 1; n <= 5; ++n)
         if (n != top) grids_[n]->raise();
     grids_[top]->raise();
-    Panel11->raise();
+    sideBar->raise();
     topBarArea_->raise();
-    Panel2->raise();
-    Panel8->raise();
+    registryBar->raise();
+    progressPanel->raise();
     refreshing_ = false;
 }
 
-void TForm1::refresh() { refreshTables(true); }
+void MainWindow::refresh() { refreshTables(true); }
 
-void TForm1::refreshTables(bool resetModels) {
+void MainWindow::refreshTables(bool resetModels) {
     refreshControls();
     refreshing_ = true;
     for (int n = 1; n <= 5; ++n) {
@@ -521,7 +524,7 @@ void TForm1::refreshTables(bool resetModels) {
     if (checkView_) checkView_->takeoffChanged();
 }
 
-void TForm1::syncFromViews() {
+void MainWindow::syncFromViews() {
     for (int n = 1; n <= 5; ++n) {
         if (!grids_[n]->isVisible()) continue;
         // The current row reaches the workspace as it changes (gridCellSelected).
@@ -530,7 +533,7 @@ void TForm1::syncFromViews() {
 }
 
 template <class F>
-void TForm1::run(F&& command, bool tablesChange) {
+void MainWindow::run(F&& command, bool tablesChange) {
     syncFromViews();
     try {
         recordStep(ws_, command);
@@ -540,12 +543,12 @@ void TForm1::run(F&& command, bool tablesChange) {
     refreshTables(tablesChange);
 }
 
-void TForm1::gridPressed(int n, MouseButton b, int col, int row) {
+void MainWindow::gridPressed(int n, MouseButton b, int col, int row) {
     gridMouseDown(ws_, n, b, col, row);
     applyWidths(n);
 }
 
-void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalPos) {
+void MainWindow::gridReleased(int n, MouseButton b, int col, int row, QPoint globalPos) {
     const bool insertion = n <= 2 && b != MouseButton::Right &&
                            (ws_.rememberedRegistryRow != 0 || ws_.rememberedTakeoffRow != 0);
     MouseUpAction action;
@@ -565,17 +568,17 @@ void TForm1::gridReleased(int n, MouseButton b, int col, int row, QPoint globalP
         grids_[n]->viewport()->update();
     }
     if (action.popup == Popup::Menu1) {
-        N8->setEnabled(action.rowMoveItemsEnabled);
-        NoNo1->setEnabled(action.rowMoveItemsEnabled);
-        N9->setEnabled(action.rowMoveItemsEnabled);
-        N7->setEnabled(action.rowChosen);
-        PopupMenu1->popup(globalPos);
+        moveUpAction->setEnabled(action.rowMoveItemsEnabled);
+        insertAction->setEnabled(action.rowMoveItemsEnabled);
+        moveDownAction->setEnabled(action.rowMoveItemsEnabled);
+        deleteAction->setEnabled(action.rowChosen);
+        rowMenu->popup(globalPos);
     } else if (action.popup == Popup::Menu2) {
-        PopupMenu2->popup(globalPos);
+        summaryMenu->popup(globalPos);
     }
 }
 
-void TForm1::gridDoubleClicked(int n) {
+void MainWindow::gridDoubleClicked(int n) {
     switch (n) {
         case 1:
             run([this] { mainwindow::registryDoubleClicked(ws_); });
@@ -597,7 +600,7 @@ void TForm1::gridDoubleClicked(int n) {
     applyWidths(n);
 }
 
-void TForm1::copyToClipboard(bool popupMenu1, bool all) {
+void MainWindow::copyToClipboard(bool popupMenu1, bool all) {
     try {
         const std::string text = popupMenu1 ? N23Text(ws_, all) : N21Text(ws_, all);
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -606,7 +609,7 @@ void TForm1::copyToClipboard(bool popupMenu1, bool all) {
     }
 }
 
-void TForm1::openFile() {
+void MainWindow::openFile() {
     if (ws_.modified && !confirm("作業中のデーターが消失します。開いてよろしいですか？")) return;
     const QString path =
         QFileDialog::getOpenFileName(this, QString::fromUtf8("開く"), QString(), "kdt (*.kdt)");
@@ -616,14 +619,14 @@ void TForm1::openFile() {
     setBusy(false);
 }
 
-void TForm1::startUp(const std::string& executablePath, const std::string& projectPath,
-                     const std::string& registryPath) {
+void MainWindow::startUp(const std::string& executablePath, const std::string& projectPath,
+                         const std::string& registryPath) {
     setBusy(true);
     run([&] { mainwindow::FormActivate(ws_, executablePath, projectPath, registryPath); });
     setBusy(false);
 }
 
-void TForm1::setBusy(bool busy) {
+void MainWindow::setBusy(bool busy) {
     if (!busy) {
         busy_->hide();
         QApplication::restoreOverrideCursor();
@@ -642,7 +645,7 @@ void TForm1::setBusy(bool busy) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TForm1::saveFile() {
+void MainWindow::saveFile() {
     run([this] { prepareSave(ws_); });
     // Like the program it follows, the save dialog does not ask before replacing a file.
     const QString path =
@@ -652,7 +655,7 @@ void TForm1::saveFile() {
     run([this, &path] { saveProject(ws_, withKdtExtension(path.toStdString())); }, false);
 }
 
-void TForm1::exportWorkbook() {
+void MainWindow::exportWorkbook() {
     syncFromViews();
     try {
         recordStep(ws_, [this] { runExport(this, ws_); });
@@ -662,50 +665,50 @@ void TForm1::exportWorkbook() {
     refresh();
 }
 
-bool TForm1::confirm(const std::string& text) {
+bool MainWindow::confirm(const std::string& text) {
     return QMessageBox::warning(this, kTitle, QString::fromStdString(text),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
-void TForm1::message(const std::string& text) {
+void MainWindow::message(const std::string& text) {
     QMessageBox::warning(this, kTitle, QString::fromStdString(text));
 }
 
-void TForm1::beep() { QApplication::beep(); }
+void MainWindow::beep() { QApplication::beep(); }
 
-void TForm1::showFixtureForm() {
-    if (form2_) form2_->exec();
+void MainWindow::showFixtureForm() {
+    if (fixtureDialog_) fixtureDialog_->exec();
 }
 
-void TForm1::showEntryForm() {
-    if (form4_) form4_->exec();
+void MainWindow::showEntryForm() {
+    if (entryDialog_) entryDialog_->exec();
 }
 
-void TForm1::progress(int done, int total) {
+void MainWindow::progress(int done, int total) {
     if (done == 0) exportCancelled_ = false;
     // Keys during the export go to the cancel button, not to a table under the panel.
-    if (ws_.progressVisible && !ButtonCancelExport->hasFocus()) ButtonCancelExport->setFocus();
-    ProgressBar1->setMaximum(total);
-    ProgressBar1->setValue(done);
-    ProgressBar2->setValue(0);
-    Panel8->setVisible(ws_.progressVisible);
-    Panel8->raise();
+    if (ws_.progressVisible && !cancelExportButton->hasFocus()) cancelExportButton->setFocus();
+    sheetProgress->setMaximum(total);
+    sheetProgress->setValue(done);
+    rowProgress->setValue(0);
+    progressPanel->setVisible(ws_.progressVisible);
+    progressPanel->raise();
     // The panel covers the tables and buttons; the menus wait until the export is over.
     menuBar()->setEnabled(!ws_.progressVisible);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-bool TForm1::exportRows(int, int done, int total) {
-    ProgressBar2->setMaximum(std::max(total, 1));
-    ProgressBar2->setValue(std::min(done, total));
+bool MainWindow::exportRows(int, int done, int total) {
+    rowProgress->setMaximum(std::max(total, 1));
+    rowProgress->setValue(std::min(done, total));
     // User input too: the cancel button is the only control the panel leaves open.
     QCoreApplication::processEvents();
     return !exportCancelled_;
 }
 
-void TForm1::tablesChanged() { refresh(); }
+void MainWindow::tablesChanged() { refresh(); }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     // While the export runs (and takes input for its cancel button) the window stays.
     if (ws_.progressVisible) {
         e->ignore();

@@ -1,4 +1,6 @@
 // The load input form's window: keypad, registration and refusal, headless.
+#include "entryform.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -12,7 +14,6 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "Unit4.h"
 #include "entry/entryformmodel.h"
 #include "entry/rowedit.h"
 #include "model/columns.h"
@@ -48,7 +49,7 @@ protected:
             3, {"3", "M1", "ポンプ", "M", "メーカー", "300000", "3700", "85", "70", "", "動力"});
         ws.registryCount = 3;
         ws.orderCaption = std::string(kOrderInput);
-        form = std::make_unique<TForm4>(ws);
+        form = std::make_unique<EntryForm>(ws);
     }
 
     // Opens the form on pickup row `row`, column `col`, as a double click does.
@@ -68,33 +69,33 @@ protected:
     }
 
     void pickSymbol(const QString& symbol) {
-        const int i = form->ComboBox1->findText(symbol);
+        const int i = form->symbolBox->findText(symbol);
         ASSERT_GE(i, 0);
-        form->ComboBox1->setCurrentIndex(i);
+        form->symbolBox->setCurrentIndex(i);
     }
 
     BeepCounter ui;
     Workspace ws;
-    std::unique_ptr<TForm4> form;
+    std::unique_ptr<EntryForm> form;
 };
 
 TEST_F(Form4Window, NewEntryTypedOnTheKeypadOnly) {
     open(1, 1);
     pickSymbol("L1");
-    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
     press("101");
-    EXPECT_EQ(form->Edit1->text(), "101");
+    EXPECT_EQ(form->circuitNumberField->text(), "101");
     EXPECT_TRUE(form->phaseRadios[entry::RS]->isChecked());
-    EXPECT_TRUE(form->Panel19->isVisible());
-    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    EXPECT_TRUE(form->phaseMarker->isVisible());
+    QTest::mouseClick(form->quantityField, Qt::LeftButton);
     press("0.5.3");  // the second point is refused
-    EXPECT_EQ(form->Edit2->text(), "0.53");
+    EXPECT_EQ(form->quantityField->text(), "0.53");
     press("C3");
     QTest::mouseClick(form->voltageRadios[entry::V440], Qt::LeftButton);
     EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
     QTest::mouseClick(form->phaseRadios[entry::RS], Qt::LeftButton);
     QTest::mouseClick(form->voltageRadios[entry::V100], Qt::LeftButton);
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::mouseClick(form->registerButton, Qt::LeftButton);
 
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -115,17 +116,17 @@ TEST_F(Form4Window, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
     // On the radio's mark: its short label leaves the middle of the button empty.
     QTest::mouseClick(form->loadTypeRadios[entry::kPowerRadio], Qt::LeftButton, {}, QPoint(6, 11));
     pickSymbol("M1");
-    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
     press("102");
-    EXPECT_EQ(form->Edit1->text(), "102");
+    EXPECT_EQ(form->circuitNumberField->text(), "102");
     EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
-    QTest::mouseClick(form->Edit1, Qt::LeftButton);
-    QTest::keyClicks(form->Edit1, "211");
-    EXPECT_EQ(form->Edit1->text(), "211");
+    QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
+    QTest::keyClicks(form->circuitNumberField, "211");
+    EXPECT_EQ(form->circuitNumberField->text(), "211");
     EXPECT_TRUE(form->phaseRadios[entry::UVW]->isChecked());
-    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    QTest::mouseClick(form->quantityField, Qt::LeftButton);
     press("2");
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::mouseClick(form->registerButton, Qt::LeftButton);
     ASSERT_EQ(ws.takeoffCount, 1);
     const Table& t = ws.takeoff;
     EXPECT_EQ(t.cell(pk::circuit_no, 1), "211");
@@ -141,15 +142,15 @@ TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
     ws.takeoff.setCell(pk::entry_no, 1, "1");
     ws.takeoffCount = 1;
     open(1, 14);  // the fixture's data: opens on the quantity
-    EXPECT_EQ(form->Label8->text(), "1");
-    EXPECT_EQ(form->ComboBox1->currentText(), "L2");
-    EXPECT_EQ(form->Edit2->text(), "2");
-    EXPECT_TRUE(form->Edit2->hasFocus());
-    EXPECT_EQ(form->Panel8->y(), form->Edit2->y());
-    QTest::mouseDClick(form->Edit2, Qt::LeftButton);
-    EXPECT_EQ(form->Edit2->text(), "");
+    EXPECT_EQ(form->rowLabel->text(), "1");
+    EXPECT_EQ(form->symbolBox->currentText(), "L2");
+    EXPECT_EQ(form->quantityField->text(), "2");
+    EXPECT_TRUE(form->quantityField->hasFocus());
+    EXPECT_EQ(form->fieldMarker->y(), form->quantityField->y());
+    QTest::mouseDClick(form->quantityField, Qt::LeftButton);
+    EXPECT_EQ(form->quantityField->text(), "");
     press("12");
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::mouseClick(form->registerButton, Qt::LeftButton);
     EXPECT_EQ(ws.takeoffCount, 1);
     EXPECT_EQ(ws.takeoff.cell(pk::quantity, 1), "12");
     EXPECT_EQ(ws.takeoff.cell(pk::total_va, 1), "253");
@@ -158,19 +159,19 @@ TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
 
 TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
     open(1, 3);
-    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
     press("3");
-    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    QTest::mouseClick(form->quantityField, Qt::LeftButton);
     press("1");
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::mouseClick(form->registerButton, Qt::LeftButton);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
+    EXPECT_EQ(form->fieldMarker->y(), form->symbolBox->y());
     EXPECT_EQ(form->LabelNotice->text(), QString::fromUtf8("記号を入力してください。"));
     EXPECT_TRUE(form->LabelNotice->isVisible());
     EXPECT_EQ(ws.takeoffCount, 0);
     EXPECT_EQ(ws.takeoff.storedRows(), 0);
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::mouseClick(form->cancelButton, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ws.takeoffCount, 0);
 }
@@ -179,15 +180,15 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
 // fit it, and stays open with nothing written.
 TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
     open(1, 3);
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "M1");
-    QTest::mouseClick(form->Edit1, Qt::LeftButton);
+    QTest::keyClicks(form->symbolBox->lineEdit(), "M1");
+    QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
     press("3");
-    QTest::mouseClick(form->Edit2, Qt::LeftButton);
+    QTest::mouseClick(form->quantityField, Qt::LeftButton);
     press("1");
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::mouseClick(form->registerButton, Qt::LeftButton);
     EXPECT_EQ(ui.beeps, 1);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Panel8->y(), form->ComboBox1->y());
+    EXPECT_EQ(form->fieldMarker->y(), form->symbolBox->y());
     const QLabel* words = form->LabelNotice;
     EXPECT_EQ(words->text(), QString::fromUtf8("記号「M1」は照明の器具にありません。動力 で登録できます。"));
     EXPECT_TRUE(words->isVisible());
@@ -199,8 +200,8 @@ TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
     EXPECT_EQ(ws.takeoff.storedRows(), 0);
     // The load type offered registers it.
     QTest::mouseClick(form->loadTypeRadios[entry::kPowerRadio], Qt::LeftButton, {}, QPoint(6, 11));
-    QTest::keyClicks(form->ComboBox1->lineEdit(), "M1");
-    QTest::mouseClick(form->Button14, Qt::LeftButton);
+    QTest::keyClicks(form->symbolBox->lineEdit(), "M1");
+    QTest::mouseClick(form->registerButton, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(ws.takeoff.cell(pk::fixture_name, 1), "ポンプ");
 }
@@ -211,13 +212,13 @@ TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
                                            std::chrono::day{31}};
     };
     open(1, pk::order_date);
-    ASSERT_TRUE(form->Panel13->isVisible());
-    EXPECT_EQ(form->Edit3->text(), "2024/01/31");
-    QWidget* days = form->Calendar1->focusProxy() ? form->Calendar1->focusProxy() : form->Calendar1;
+    ASSERT_TRUE(form->calendarPanel->isVisible());
+    EXPECT_EQ(form->orderDateField->text(), "2024/01/31");
+    QWidget* days = form->calendar->focusProxy() ? form->calendar->focusProxy() : form->calendar;
     QTest::keyClick(days, Qt::Key_Left);
-    EXPECT_EQ(form->Edit3->text(), "2024/01/30");
-    EXPECT_EQ(form->Label34->text(), "2024/01/30");
-    EXPECT_TRUE(form->Panel13->isVisible());
+    EXPECT_EQ(form->orderDateField->text(), "2024/01/30");
+    EXPECT_EQ(form->calendarLabel->text(), "2024/01/30");
+    EXPECT_TRUE(form->calendarPanel->isVisible());
 }
 
 // The form is usable by keyboard and assistive tools: Tab never reaches the hidden worker
@@ -245,7 +246,7 @@ TEST_F(Form4Window, KeyboardAndAssistiveUse) {
     toggle(form->loadTypeRadios[3]);
     EXPECT_EQ(ws.entryForm->loadType, 3);
 
-    for (QLineEdit* latin : {form->Edit1, form->Edit2, form->Edit6}) {
+    for (QLineEdit* latin : {form->circuitNumberField, form->quantityField, form->remoteField}) {
         EXPECT_TRUE(latin->testAttribute(Qt::WA_InputMethodEnabled));
         EXPECT_TRUE(latin->inputMethodHints() & (Qt::ImhPreferLatin | Qt::ImhDigitsOnly));
     }
@@ -255,10 +256,10 @@ TEST_F(Form4Window, KeyboardAndAssistiveUse) {
 TEST_F(Form4Window, CalendarWeekdaysAreJapanese) {
     const QLocale system;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    TForm4 english(ws);
+    EntryForm english(ws);
     QLocale::setDefault(system);
-    EXPECT_EQ(english.Calendar1->locale().dayName(7, QLocale::ShortFormat), QString::fromUtf8("日"));
-    EXPECT_EQ(english.Calendar1->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("月"));
+    EXPECT_EQ(english.calendar->locale().dayName(7, QLocale::ShortFormat), QString::fromUtf8("日"));
+    EXPECT_EQ(english.calendar->locale().dayName(1, QLocale::ShortFormat), QString::fromUtf8("月"));
 }
 
 }  // namespace

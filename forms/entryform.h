@@ -18,26 +18,27 @@ class QRadioButton;
 
 // The load input form "負荷入力フォーム": shows the workspace's EntryFormModel and forwards
 // clicks and keys to it. Created once at start-up, after ws.entryForm, and shown with exec().
-class TForm4 : public QDialog {
+class EntryForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(vantrel::Workspace& ws, QWidget* parent = nullptr);
+    explicit EntryForm(vantrel::Workspace& ws, QWidget* parent = nullptr);
 
     // Widgets by component name, for the window's tests.
-    QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4, *ComboBox5;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
-    QLabel *Label8, *Label34, *Label39, *Label41;
+    QComboBox *symbolBox, *placeBox, *trBox, *panelBox, *divisionBox;
+    QLineEdit *circuitNumberField, *quantityField, *orderDateField, *deliveryDateField, *remarksField,
+        *remoteField, *circuitNameField;
+    QLabel *rowLabel, *calendarLabel, *circuitNumberLabel, *circuitPanelLabel;
     QLabel* LabelNotice = nullptr;  // why the last registration was refused
     QRadioButton* phaseRadios[4];
     QRadioButton* voltageRadios[3];
     QRadioButton* loadTypeRadios[7];
     QPushButton* keypad[12];  // "0".."9", ".", "C"
-    QPushButton *Button14, *Button2, *Button22;
-    QPushButton *Button3, *Button17, *Button18, *Button19, *Button20, *Button21, *Button23, *Button24,
-        *Button25;
-    QFrame *Panel8, *Panel19, *Panel13;
-    QGroupBox* GroupBox4;
-    QCalendarWidget* Calendar1;
+    QPushButton *registerButton, *cancelButton, *circuitNameRegisterButton;
+    QPushButton *todayButton, *previousMonthButton, *nextMonthButton, *clearDateButton, *clearOrderDateButton,
+        *clearDeliveryDateButton, *remoteClearButton, *remoteRButton, *remoteCommaButton;
+    QFrame *fieldMarker, *phaseMarker, *calendarPanel;
+    QGroupBox* circuitNamePanel;
+    QCalendarWidget* calendar;
 
     // Shows the model's state in the widgets.
     void showState();

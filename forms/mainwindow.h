@@ -24,12 +24,12 @@ class QDockWidget;
 // forwards every event to the core's commands; after each command refresh() reads the
 // workspace again. Widgets carry their component names as object names ("Button4",
 // "StringGrid2", "PopupMenu1", "N13"...).
-class TForm1 : public QMainWindow, public vantrel::UiHooks {
+class MainWindow : public QMainWindow, public vantrel::UiHooks {
     Q_OBJECT
 public:
     // Runs FormCreate and installs the window as the workspace's UiHooks.
-    explicit TForm1(vantrel::Workspace& ws, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(vantrel::Workspace& ws, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The fixture registration form and the load input form, shown modally by the core.
     void setForms(QDialog* fixtureForm, QDialog* entryForm);
@@ -88,34 +88,36 @@ private:
     void copyToClipboard(bool popupMenu1, bool all);
 
     vantrel::Workspace& ws_;
-    QDialog* form2_ = nullptr;
-    QDialog* form4_ = nullptr;
+    QDialog* fixtureDialog_ = nullptr;
+    QDialog* entryDialog_ = nullptr;
     bool refreshing_ = false;
 
     QWidget* client_ = nullptr;
     QScrollArea* topBarArea_ = nullptr;  // holds the top bar; scrolls it on a narrow window
     int tableTop_ = 36;                  // top of the tables, below the top bar
-    QFrame* Panel1 = nullptr;            // top bar
-    QFrame* Panel3 = nullptr;            // marker
-    QPushButton *Button1 = nullptr, *Button4 = nullptr, *Button7 = nullptr, *Button22 = nullptr,
-                *Button12 = nullptr, *Button16 = nullptr, *Button9 = nullptr;
-    QComboBox *ComboBox1 = nullptr, *ComboBox2 = nullptr;
-    QFrame* GroupBox1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QFrame* Panel11 = nullptr;  // side bar
-    QPushButton *Button39 = nullptr, *Button37 = nullptr, *Button40 = nullptr;
-    QFrame* Panel2 = nullptr;  // registry bar
-    QPushButton *Button34 = nullptr, *Button30 = nullptr, *Button31 = nullptr;
-    QFrame* Panel8 = nullptr;  // export progress
-    QLabel* busy_ = nullptr;   // shown while a project is read
-    QProgressBar* ProgressBar1 = nullptr;
-    QProgressBar* ProgressBar2 = nullptr;  // rows of the sheet being written
-    QPushButton* ButtonCancelExport = nullptr;
+    QFrame* topBar = nullptr;            // top bar
+    QFrame* markerPanel = nullptr;       // marker
+    QPushButton *registryButton = nullptr, *takeoffButton = nullptr, *typeButton = nullptr,
+                *placeButton = nullptr, *panelButton = nullptr, *circuitButton = nullptr,
+                *exportButton = nullptr;
+    QComboBox *typeFilterBox = nullptr, *divisionFilterBox = nullptr;
+    QFrame* optionsGroup = nullptr;
+    QCheckBox* allColumnsBox = nullptr;
+    QFrame* sideBar = nullptr;  // side bar
+    QPushButton *upButton = nullptr, *inputButton = nullptr, *downButton = nullptr;
+    QFrame* registryBar = nullptr;  // registry bar
+    QPushButton *saveStandardButton = nullptr, *registryUpButton = nullptr, *registryDownButton = nullptr;
+    QFrame* progressPanel = nullptr;  // export progress
+    QLabel* busy_ = nullptr;          // shown while a project is read
+    QProgressBar* sheetProgress = nullptr;
+    QProgressBar* rowProgress = nullptr;  // rows of the sheet being written
+    QPushButton* cancelExportButton = nullptr;
     bool exportCancelled_ = false;
     GridView* grids_[6] = {};
-    QMenu *PopupMenu1 = nullptr, *PopupMenu2 = nullptr;
-    QAction *N8 = nullptr, *NoNo1 = nullptr, *N9 = nullptr, *N7 = nullptr, *N13 = nullptr;
-    QAction *EditUndo = nullptr, *EditRedo = nullptr;  // "編集" menu
+    QMenu *rowMenu = nullptr, *summaryMenu = nullptr;
+    QAction *moveUpAction = nullptr, *insertAction = nullptr, *moveDownAction = nullptr,
+            *deleteAction = nullptr, *exportAction = nullptr;
+    QAction *undoAction = nullptr, *redoAction = nullptr;  // "編集" menu
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "Unit3.h"
+#include "keypadform.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,16 +29,16 @@ QPushButton* padButton(QWidget* parent, const QString& caption, int x, int y, in
 
 }  // namespace
 
-TForm3::TForm3(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
+KeypadForm::KeypadForm(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(ws) {
     setWindowTitle("数値フォーム");
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setGeometry(0, 0, 412, 176);
-    GroupBox1->setStyleSheet("QGroupBox { background: black; border: none; }");
+    frame = new QGroupBox(this);
+    frame->setGeometry(0, 0, 412, 176);
+    frame->setStyleSheet("QGroupBox { background: black; border: none; }");
     // The client area is the group box less its right and bottom edges.
-    setFixedSize(GroupBox1->width() - 5, GroupBox1->height() - 3);
+    setFixedSize(frame->width() - 5, frame->height() - 3);
 
     // The pad, telephone style: 7 8 9 / 4 5 6 / 1 2 3 / 0 . C
     const int w = 62, h = 38, x0 = 6, y0 = 6, dx = 66, dy = 41;
@@ -46,27 +46,27 @@ TForm3::TForm3(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             const int d = layout[row][col];
-            digits[d] = padButton(GroupBox1, QString::number(d), x0 + col * dx, y0 + row * dy, w, h);
+            digits[d] = padButton(frame, QString::number(d), x0 + col * dx, y0 + row * dy, w, h);
         }
-    digits[0] = padButton(GroupBox1, "0", x0, y0 + 3 * dy, w, h);
-    Button11 = padButton(GroupBox1, ".", x0 + dx, y0 + 3 * dy, w, h);
-    Button13 = padButton(GroupBox1, "C", x0 + 2 * dx, y0 + 3 * dy, w, h);
+    digits[0] = padButton(frame, "0", x0, y0 + 3 * dy, w, h);
+    pointButton = padButton(frame, ".", x0 + dx, y0 + 3 * dy, w, h);
+    clearButton = padButton(frame, "C", x0 + 2 * dx, y0 + 3 * dy, w, h);
 
     const int rx = x0 + 3 * dx + 8, rw = width() - rx - 6;
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setGeometry(rx, y0, rw, 40);
-    Edit1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Edit1->setFont(pixelFont(24, true));
-    Edit1->setStyleSheet("QLineEdit { background: #FFFBF0; color: black; }");
-    Edit1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    Edit1->installEventFilter(this);
+    display = new QLineEdit(frame);
+    display->setGeometry(rx, y0, rw, 40);
+    display->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    display->setFont(pixelFont(24, true));
+    display->setStyleSheet("QLineEdit { background: #FFFBF0; color: black; }");
+    display->setAttribute(Qt::WA_InputMethodEnabled, false);
+    display->installEventFilter(this);
 
-    Button23 = padButton(GroupBox1, "キャンセル", rx, y0 + 46, rw, 40);
-    Button23->setFont(pixelFont(18, true));
-    auto* red = new QWidget(GroupBox1);
+    cancelButton = padButton(frame, "キャンセル", rx, y0 + 46, rw, 40);
+    cancelButton->setFont(pixelFont(18, true));
+    auto* red = new QWidget(frame);
     red->setGeometry(rx, y0 + 92, rw, height() - y0 - 92 - 6);
     red->setStyleSheet("background: #C00000;");
-    Button14 = padButton(red, "登録", 6, 6, red->width() - 12, red->height() - 12);
+    registerButton = padButton(red, "登録", 6, 6, red->width() - 12, red->height() - 12);
 
     auto& keypad = ws_.fixtureForm->keypad;
     for (int d = 0; d < 10; ++d)
@@ -74,34 +74,34 @@ TForm3::TForm3(vantrel::Workspace& ws, QWidget* parent) : QDialog(parent), ws_(w
             keypad.digit(d);
             refresh();
         });
-    connect(Button11, &QPushButton::clicked, this, [this, &keypad] {
+    connect(pointButton, &QPushButton::clicked, this, [this, &keypad] {
         keypad.typePoint();
         refresh();
     });
-    connect(Button13, &QPushButton::clicked, this, [this, &keypad] {
+    connect(clearButton, &QPushButton::clicked, this, [this, &keypad] {
         keypad.clear();
         refresh();
     });
-    connect(Edit1, &QLineEdit::textEdited, this,
+    connect(display, &QLineEdit::textEdited, this,
             [&keypad](const QString& t) { keypad.display = t.toStdString(); });
-    connect(Button14, &QPushButton::clicked, this, [this, &keypad] {
+    connect(registerButton, &QPushButton::clicked, this, [this, &keypad] {
         keypad.applyTo(*ws_.fixtureForm);
         accept();
     });
-    connect(Button23, &QPushButton::clicked, this, [this, &keypad] {
+    connect(cancelButton, &QPushButton::clicked, this, [this, &keypad] {
         keypad.cancel();
         reject();
     });
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void KeypadForm::showEvent(QShowEvent* event) {
     ws_.fixtureForm->keypad.FormActivate();
     refresh();
     QDialog::showEvent(event);
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::MouseButtonDblClick) {
+bool KeypadForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == display && event->type() == QEvent::MouseButtonDblClick) {
         ws_.fixtureForm->keypad.displayDoubleClicked();
         refresh();
         return true;
@@ -109,7 +109,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm3::refresh() {
+void KeypadForm::refresh() {
     const QString text = QString::fromStdString(ws_.fixtureForm->keypad.display);
-    if (Edit1->text() != text) Edit1->setText(text);
+    if (display->text() != text) display->setText(text);
 }
