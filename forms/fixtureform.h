@@ -33,7 +33,7 @@ public:
     QWidget* pickerStrip;                // picker strip
     QComboBox* letterBox;                // letters
     QComboBox* kanaBox;                  // kana
-    QPushButton* numberButtons[6] = {};  // Button1..Button5 "数字", index by component number
+    QPushButton* numberButtons[6] = {};  // the "数字" buttons 1..5, by their number
     QPushButton* presets[6] = {};        // in the order of kPresets
     QRadioButton* radios[7] = {};        // in the order of kLoadTypeRadios
     QPushButton* registerButton;         // "登録"

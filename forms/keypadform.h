@@ -17,7 +17,7 @@ public:
 
     QGroupBox* frame;
     QLineEdit* display;           // the display
-    QPushButton* digits[10];      // "0".."9" (Button10, Button1..Button9)
+    QPushButton* digits[10];      // "0".."9"
     QPushButton* pointButton;     // "."
     QPushButton* clearButton;     // "C"
     QPushButton* registerButton;  // "登録"

@@ -26,11 +26,11 @@ enum class Field {
     CircuitName
 };
 
-// Radios of the phase group (Panel9), in order RadioButton1..4.
+// Radios of the phase group, in their order on the form.
 enum Phase : int { RS = 0, ST, RT, UVW };
-// Radios of the voltage group (GroupBox3), in order RadioButton11..13.
+// Radios of the voltage group, in their order on the form.
 enum Voltage : int { V100 = 0, V200, V440 };
-// The load-type radios RadioButton5..10 and RadioButton14 are 0..6 in the order of
+// The load-type radios are 0..6 in the order of
 // kRegistryLoadTypes ("照明" .. "動力").
 inline constexpr int kPowerRadio = 6;
 
@@ -63,11 +63,11 @@ public:
     int phaseLocked = 0;             // phase lock: the phase was fixed by the circuit number
     bool phaseMarkerVisible = false;
     int phaseMarkerAt = RS;           // the phase radio the phase marker stands under
-    Field marker = Field::CircuitNo;  // the field marker Panel8
+    Field marker = Field::CircuitNo;  // the yellow field marker
     std::string notice;               // why the last registration was refused, in words
     Field focus = Field::None;        // the field the dialog should focus
 
-    // Calendar panel (Panel13).
+    // Calendar panel.
     bool calendarVisible = false;
     DateTarget dateTarget = DateTarget::Order;  // the calendar's target
     std::chrono::year_month_day calendarDate;
@@ -75,7 +75,7 @@ public:
     // Today's date; replaceable so that tests are deterministic.
     std::function<std::chrono::year_month_day()> today;
 
-    // Circuit-name panel (GroupBox4).
+    // Circuit-name panel.
     bool circuitPanelVisible = false;
     std::string circuitPanelName, circuitNumberText, circuitNameText;
     // Pickup row the open-row step prepared the form for, 0 when it was opened from the panel
@@ -116,12 +116,12 @@ public:
     void doubleClick(Field f);
     void panelPicked();  // a panel name picked from its list
 
-    // The symbol filter (Button1) and the panel-to-transformer preset (Button26).
+    // The symbol filter and the panel-to-transformer preset.
     void filterSymbols();
     void presetTrFromPanel();
 
     // Dates.
-    void dateClicked(DateTarget target);  // a click on Edit3 (order) or Edit4 (delivery)
+    void dateClicked(DateTarget target);  // a click on the order or the delivery date field
     void setCalendarDate(std::chrono::year_month_day d);
     void pickToday();          // "今日"
     void previousMonth();      // "<"

@@ -18,7 +18,7 @@ void rememberRowForInsert(
     MainState& ws);  // "次に選択した行に挿入": remember the row, insert at the next click
 void deleteRow(MainState& ws);      // "　　　　削除": delete the current row
 void deleteAllRows(MainState& ws);  // "　　　　全削除": delete all rows
-// Moves the remembered row to just above the row last clicked (hidden Button8).
+// Moves the remembered row to just above the row last clicked (a hidden button of the window).
 void insertRememberedRow(MainState& ws);
 }  // namespace mainwindow
 // The left button came up on a table: performs a remembered insertion, if any.
@@ -29,9 +29,9 @@ void moveRegistryRowUp(MainState& ws);
 void moveRegistryRowDown(MainState& ws);
 }  // namespace mainwindow
 
-// Whether PopupMenu1's move and insert items are enabled: always on the registry, on the
+// Whether the row menu's move and insert items are enabled: always on the registry, on the
 // take-off only in input order.
 bool moveItemsEnabled(const MainState& ws);
-// Whether the selected row uyN of the registry (1) or the take-off (2) is one of its used rows.
+// Whether the chosen row of the registry (1) or the take-off (2) is one of its used rows.
 bool rowChosen(const MainState& ws, int table);
 }  // namespace vantrel

@@ -121,7 +121,7 @@ inline constexpr std::array<std::string_view, 7> kLoadTypeRadioLabels = {
     "照明", "ｺﾝｾﾝﾄ", "FCUｺﾝｾﾝﾄ", "OA負荷", "非常照明", "その他", "動力"};
 extern const std::array<std::string_view, 3> kVoltages;
 
-// Texts of the pickup order caption of Button4.
+// Texts of the pickup order caption of the take-off button.
 inline constexpr std::string_view kOrderAuto = "拾出表(自動表示中)";
 inline constexpr std::string_view kOrderPlace = "拾出表(場所順表示中)";
 inline constexpr std::string_view kOrderInput = "拾出表(入力順表示中)";

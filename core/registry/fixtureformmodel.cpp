@@ -111,7 +111,7 @@ void FixtureFormModel::numberButtonClick(int button) {
             pickerStripVisible = false;
             break;
         default:
-            break;  // Button3 beside the pickers keeps the target the last click set
+            break;  // the number button beside the pickers keeps the target the last click set
     }
 }
 

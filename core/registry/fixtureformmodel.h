@@ -23,10 +23,10 @@ enum class Field : int {
 };
 inline constexpr int kFieldCount = 8;
 
-// Items of the fixture name (ComboBox2) and maker (ComboBox3) drop-downs.
+// Items of the fixture name and maker drop-downs.
 extern const std::array<std::string_view, 5> kFixtureNames;
 extern const std::array<std::string_view, 10> kMakers;
-// The letter pickers: ComboBox1 holds "Ａ".."Ｚ" then "ａ".."ｚ"; ComboBox4 the 46 basic
+// The letter pickers: the letter picker holds "Ａ".."Ｚ" then "ａ".."ｚ"; the kana picker the 46 basic
 // hiragana in kana-table order.
 extern const std::array<std::string_view, 52> kLetters;
 extern const std::array<std::string_view, 46> kKana;
@@ -34,7 +34,7 @@ inline constexpr std::string_view kFirstLetter = "Ａ";
 inline constexpr std::string_view kFirstKana = "あ";
 
 // The seven load-type radios in form order; the registry text is kRegistryLoadTypes at the
-// same index. `radio` is the component number (RadioButton5..10, RadioButton1).
+// same index. `radio` is the number the form gives the radio.
 struct LoadTypeRadio {
     int radio;
     std::string_view label;
@@ -80,9 +80,9 @@ public:
     void fixtureNameChosen();
     // An item of the maker drop-down was chosen; returns the field that takes the focus.
     Field makerChosen();
-    // A "数字" button (Button1, 2, 3, 4 or 5) before the keypad opens: sets the target.
+    // A "数字" button (1 to 5) before the keypad opens: sets the target.
     void numberButtonClick(int button);
-    // The user changed the letter picker (ComboBox1) or the kana picker (ComboBox4) text.
+    // The user changed the letter picker or the kana picker text.
     void letterPickerChanged(std::string_view text);
     void kanaPickerChanged(std::string_view text);
     void presetClick(int button);
@@ -92,7 +92,7 @@ public:
     // The keypad's "登録": appends to the symbol or model number, replaces the numbers.
     void applyKeypad(const std::string& number);
 
-    // "登録" (Button15): writes the fixture into registry row editedRow. Returns true when the
+    // "登録": writes the fixture into registry row editedRow. Returns true when the
     // form is to close. An empty symbol is ignored without a word; a list price or rate that
     // is not a whole number is reported and nothing is written.
     bool registerFixture();

@@ -62,10 +62,10 @@ public:
     int& placeCount = work.placeCount;
 
     // Pick lists of the load input form; project data, saved with the tables.
-    std::vector<std::string>& panelList = doc.panelList;        // EntryForm.ComboBox4 "盤名称"
-    std::vector<std::string>& trList = doc.trList;              // EntryForm.ComboBox3 "TR No."
+    std::vector<std::string>& panelList = doc.panelList;        // the entry form's "盤名称" list
+    std::vector<std::string>& trList = doc.trList;              // the entry form's "TR No." list
     std::vector<std::string>& placeList = doc.placeList;        // EntryForm.divisionFilter "場所"
-    std::vector<std::string>& divisionList = doc.divisionList;  // EntryForm.ComboBox5 "区分"
+    std::vector<std::string>& divisionList = doc.divisionList;  // the entry form's "区分" list
     // Symbol list of the load input form, refilled from the registry.
     std::vector<std::string> symbolList;
 

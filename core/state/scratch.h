@@ -4,10 +4,10 @@
 
 namespace vantrel {
 
-// Button4's tag: set while a summary is shown, so that the take-off view keeps its order
+// Set while a summary is shown, so that the take-off view keeps its order
 // when it comes back.
 enum class ReturnFlag : int { None = 0, FromSummary = 1 };
-// Button16's tag: set while the circuit check builds the panel load list it works on.
+// Set while the circuit check builds the panel load list it works on.
 enum class CircuitCheckFlag : int { Off = 0, On = 1 };
 
 // Values one step hands to the next: the flags the window kept in button tags, the take-off
@@ -16,7 +16,7 @@ enum class CircuitCheckFlag : int { Off = 0, On = 1 };
 struct Scratch {
     ReturnFlag takeoffReturn = ReturnFlag::None;
     CircuitCheckFlag circuitCheckRunning = CircuitCheckFlag::Off;
-    std::string keptOrderCaption;           // caption of Button4 kept while a summary is shown
+    std::string keptOrderCaption;           // caption of the take-off button kept while a summary is shown
     int lastRegisteredRow = 0;              // registry row last registered
     std::string presetTrOrdinal, presetTr;  // transformer handed to the TR propagation
 };

@@ -8,7 +8,7 @@
 
 namespace vantrel {
 
-// The button that the yellow marker Panel3 stands behind: which view is on screen.
+// The button that the yellow marker stands behind: which view is on screen.
 enum class Marker { Registry, Takeoff, TypeSummary, PlaceSummary, PanelList, CircuitCheck };
 
 // The five tables by the numbers the window gives them (registryTable..placeTable); the

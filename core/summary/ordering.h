@@ -4,7 +4,7 @@ namespace vantrel {
 class MainState;
 
 namespace mainwindow {
-// Orders the take-off by the key that viewMode and the caption of Button4 choose: its fields one
+// Orders the take-off by the key that viewMode and the take-off button's caption choose: its fields one
 // after another, TR, panel and place ordinals as numbers, other texts by the collation.
 void orderTakeoff(MainState& ws);
 // Puts the take-off back into input order by entry number.

@@ -19,7 +19,7 @@ class Workspace;
 void buildWorkbook(Workspace& ws, BuiltWorkbook& into, int rowLimit = kSheetRowLimit);
 
 namespace mainwindow {
-// "エクセル変換" without a window: hides GroupBox1, asks, builds the workbook beside
+// "エクセル変換" without a window: hides the options group, asks, builds the workbook beside
 // `target` and renames it over the target, then tells through ws.ui->message which cells it
 // had to cut. Returns false when the answer was No.
 bool exportWorkbook(Workspace& ws, const std::string& target);

@@ -4,18 +4,18 @@ namespace vantrel {
 class Workspace;
 
 namespace mainwindow {
-// "UP" (Button39) and "DN" (Button40): every shown table moves its current row uyN by five
+// "UP" and "DN": every shown table moves its chosen row by five
 // rows, DN at most to the table's row count − 20, never below row 1; that row becomes the
 // current and the first visible row.
 void pageUp(Workspace& ws);
 void pageDown(Workspace& ws);
 
-// "Topを表示" of PopupMenu1 (op1): row 1 becomes current and first visible in the shown
-// registry or pickup table. Of PopupMenu2 (op2): the marked summary shows its first row.
+// "Topを表示" of the row menu: row 1 becomes current and first visible in the shown
+// registry or pickup table. Of the summary menu: the marked summary shows its first row.
 void showFirstRow(Workspace& ws);
 void showSummaryTop(Workspace& ws);
-// "最終行を表示" of PopupMenu1 (N16): the last used row becomes current and first visible.
-// Of PopupMenu2 (N18): the marked summary scrolls to its last rows.
+// "最終行を表示" of the row menu: the last used row becomes current and first visible.
+// Of the summary menu: the marked summary scrolls to its last rows.
 void showLastRow(Workspace& ws);
 void showSummaryEnd(Workspace& ws);
 }  // namespace mainwindow

@@ -13,9 +13,9 @@ enum class Popup { None, Menu1, Menu2 };
 
 struct MouseUpAction {
     Popup popup = Popup::None;
-    // A used row of the table is chosen: "　　　　削除" is enabled in PopupMenu1.
+    // A used row of the table is chosen: "　　　　削除" is enabled in the row menu.
     bool rowChosen = false;
-    // "　　↑上に移動", "次に選択した行に挿入" and "　　↓下に移動" enabled in PopupMenu1.
+    // "　　↑上に移動", "次に選択した行に挿入" and "　　↓下に移動" enabled in the row menu.
     bool rowMoveItemsEnabled = false;
 };
 
@@ -32,7 +32,7 @@ MouseUpAction gridMouseUp(Workspace& ws, int table, MouseButton button, int col,
 void restorePressedWidths(Workspace& ws, int table);
 
 // A row of the table became current (mouse, keyboard or a command): it is highlighted, and
-// it is the selected row uyN that the row commands act on.
+// it is the chosen row that the row commands act on.
 void gridCellSelected(Workspace& ws, int table, int row);
 
 }  // namespace vantrel

@@ -18,11 +18,11 @@ namespace mainwindow {
 bool FormActivate(Workspace& ws, const std::string& executablePath, const std::string& projectPath,
                   const std::string& registryPath = {});
 
-// Opens or closes the registry view, by the caption of Button1.
+// Opens or closes the registry view, by the caption of its button.
 void toggleRegistryView(Workspace& ws);
 // Shows the pickup view and moves the pickup order one step on; right after the load-type or
 // place summary it keeps the order and only puts the rows back into it.
-// The file reader (Button2, "読込"): reads ws.fileName (readProjectFile), then runs the
+// The file reader ("読込"): reads ws.fileName (readProjectFile), then runs the
 // follow-up steps (registry view closed, pick lists and numbers refreshed) and lets go of the
 // texts of the project before. Throws FileError (nothing replaced) or what a follow-up step
 // throws.

@@ -29,7 +29,7 @@ public:
     int beeps = 0;
 };
 
-class Form4Window : public ::testing::Test {
+class EntryFormWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -38,7 +38,7 @@ protected:
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
 
-    Form4Window() {
+    EntryFormWindow() {
         ws.setUi(&ui);
         ws.makeForm4();
         ws.registryTable.setRow(
@@ -79,7 +79,7 @@ protected:
     std::unique_ptr<EntryForm> form;
 };
 
-TEST_F(Form4Window, NewEntryTypedOnTheKeypadOnly) {
+TEST_F(EntryFormWindow, NewEntryTypedOnTheKeypadOnly) {
     open(1, 1);
     pickSymbol("L1");
     QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
@@ -110,7 +110,7 @@ TEST_F(Form4Window, NewEntryTypedOnTheKeypadOnly) {
 }
 
 // A circuit number typed for a three-phase load, on the keypad or the keyboard, leaves UVW.
-TEST_F(Form4Window, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
+TEST_F(EntryFormWindow, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
     open(1, 3);
     QTest::mouseClick(form->phaseRadios[entry::UVW], Qt::LeftButton);
     // On the radio's mark: its short label leaves the middle of the button empty.
@@ -136,7 +136,7 @@ TEST_F(Form4Window, ThreePhaseCircuitKeepsUvwWhileItsNumberIsTyped) {
     EXPECT_EQ(t.cell(pk::total_va, 1), "8706");
 }
 
-TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
+TEST_F(EntryFormWindow, EditOpensOnTheClickedColumnAndRewritesTheRow) {
     ws.takeoff.setRow(1, {"1", "1階", "玄関", "7", "R-S相", "照明", "100", "L-1", "L2"});
     ws.takeoff.setCell(pk::quantity, 1, "2");
     ws.takeoff.setCell(pk::entry_no, 1, "1");
@@ -157,7 +157,7 @@ TEST_F(Form4Window, EditOpensOnTheClickedColumnAndRewritesTheRow) {
     EXPECT_EQ(ws.takeoff.cell(pk::place, 1), "玄関");
 }
 
-TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
+TEST_F(EntryFormWindow, RegistrationWithoutSymbolIsRefused) {
     open(1, 3);
     QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
     press("3");
@@ -178,7 +178,7 @@ TEST_F(Form4Window, RegistrationWithoutSymbolIsRefused) {
 
 // A symbol typed that has no fixture of the checked load type: the form says so in words that
 // fit it, and stays open with nothing written.
-TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
+TEST_F(EntryFormWindow, SymbolOfAnotherLoadTypeIsRefusedInWords) {
     open(1, 3);
     QTest::keyClicks(form->symbolBox->lineEdit(), "M1");
     QTest::mouseClick(form->circuitNumberField, Qt::LeftButton);
@@ -206,7 +206,7 @@ TEST_F(Form4Window, SymbolOfAnotherLoadTypeIsRefusedInWords) {
     EXPECT_EQ(ws.takeoff.cell(pk::fixture_name, 1), "ポンプ");
 }
 
-TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
+TEST_F(EntryFormWindow, CalendarDateChosenWithTheKeysFillsTheDateField) {
     ws.entryForm->today = [] {
         return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
                                            std::chrono::day{31}};
@@ -224,7 +224,7 @@ TEST_F(Form4Window, CalendarDateChosenWithTheKeysFillsTheDateField) {
 // The form is usable by keyboard and assistive tools: Tab never reaches the hidden worker
 // buttons, a radio toggled without a click changes the entry as a click does, and the Latin
 // fields let the user switch the input method on.
-TEST_F(Form4Window, KeyboardAndAssistiveUse) {
+TEST_F(EntryFormWindow, KeyboardAndAssistiveUse) {
     open(1, 3);
     for (const char* name : {"Button1", "Button26"}) {
         auto* worker = form->findChild<QPushButton*>(name);
@@ -253,7 +253,7 @@ TEST_F(Form4Window, KeyboardAndAssistiveUse) {
 }
 
 // The calendar names the weekdays in Japanese under any system locale.
-TEST_F(Form4Window, CalendarWeekdaysAreJapanese) {
+TEST_F(EntryFormWindow, CalendarWeekdaysAreJapanese) {
     const QLocale system;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EntryForm english(ws);

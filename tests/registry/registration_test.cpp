@@ -214,7 +214,7 @@ TEST(Keypad, AppliesToTheFieldChosenByPas) {
     }
 }
 
-TEST(Form2, SymbolBuiltFromPickersAndKeypad) {
+TEST(FixtureForm, SymbolBuiltFromPickersAndKeypad) {
     RegistryWorkspace w;
     auto& f = w.form();
     f.setText(Field::Symbol, "Ａ");
@@ -240,7 +240,7 @@ TEST(Form2, SymbolBuiltFromPickersAndKeypad) {
     EXPECT_EQ(f.text(Field::Symbol), "ＡＢか5");
 }
 
-TEST(Form2, PickerStripAndKeypadTarget) {
+TEST(FixtureForm, PickerStripAndKeypadTarget) {
     RegistryWorkspace w;
     auto& f = w.form();
     const struct {

@@ -57,7 +57,7 @@ TEST(Ordinals, CompareAsListPositions) {
     EXPECT_EQ(ordinalRanks({"10", "2", "", "2", "x"}), (std::vector<int>{2, 1, 0, 1, 3}));
 }
 
-TEST(Button28, OrdersFieldByFieldWithOrdinalsAsNumbersAndRenumbers) {
+TEST(OrderTakeoff, OrdersFieldByFieldWithOrdinalsAsNumbersAndRenumbers) {
     Workspace ws;
     // Joined, tr 1 + panel 12 and tr 11 + panel 2 both started with "112".
     addEntry(ws, {{pk::tr_no, "1"}, {pk::panel_no, "2"}, {pk::circuit_no, "1"}, {31, "a"}});
@@ -81,7 +81,7 @@ TEST(Button28, OrdersFieldByFieldWithOrdinalsAsNumbersAndRenumbers) {
     EXPECT_EQ(ws.takeoff.cell(31, 9), "spare");
 }
 
-TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
+TEST(OrderTakeoff, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
     Workspace ws;
     ws.viewMode = ViewMode::Type;
     for (const char* reg : {"2", "1", "10", "1"}) addEntry(ws, {{pk::registry_no, reg}});
@@ -94,7 +94,7 @@ TEST(Button28, LoadTypeModeRepeatsTheRegistryNumberAndKeepsEqualKeysInOrder) {
     EXPECT_EQ(ws.takeoff.cell(pk::registry_no, 4), "2");
 }
 
-TEST(Button28, PlaceOrderPutsPlaceAndSymbolFirst) {
+TEST(OrderTakeoff, PlaceOrderPutsPlaceAndSymbolFirst) {
     Workspace ws;
     ws.orderCaption = std::string(kOrderPlace);
     addEntry(ws, {{pk::tr_no, "0"}, {pk::place_no, "1"}, {pk::symbol, "A"}});
@@ -105,7 +105,7 @@ TEST(Button28, PlaceOrderPutsPlaceAndSymbolFirst) {
 
 // Ordering again by the same key is skipped only while the take-off is unchanged: an edit,
 // another table with the same content, or another key all order afresh.
-TEST(Button28, OrdersAgainAfterAnyChange) {
+TEST(OrderTakeoff, OrdersAgainAfterAnyChange) {
     Workspace ws;
     addEntry(ws, {{pk::tr_no, "2"}, {31, "a"}});
     addEntry(ws, {{pk::tr_no, "1"}, {31, "b"}});
@@ -141,7 +141,7 @@ TEST(Button28And15, DoNothingWithoutEntries) {
     EXPECT_EQ(ws.takeoff.cell(pk::entry_no, 2), "1");
 }
 
-TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
+TEST(RestoreInputOrder, PutsEmptyEntryNumbersLastAndStopsOnText) {
     Workspace ws;
     addEntry(ws, {{pk::entry_no, "3"}});
     addEntry(ws, {{pk::entry_no, " "}});
@@ -165,7 +165,7 @@ TEST(Button15, PutsEmptyEntryNumbersLastAndStopsOnText) {
 // The used rows come first, numbered before empty whatever the number, then the rows
 // beyond them. `spare` rows follow the entries; a spare row given "" has held text (it has
 // storage) and is empty now. Column 31 names each row by where it started.
-TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
+TEST(RestoreInputOrder, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
     struct Case {
         std::vector<const char*> entries, spare;
         std::vector<const char*> order;  // column 31 of rows 1.. afterwards
@@ -205,7 +205,7 @@ TEST(Button15, KeepsEveryUsedRowBeforeTheSpareRowsWhateverItsNumber) {
     }
 }
 
-TEST(Button29, OrdersByTrAndPanelAsNumbersThenCircuit) {
+TEST(OrderWorkRows, OrdersByTrAndPanelAsNumbersThenCircuit) {
     Workspace ws;
     const char* rows[][3] = {{"11", "1", "1"}, {"1", "11", "2"}, {"1", "2", "10"}, {"1", "2", "9"}};
     for (int r = 1; r <= 4; ++r)
@@ -219,7 +219,7 @@ TEST(Button29, OrdersByTrAndPanelAsNumbersThenCircuit) {
     EXPECT_EQ(order, "1/2/10 1/2/9 1/11/2 11/1/1 ");  // circuit numbers stay text: "10" before "9"
 }
 
-TEST(Button29, LeavesAnEmptyWorkTableAlone) {
+TEST(OrderWorkRows, LeavesAnEmptyWorkTableAlone) {
     Workspace ws;
     ws.typeTable.setCell(1, 1, "9");
     ws.typeTable.setCell(1, 2, "1");

@@ -56,7 +56,7 @@ int compareFields(Table& t, int a, int b, const std::vector<Field>& fields) {
     return 0;
 }
 
-// The ordering of Button28 and Button29: rows sorted field by field with a stable
+// The take-off ordering and the work-row ordering: rows sorted field by field with a stable
 // insertion sort, rows exchanged whole.
 void sortRowsByFields(Table& t, int count, const std::vector<Field>& fields) {
     for (int i = 2; i <= count; ++i)

@@ -14,7 +14,7 @@ namespace ref {
 void orderTakeoff(Workspace& ws);  // quicksort replaced by a stable insertion sort
 void restoreInputOrder(Workspace& ws);
 void orderWorkRows(Workspace& ws);
-void buildTypeSummary(Workspace& ws);  // runs the production Button20 at the end
+void buildTypeSummary(Workspace& ws);  // runs the production addTypeTotals at the end
 void mergePlaceLines(Workspace& ws);
 void orderPlaceLines(Workspace& ws);
 void mergeCircuits(Workspace& ws);
