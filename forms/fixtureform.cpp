@@ -93,7 +93,7 @@ FixtureForm::FixtureForm(vantrel::Workspace& ws, QWidget* parent) : QDialog(pare
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(585, 410);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString("TForm2 { background: %1; }").arg(kNavyBack));
+    setStyleSheet(QString("FixtureForm { background: %1; }").arg(kNavyBack));
 
     label(this, "No.", 12, 6, 40, 26);
     rowLabel = label(this, "", 56, 6, 80, 26, "yellow");
