@@ -17,7 +17,7 @@ constexpr int kEntries = 100000;
 Workspace& large() {
     static Workspace* ws = [] {
         auto* w = new Workspace;
-        w->makeForm4();
+        w->makeEntryForm();
         bench::generateProject(*w, kEntries);
         w->orderCaption = std::string(kOrderInput);
         return w;

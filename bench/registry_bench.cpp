@@ -28,7 +28,7 @@ Workspace& large() {
     static RegisterOnShow ui;
     static Workspace* ws = [] {
         auto* w = new Workspace;
-        w->makeForm2();
+        w->makeFixtureForm();
         bench::generateProject(*w, kEntries);
         ui.ws = w;
         w->setUi(&ui);

@@ -70,8 +70,8 @@ void mainwindow::FormCreate(Workspace& ws) {
 }
 
 void createForms(Workspace& ws) {
-    ws.makeForm2();
-    ws.makeForm4();
+    ws.makeFixtureForm();
+    ws.makeEntryForm();
 }
 
 bool mainwindow::FormActivate(Workspace& ws, const std::string& executablePath,

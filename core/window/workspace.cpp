@@ -9,15 +9,15 @@ Workspace::Workspace() = default;
 
 Workspace::~Workspace() = default;
 
-registry::FixtureFormModel& Workspace::makeForm2() {
-    ownedForm2_ = std::make_unique<registry::FixtureFormModel>(*this);
-    fixtureForm = ownedForm2_.get();
+registry::FixtureFormModel& Workspace::makeFixtureForm() {
+    ownedFixtureForm_ = std::make_unique<registry::FixtureFormModel>(*this);
+    fixtureForm = ownedFixtureForm_.get();
     return *fixtureForm;
 }
 
-entry::EntryFormModel& Workspace::makeForm4() {
-    ownedForm4_ = std::make_unique<entry::EntryFormModel>(*this);
-    entryForm = ownedForm4_.get();
+entry::EntryFormModel& Workspace::makeEntryForm() {
+    ownedEntryForm_ = std::make_unique<entry::EntryFormModel>(*this);
+    entryForm = ownedEntryForm_.get();
     return *entryForm;
 }
 

@@ -17,12 +17,12 @@ public:
 
     // Creates the fixture registration form's model (FixtureForm) and the load input form's model
     // (EntryForm), owned here and reached by the rules as `fixtureForm` and `entryForm`.
-    registry::FixtureFormModel& makeForm2();
-    entry::EntryFormModel& makeForm4();
+    registry::FixtureFormModel& makeFixtureForm();
+    entry::EntryFormModel& makeEntryForm();
 
 private:
-    std::unique_ptr<registry::FixtureFormModel> ownedForm2_;
-    std::unique_ptr<entry::EntryFormModel> ownedForm4_;
+    std::unique_ptr<registry::FixtureFormModel> ownedFixtureForm_;
+    std::unique_ptr<entry::EntryFormModel> ownedEntryForm_;
 };
 
 }  // namespace vantrel

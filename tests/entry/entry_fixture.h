@@ -18,7 +18,7 @@ class EntryTest : public ::testing::Test {
 protected:
     EntryTest() {
         ws.setUi(&ui);
-        ws.makeForm4();
+        ws.makeEntryForm();
         form().today = [] {
             return std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1},
                                                std::chrono::day{31}};

@@ -222,7 +222,7 @@ TEST_F(RowEditTest, SavedEntriesReadBackTheSame) {
     writeProject(ws.doc, path.string());
 
     Workspace back;
-    back.makeForm4();
+    back.makeEntryForm();
     back.fileName = path.string();
     mainwindow::loadProject(back);
     std::filesystem::remove(path);

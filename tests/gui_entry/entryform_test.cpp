@@ -40,7 +40,7 @@ protected:
 
     EntryFormWindow() {
         ws.setUi(&ui);
-        ws.makeForm4();
+        ws.makeEntryForm();
         ws.registryTable.setRow(
             1, {"1", "L1", "蛍光灯", "M", "メーカー", "12000", "40", "90", "60", "", "照明"});
         ws.registryTable.setRow(

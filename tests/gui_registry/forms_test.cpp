@@ -36,7 +36,7 @@ struct Forms {
     std::unique_ptr<KeypadForm> keypadForm;
     Forms() {
         app();
-        ws.makeForm2();
+        ws.makeFixtureForm();
         fixtureForm = std::make_unique<FixtureForm>(ws);
         keypadForm = std::make_unique<KeypadForm>(ws);
         fixtureForm->setKeypad(keypadForm.get());

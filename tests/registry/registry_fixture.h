@@ -22,7 +22,7 @@ struct RegistryWorkspace {
 
     RegistryWorkspace() {
         ws.setUi(&ui);
-        ws.makeForm2();
+        ws.makeFixtureForm();
     }
     registry::FixtureFormModel& form() { return *ws.fixtureForm; }
 
