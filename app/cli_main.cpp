@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy}, {"check", cmdCheck},
-        {"feeders", cmdFeeders}};
+        {"show", cmdShow}, {"save", cmdSave},   {"export", cmdExport},
+        {"copy", cmdCopy}, {"check", cmdCheck}, {"feeders", cmdFeeders}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + vantrel::shownText(command));
     const int status = it->second(a);

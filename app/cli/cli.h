@@ -19,8 +19,8 @@ struct Args {
     bool loadTypeGiven = false;
     std::string division;  // --division TEXT
     bool divisionGiven = false;
-    bool all = false;  // --all
-    std::string rows;  // --rows A-B
+    bool all = false;    // --all
+    std::string rows;    // --rows A-B
     std::string design;  // --design FILE (feeders: the design conditions)
     std::vector<std::string> positional;
 };
