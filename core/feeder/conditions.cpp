@@ -25,16 +25,16 @@ constexpr const char* kLayingKeys[] = {"air", "conduit", "rack"};
 
 [[noreturn]] void damaged(const std::string& what) { throw FileError(what); }
 
-double number(const json& j, const std::string& key, double low, double high) {
+double number(const json& j, const std::string& key, Range range) {
     if (!j.is_number()) damaged(key + " が数値ではありません");
     const double v = j.get<double>();
-    if (!std::isfinite(v) || v < low || v > high) damaged(key + " の値 " + j.dump() + " が範囲外です");
+    if (!std::isfinite(v) || !range.contains(v)) damaged(key + " の値 " + j.dump() + " が範囲外です");
     return v;
 }
 
-std::optional<double> optionalNumber(const json& object, const char* key, double low, double high) {
+std::optional<double> optionalNumber(const json& object, const char* key, Range range) {
     if (!object.contains(key) || object[key].is_null()) return std::nullopt;
-    return number(object[key], key, low, high);
+    return number(object[key], key, range);
 }
 
 std::string text(const json& j, const std::string& key) {
@@ -46,7 +46,7 @@ std::vector<double> ratings(const json& j, const std::string& key) {
     if (!j.is_array()) damaged(key + " が配列ではありません");
     std::vector<double> out;
     for (const json& v : j) {
-        out.push_back(number(v, key, 0.001, 1e6));
+        out.push_back(number(v, key, kRatingRange));
         if (out.size() > 1 && !(out.back() > out[out.size() - 2])) damaged(key + " が昇順ではありません");
     }
     return out;
@@ -185,7 +185,7 @@ DesignConditions parseConditions(const std::string& bytes) {
 
     DesignConditions c;
     if (j.contains("frequency")) {
-        const double f = number(j["frequency"], "frequency", 50, 60);
+        const double f = number(j["frequency"], "frequency", Range{50, 60});
         if (f != 50 && f != 60) damaged("frequency は 50 か 60 です");
         c.frequency = int(f);
     }
@@ -194,11 +194,12 @@ DesignConditions parseConditions(const std::string& bytes) {
         if (!j[key].is_boolean()) damaged(std::string(key) + " が true/false ではありません");
         (std::string(key) == "ambientUplift" ? c.ambientUplift : c.utilitySupply) = j[key].get<bool>();
     }
-    if (j.contains("loadingLimit")) c.loadingLimit = number(j["loadingLimit"], "loadingLimit", 1, 1000);
+    if (j.contains("loadingLimit"))
+        c.loadingLimit = number(j["loadingLimit"], "loadingLimit", kLoadingLimitRange);
     if (j.contains("demandFactors")) {
         if (!j["demandFactors"].is_object()) damaged("demandFactors がオブジェクトではありません");
         for (const auto& [type, v] : j["demandFactors"].items())
-            c.demandFactors[type] = number(v, "demandFactors." + type, 0, 100);
+            c.demandFactors[type] = number(v, "demandFactors." + type, kDemandFactorRange);
     }
     if (j.contains("breakerRatings")) c.breakerRatings = ratings(j["breakerRatings"], "breakerRatings");
     if (j.contains("transformerKva")) c.transformerKva = ratings(j["transformerKva"], "transformerKva");
@@ -213,8 +214,8 @@ DesignConditions parseConditions(const std::string& bytes) {
                 if (!tr.system || *tr.system == System::SinglePhase2W)
                     damaged("TR「" + shownText(name) + "」の system は 1φ3W か 3φ3W です");
             }
-            tr.kva = optionalNumber(t, "kva", 0.001, 1e6);
-            tr.volts = optionalNumber(t, "volts", 1, 100000);
+            tr.kva = optionalNumber(t, "kva", kKvaRange);
+            tr.volts = optionalNumber(t, "volts", kVoltsRange);
             if (!c.transformers.emplace(name, tr).second)
                 damaged("TR「" + shownText(name) + "」が二度あります");
         }
@@ -227,7 +228,7 @@ DesignConditions parseConditions(const std::string& bytes) {
             const std::pair<std::string, std::string> key{text(o["tr"], "panels.tr"),
                                                           text(o["panel"], "panels.panel")};
             PanelConditions p;
-            p.length = optionalNumber(o, "length", 0.001, 1e6);
+            p.length = optionalNumber(o, "length", kLengthRange);
             if (o.contains("cable")) {
                 const auto kind = cableFromText(text(o["cable"], "panels.cable"));
                 if (!kind)
@@ -245,13 +246,13 @@ DesignConditions parseConditions(const std::string& bytes) {
                             " は使えません");
                 p.laying = Laying(found);
             }
-            if (const auto wires = optionalNumber(o, "conduitWires", 1, 1000)) {
+            if (const auto wires = optionalNumber(o, "conduitWires", kConduitWiresRange)) {
                 if (*wires != std::floor(*wires)) damaged("conduitWires が整数ではありません");
                 p.conduitWires = int(*wires);
             }
-            p.rackFactor = optionalNumber(o, "rackFactor", 0.01, 1);
-            p.ambient = optionalNumber(o, "ambient", -50, 100);
-            p.permittedDrop = optionalNumber(o, "permittedDrop", 0.01, 100);
+            p.rackFactor = optionalNumber(o, "rackFactor", kRackFactorRange);
+            p.ambient = optionalNumber(o, "ambient", kAmbientRange);
+            p.permittedDrop = optionalNumber(o, "permittedDrop", kPermittedDropRange);
             if (!c.panels.emplace(key, p).second)
                 damaged("盤「" + shownText(key.first) + " / " + shownText(key.second) + "」が二度あります");
         }

@@ -21,6 +21,22 @@ inline constexpr double kDefaultThreePhaseVolts = 200;  // line to line
 inline constexpr double kDefaultRackFactor = 1.0;       // no reduction unless one is entered
 inline constexpr int kDefaultFrequency = 50;            // Hz, for the cable reactance
 
+// The values a condition may take, the same for the file and for the view's cells.
+struct Range {
+    double low, high;
+    bool contains(double v) const { return v >= low && v <= high; }
+};
+inline constexpr Range kDemandFactorRange{0, 100};   // per cent
+inline constexpr Range kLoadingLimitRange{1, 1000};  // per cent
+inline constexpr Range kKvaRange{0.001, 1e6};
+inline constexpr Range kRatingRange{0.001, 1e6};  // a breaker (A) or transformer (kVA) series
+inline constexpr Range kVoltsRange{1, 100000};
+inline constexpr Range kLengthRange{0.001, 1e6};  // m
+inline constexpr Range kConduitWiresRange{1, 1000};
+inline constexpr Range kRackFactorRange{0.01, 1};
+inline constexpr Range kAmbientRange{-50, 100};         // °C
+inline constexpr Range kPermittedDropRange{0.01, 100};  // per cent
+
 struct TransformerConditions {
     std::optional<System> system;  // unset: as the TR's name states, else as its panels show
     std::optional<double> kva;     // unset: as the TR's name states

@@ -7,6 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include "feeder/edit.h"
+#include "model/errors.h"
 
 namespace vantrel::feeder {
 namespace {
@@ -119,6 +123,55 @@ TEST(Conditions, FileNameAndWhatATrNameStates) {
         {"Tr-3 (3φ3W)", std::nullopt}, {"Tr-4 500kva-2", 500},
     };
     for (const auto& [name, want] : names) EXPECT_EQ(statedKva(name), want) << name;
+}
+
+// A cell's text applied to the conditions: a value sets the field, an empty text takes the
+// default again (and a panel without any condition left is dropped), anything else is refused
+// with the field and the text named and nothing changed.
+TEST(ConditionEdits, SetUnsetOrRefuse) {
+    DesignConditions c = everythingSet();
+    const DesignConditions before = c;
+    const std::string tr = "Tr-1 (1φ3W 100kVA)";
+    EXPECT_EQ(setPanelField(c, tr, "L-1", PanelField::Length, "30"), "盤「L-1」のこう長(m)");
+    EXPECT_EQ(c.panels.at({tr, "L-1"}).length, 30);
+    setPanelField(c, tr, "L-1", PanelField::Laying, "配管");
+    EXPECT_EQ(c.panels.at({tr, "L-1"}).laying, Laying::Conduit);
+    setPanelField(c, tr, "L-9", PanelField::Ambient, "35");
+    setPanelField(c, tr, "L-9", PanelField::Ambient, "");
+    EXPECT_FALSE(c.panels.contains({tr, "L-9"}));
+    setTransformerField(c, "名前だけ", TransformerField::Kva, "");
+    EXPECT_FALSE(c.transformers.contains("名前だけ"));
+    EXPECT_EQ(setTransformerField(c, tr, TransformerField::System, "3φ3W"), "TR「" + tr + "」の方式");
+    EXPECT_EQ(c.transformers[tr].system, System::ThreePhase3W);
+    EXPECT_EQ(setDemandFactor(c, "照明", ""), "「照明」の需要率");
+    EXPECT_EQ(c.demandFactor("照明"), kDefaultDemandFactor);
+
+    struct Refused {
+        std::function<void(DesignConditions&)> edit;
+        const char* said;
+    };
+    const std::vector<Refused> refused = {
+        {[&](DesignConditions& d) { setPanelField(d, tr, "L-1", PanelField::Length, "-5"); },
+         "こう長(m) に「-5」"},
+        {[&](DesignConditions& d) { setPanelField(d, tr, "L-1", PanelField::Length, "30m"); }, "「30m」"},
+        {[&](DesignConditions& d) { setPanelField(d, tr, "L-1", PanelField::Cable, "VVF"); }, "CV, CVD"},
+        {[&](DesignConditions& d) { setPanelField(d, tr, "L-1", PanelField::ConduitWires, "2.5"); }, "整数"},
+        {[&](DesignConditions& d) { setPanelField(d, tr, "L-1", PanelField::RackFactor, "1.2"); },
+         "ラック低減率"},
+        {[&](DesignConditions& d) { setTransformerField(d, tr, TransformerField::System, "1φ2W"); },
+         "1φ3W か 3φ3W"},
+        {[&](DesignConditions& d) { setDemandFactor(d, "照明", "120"); }, "0～100%"},
+    };
+    for (const Refused& r : refused) {
+        DesignConditions d = before;
+        try {
+            r.edit(d);
+            ADD_FAILURE() << "taken: " << r.said;
+        } catch (const ConversionError& e) {
+            EXPECT_NE(std::string(e.what()).find(r.said), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(d == before) << r.said;
+    }
 }
 
 }  // namespace
