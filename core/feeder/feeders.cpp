@@ -395,7 +395,7 @@ private:
             if (f.size && f.allowed > 100 && !std::binary_search(breakers_.begin(), breakers_.end(), limit))
                 if (const auto up = nextRating(breakers_, limit)) {
                     limit = *up;
-                    f.breakerRule += "（次の標準定格 " + formatGeneral(limit) + "）";
+                    f.breakerRule += "; 次の標準定格 " + formatGeneral(limit);
                 }
             f.breakerLimit = limit;
             if (*f.breaker > limit + 1e-9)
