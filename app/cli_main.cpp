@@ -20,7 +20,8 @@ const char* kUsageText =
     "       vantrel-cli export [--registry FILE] PROJECT.kdt OUT.xlsx\n"
     "       vantrel-cli copy VIEW [--all] [--rows A-B] [--load-type TEXT] [--division TEXT]\n"
     "                        [--registry FILE] PROJECT.kdt\n"
-    "       vantrel-cli check [--registry FILE] PROJECT.kdt\n";
+    "       vantrel-cli check [--registry FILE] PROJECT.kdt\n"
+    "       vantrel-cli feeders [--registry FILE] [--design FILE] PROJECT.kdt\n";
 
 int usage(const std::string& why) {
     if (!why.empty()) std::cerr << "vantrel-cli: " << why << "\n";
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--division") {
             if (!value(a.division)) return usage("--division needs a text");
             a.divisionGiven = true;
+        } else if (arg == "--design") {
+            if (!value(a.design)) return usage("--design needs a file");
         } else if (arg == "--all") {
             a.all = true;
         } else if (arg == "--rows") {
@@ -68,7 +71,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy}, {"check", cmdCheck}};
+        {"show", cmdShow}, {"save", cmdSave},   {"export", cmdExport},
+        {"copy", cmdCopy}, {"check", cmdCheck}, {"feeders", cmdFeeders}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + vantrel::shownText(command));
     const int status = it->second(a);

@@ -19,8 +19,9 @@ struct Args {
     bool loadTypeGiven = false;
     std::string division;  // --division TEXT
     bool divisionGiven = false;
-    bool all = false;  // --all
-    std::string rows;  // --rows A-B
+    bool all = false;    // --all
+    std::string rows;    // --rows A-B
+    std::string design;  // --design FILE (feeders: the design conditions)
     std::vector<std::string> positional;
 };
 
@@ -54,6 +55,7 @@ int cmdSave(const Args& a);
 int cmdExport(const Args& a);
 int cmdCopy(const Args& a);
 int cmdCheck(const Args& a);
+int cmdFeeders(const Args& a);
 
 int fail(const std::string& message);
 extern std::string executablePath;
