@@ -18,10 +18,10 @@ Workspace& feederProject(int n) {
     auto& ws = cache[n];
     if (!ws) {
         ws = std::make_unique<Workspace>();
-        form1::FormCreate(*ws);
+        mainwindow::FormCreate(*ws);
         createForms(*ws);
         generateProject(*ws, n);
-        form1::Button4Click(*ws);
+        mainwindow::showTakeoff(*ws);
     }
     return *ws;
 }

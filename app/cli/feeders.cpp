@@ -20,7 +20,7 @@ int cmdFeeders(const Args& a) {
         HeadlessUi ui;
         if (!startUp(ws, ui, a, a.positional[0])) return kFailed;
         const feeder::FeederTables tables =
-            feeder::loadFeederTables(ws.strFilePath + feeder::kFeederTablesFile);
+            feeder::loadFeederTables(ws.programFolder + feeder::kFeederTablesFile);
         const feeder::LoadedConditions loaded =
             feeder::readConditions(a.design.empty() ? feeder::conditionsPath(a.positional[0]) : a.design);
         if (!loaded.message.empty()) std::cerr << "vantrel-cli: " << loaded.message << "\n";

@@ -118,7 +118,7 @@ Lines linesOf(const PhaseLoads& l, System system, double volts) {
 class Calculator {
 public:
     Calculator(const MainState& ws, const FeederTables& tables, const DesignConditions& conditions)
-        : ws_(ws), t_(ws.StringGrid2), n_(std::max(ws.st2_count, 0)), tables_(tables), c_(conditions) {
+        : ws_(ws), t_(ws.takeoff), n_(std::max(ws.takeoffCount, 0)), tables_(tables), c_(conditions) {
         for (int k = 0; k < 4; ++k) phaseIds_[k] = intern(kCircuitTypes[k]);
         breakers_ = c_.breakerRatings;
         if (breakers_.empty()) {

@@ -35,8 +35,8 @@ void fill(Workspace& ws, const std::string& tr, const std::vector<Load>& loads) 
         vantrel::testing::addCircuitEntry(ws, "0", l.panelNo, std::to_string(circuit++).c_str(), l.type,
                                           l.volts, l.va, l.loadType);
         // The names as the entry shows them; reading a project file takes the lists from them.
-        ws.StringGrid2.setCell(pk::tr_type, ws.st2_count, tr);
-        ws.StringGrid2.setCell(pk::panel_name, ws.st2_count, ws.panelList[std::size_t(std::stoi(l.panelNo))]);
+        ws.takeoff.setCell(pk::tr_type, ws.takeoffCount, tr);
+        ws.takeoff.setCell(pk::panel_name, ws.takeoffCount, ws.panelList[std::size_t(std::stoi(l.panelNo))]);
     }
 }
 
@@ -290,7 +290,7 @@ TEST(FeedersCommand, ReadsTheConditionsBesideTheProjectAndExitsOnLimits) {
     const fs::path dir = fs::temp_directory_path() / ("vantrel-feeders-cli-" + std::to_string(getpid()));
     fs::create_directories(dir);
     Workspace ws;
-    form1::FormCreate(ws);
+    mainwindow::FormCreate(ws);
     createForms(ws);
     fill(ws, "TR (1φ3W 100kVA)", kP1);
     const std::string project = (dir / "p.kdt").string();
