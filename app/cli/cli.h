@@ -21,6 +21,8 @@ struct Args {
     bool divisionGiven = false;
     bool all = false;  // --all
     std::string rows;  // --rows A-B
+    std::vector<std::pair<std::string, std::string>>
+        named;  // balance: --panel, --mode, --max-changes, --apply
     std::vector<std::string> positional;
 };
 
@@ -54,6 +56,7 @@ int cmdSave(const Args& a);
 int cmdExport(const Args& a);
 int cmdCopy(const Args& a);
 int cmdCheck(const Args& a);
+int cmdBalance(const Args& a);
 
 int fail(const std::string& message);
 extern std::string executablePath;
