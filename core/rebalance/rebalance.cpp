@@ -300,6 +300,15 @@ Proposal proposeFor(const Project& doc, const Gathered& g, const Panel& panel, c
         out.outcome = Outcome::NoLoad;
         return out;
     }
+    if (wiring == Wiring::ThreePhase3W && !out.system.byTrName && panel.seen.uvw == 0 &&
+        panel.seen.at440 == 0) {
+        // The panel is three-phase only for its 200 V R-S/S-T entries: if all of them were
+        // moving circuits and went to R-T, the check would take it for single-phase.
+        int moving200 = 0;
+        for (const Circuit* c : moving)
+            if (c->phase != 2) moving200 += c->entries;
+        problem.keepOnRsSt = moving200 == panel.seen.lineToLine;
+    }
     if (wiring == Wiring::SinglePhase3W && !moving.empty()) {
         problem.exchange = std::all_of(moving.begin(), moving.end(), [](const Circuit* c) {
             return phaseOfNumber(textOf(c->number)) == c->phase;

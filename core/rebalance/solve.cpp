@@ -396,7 +396,7 @@ public:
     void run() {
         greedySeed();
         const std::array<double, 3> s{p_.loads.rs, p_.loads.st, p_.loads.rt};
-        dfs(0, s, 0);
+        dfs(0, s, 0, int(std::count_if(orig_.begin(), orig_.end(), [](int ph) { return ph != 2; })));
     }
 
     bool complete() const { return !aborted_; }
@@ -448,7 +448,8 @@ private:
         return lb < best_.spread || (lb == best_.spread && c < best_.changes);
     }
 
-    void leaf(const std::array<double, 3>& s, int c) {
+    void leaf(const std::array<double, 3>& s, int c, int onRsSt) {
+        if (p_.keepOnRsSt && onRsSt == 0) return;  // the panel would no longer be three-phase
         const PhaseLoads after{s[0], s[1], s[2], p_.loads.uvw};
         const Score sc = scoreOf(after, p_.wiring, c);
         if (!have_ || better(sc, best_, mode_)) {
@@ -462,14 +463,15 @@ private:
         openBound_ = std::min(openBound_, bound(i, s, cap_ - c));
     }
 
-    void dfs(int i, const std::array<double, 3>& s, int c) {
+    // onRsSt: the items on R-S or S-T, those not yet decided at their own phases.
+    void dfs(int i, const std::array<double, 3>& s, int c, int onRsSt) {
         if (budget_ > 0 && ++nodes_ > budget_) {
             aborted_ = true;
             fold(i, s, c);
             return;
         }
         if (i == n_ || c == cap_) {
-            leaf(s, c);
+            leaf(s, c, onRsSt);
             return;
         }
         if (!canImprove(i, s, c)) return;
@@ -478,17 +480,17 @@ private:
         struct Child {
             int to;
             std::array<double, 3> s;
-            int c;
+            int c, onRsSt;
         };
         std::array<Child, 3> children{};
-        children[0] = {from, s, c};
+        children[0] = {from, s, c, onRsSt};
         int k = 1;
         for (int to = 0; to < 3; ++to) {
             if (to == from) continue;
             std::array<double, 3> t = s;
             t[std::size_t(from)] -= va_[ui];
             t[std::size_t(to)] += va_[ui];
-            children[std::size_t(k++)] = {to, t, c + 1};
+            children[std::size_t(k++)] = {to, t, c + 1, onRsSt - (from != 2) + (to != 2)};
         }
         if (spreadOf(children[2].s) < spreadOf(children[1].s)) std::swap(children[1], children[2]);
         for (const Child& ch : children) {
@@ -497,7 +499,7 @@ private:
                 continue;
             }
             cur_[ui] = ch.to;
-            dfs(i + 1, ch.s, ch.c);
+            dfs(i + 1, ch.s, ch.c, ch.onRsSt);
         }
         cur_[ui] = from;
     }
@@ -531,7 +533,7 @@ private:
             ++c;
         }
         std::swap(cur_, to);
-        leaf(s, c);
+        leaf(s, c, int(std::count_if(cur_.begin(), cur_.end(), [](int ph) { return ph != 2; })));
         std::swap(cur_, to);
     }
 

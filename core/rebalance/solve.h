@@ -24,6 +24,9 @@ struct Problem {
     // earlier items.
     std::vector<Item> items;
     bool exchange = false;  // single-phase three-wire: exchange numbers in R-S/S-T pairs
+    // Three-phase three-wire: at least one item must stay on (or go to) R-S相 or S-T相, since
+    // the panel counts as three-phase only for its 200 V R-S/S-T loads.
+    bool keepOnRsSt = false;
     Mode mode = Mode::Fewest;
     int maxChanges = -1;  // -1: no limit
     // Three-phase three-wire: search nodes before the search stops and states a lower bound.
