@@ -7,6 +7,10 @@
 #include <limits>
 #include <numeric>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vantrel::rebalance {
 
 namespace {
@@ -94,45 +98,80 @@ std::vector<int> unmoved(const Problem& p) {
     return to;
 }
 
+// One item's step of the single-phase programme over the indices a..b: an index takes one
+// more than the count at index + d where that is fewer (d = +w reads ahead and goes up, d = −w
+// reads behind and goes down, so that every count read is still the one before the item),
+// and the indices lowered are marked. Counts are bytes; 255 is unreachable.
+void relax(std::uint8_t* dp, std::uint64_t* mark, std::ptrdiff_t a, std::ptrdiff_t b, std::ptrdiff_t d) {
+    const auto one = [&](std::ptrdiff_t j) {
+        const unsigned from = dp[j + d];
+        const unsigned cand = from == 255 ? 255 : from + 1;
+        if (cand < dp[j]) {
+            dp[j] = std::uint8_t(cand);
+            mark[j >> 6] |= std::uint64_t(1) << (j & 63);
+        }
+    };
+#ifdef __SSE2__
+    // Sixteen indices at a time, each block starting at a multiple of 16 so that its marks
+    // fall into one word.
+    const auto block = [&](std::ptrdiff_t j) {
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + j));
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + j + d));
+        const __m128i now = _mm_min_epu8(old, _mm_adds_epu8(src, _mm_set1_epi8(1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + j), now);
+        const auto lowered = std::uint64_t(~_mm_movemask_epi8(_mm_cmpeq_epi8(now, old)) & 0xFFFF);
+        mark[j >> 6] |= lowered << (j & 63);
+    };
+    if (d > 0) {
+        std::ptrdiff_t j = a;
+        for (; j <= b && (j & 15); ++j) one(j);
+        for (; j + 15 <= b; j += 16) block(j);
+        for (; j <= b; ++j) one(j);
+    } else {
+        std::ptrdiff_t j = b;
+        for (; j >= a && ((j + 1) & 15); --j) one(j);
+        for (; j - 15 >= a; j -= 16) block(j - 15);
+        for (; j >= a; --j) one(j);
+    }
+#else
+    if (d > 0)
+        for (std::ptrdiff_t j = a; j <= b; ++j) one(j);
+    else
+        for (std::ptrdiff_t j = b; j >= a; --j) one(j);
+#endif
+}
+
 // A single-phase panel, phases changed alone: the fewest changes reaching each difference
-// R-S − S-T, over all items at once; marks of which item last lowered each count give the
-// items back.
+// R-S − S-T, over all items at once; marks of which item lowered each count give the items
+// back.
 bool phaseChangeProgramme(const Problem& p, Solution& out) {
     std::vector<long long> w;
     double unit = 1;
     if (!integerWeights(p.items, w, unit)) return false;
     const std::size_t n = p.items.size();
+    if (n >= 255) return false;  // counts are bytes
     long long wrs = 0, wst = 0;
     for (std::size_t i = 0; i < n; ++i) (p.items[i].phase == 0 ? wrs : wst) += w[i];
     const long long range = wrs + wst + 1;
-    if (double(n) * double(range) > kMaxMarkBits || n >= 0xFFFF) return false;
-    constexpr std::uint16_t kNone = 0xFFFF;
+    if (double(n) * double(range) > kMaxMarkBits) return false;
+    constexpr std::uint8_t kNone = 255;
     const auto size = std::size_t(range);
-    std::vector<std::uint16_t> dp(size, kNone);
+    std::vector<std::uint8_t> dp(size, kNone);
     dp[std::size_t(wrs)] = 0;
     const std::size_t words = (size + 63) / 64;
     std::vector<std::uint64_t> marks(n * words, 0);
+    // The indices reached so far lie in lo..hi.
+    std::ptrdiff_t lo = std::ptrdiff_t(wrs), hi = lo;
     for (std::size_t i = 0; i < n; ++i) {
-        const auto wi = std::size_t(w[i]);
+        const auto wi = std::ptrdiff_t(w[i]);
         std::uint64_t* mark = marks.data() + i * words;
-        if (wi == 0 || wi >= size) continue;
         if (p.items[i].phase == 0) {
             // Moving an R-S相 item to S-T lowers the index by its weight.
-            for (std::size_t j = 0; j + wi < size; ++j) {
-                const unsigned cand = unsigned(dp[j + wi]) + 1;
-                if (cand < dp[j]) {
-                    dp[j] = std::uint16_t(cand);
-                    mark[j >> 6] |= std::uint64_t(1) << (j & 63);
-                }
-            }
+            relax(dp.data(), mark, lo - wi, hi - wi, wi);
+            lo -= wi;
         } else {
-            for (std::size_t j = size - 1; j >= wi; --j) {
-                const unsigned cand = unsigned(dp[j - wi]) + 1;
-                if (cand < dp[j]) {
-                    dp[j] = std::uint16_t(cand);
-                    mark[j >> 6] |= std::uint64_t(1) << (j & 63);
-                }
-            }
+            relax(dp.data(), mark, lo + wi, hi + wi, -wi);
+            hi += wi;
         }
     }
     const int cap = capOf(p);
@@ -183,23 +222,21 @@ struct Layers {
         reach.assign(std::size_t(layers) + 1, std::vector<std::uint64_t>(words, 0));
         first.assign(std::size_t(layers) + 1, std::vector<std::uint16_t>(size, 0));
         reach[0][0] = 1;
-        std::vector<std::uint64_t> fresh(words);
+        std::size_t seen = 0;  // no sum goes past the weights so far
         for (std::size_t i = 0; i < w.size(); ++i) {
             const std::size_t q = std::size_t(w[i]) / 64, r = std::size_t(w[i]) % 64;
+            seen += std::size_t(w[i]);
+            const std::size_t upTo = std::min(words, seen / 64 + 1);
             for (int k = std::min(int(i) + 1, layers); k >= 1; --k) {
                 const std::vector<std::uint64_t>& src = reach[std::size_t(k) - 1];
                 std::vector<std::uint64_t>& dst = reach[std::size_t(k)];
-                for (std::size_t t = 0; t < words; ++t) {
-                    std::uint64_t v = t >= q ? src[t - q] << r : 0;
+                std::uint16_t* firstK = first[std::size_t(k)].data();
+                for (std::size_t t = q; t < upTo; ++t) {
+                    std::uint64_t v = src[t - q] << r;
                     if (r && t >= q + 1) v |= src[t - q - 1] >> (64 - r);
                     v &= ~dst[t];
-                    fresh[t] = v;
-                    while (v) {
-                        const int b = __builtin_ctzll(v);
-                        first[std::size_t(k)][t * 64 + std::size_t(b)] = std::uint16_t(i);
-                        v &= v - 1;
-                    }
-                    dst[t] |= fresh[t];
+                    dst[t] |= v;
+                    for (; v; v &= v - 1) firstK[t * 64 + std::size_t(__builtin_ctzll(v))] = std::uint16_t(i);
                 }
             }
         }
@@ -249,7 +286,7 @@ bool exchangeProgramme(const Problem& p, Solution& out) {
     const double wsa = std::accumulate(wa.begin(), wa.end(), 0.0) + 1,
                  wsb = std::accumulate(wb.begin(), wb.end(), 0.0) + 1;
     const double d0 = p.loads.rs - p.loads.st;
-    int layers = p.mode == Mode::Fewest ? std::min(most, 8) : most;
+    int layers = p.mode == Mode::Fewest && most > 32 ? 16 : most;
     for (;;) {
         if ((layers + 1) * std::max(wsa, wsb) > kMaxFirstEntries) return false;
         const Layers la(wa, layers), lb(wb, layers);
