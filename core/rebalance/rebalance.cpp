@@ -31,8 +31,7 @@ struct Circuit {
     CellId voltage = 0;  // of its first entry
     double va = 0;
     int entries = 0;
-    std::vector<std::pair<CellId, int>> phaseCounts, voltageCounts;  // only when they differ
-    std::vector<CellId> phaseIds, voltageIds;                        // per entry, until they differ
+    int head = 0, tail = 0;  // its rows, chained through Gathered::nextInCircuit
 };
 
 // An entry with a phase but no circuit number: a circuit of its own that stays.
@@ -53,6 +52,7 @@ struct Panel {
 struct Gathered {
     std::vector<Panel> panels;
     std::vector<Circuit> circuits;
+    std::vector<int> nextInCircuit;  // by row: the circuit's next row, 0 after its last
 };
 
 std::uint64_t pairKey(CellId tr, CellId panel) { return (std::uint64_t(tr) << 32) | panel; }
@@ -74,32 +74,43 @@ private:
     CellId ids_[4];
 };
 
-// A total VA as the summaries count it: empty, "不明" and a text that does not convert are 0.
-class VaReader {
-public:
-    double operator()(CellId id) {
-        if (id == lastId_) return lastValue_;
-        auto [it, fresh] = values_.try_emplace(id, 0.0);
-        if (fresh) {
-            const std::string& text = textOf(id);
-            if (!isEmptyCell(text) && text != kUnknownVa)
-                if (const auto v = parseFloat(text)) it->second = *v;
-        }
-        lastId_ = id;
-        lastValue_ = it->second;
-        return lastValue_;
-    }
-
-private:
-    std::unordered_map<CellId, double> values_;
-    CellId lastId_ = ~CellId(0);
-    double lastValue_ = 0;
-};
-
 std::optional<double> voltsOf(CellId id) {
     const std::string& text = textOf(id);
     return isEmptyCell(text) ? std::nullopt : parseFloat(text);
 }
+
+// A total VA as the summaries count it: empty, "不明" and a text that does not convert are 0.
+double vaOfText(CellId id) {
+    const std::string& text = textOf(id);
+    if (isEmptyCell(text) || text == kUnknownVa) return 0;
+    return parseFloat(text).value_or(0);
+}
+
+// Values of cell texts, each converted once, with a small direct-mapped table in front: a
+// take-off repeats the same few texts in a column.
+template <class V, V (*convert)(CellId), std::size_t kFront = 4096>
+class Converted {
+public:
+    const V& operator()(CellId id) {
+        Slot& slot = front_[id & (kFront - 1)];
+        if (slot.id != id) {
+            auto [it, fresh] = all_.try_emplace(id);
+            if (fresh) it->second = convert(id);
+            slot = {id, it->second};
+        }
+        return slot.value;
+    }
+
+private:
+    struct Slot {
+        CellId id = ~CellId(0);
+        V value{};
+    };
+    std::vector<Slot> front_ = std::vector<Slot>(kFront);
+    std::unordered_map<CellId, V> all_;
+};
+using VaReader = Converted<double, vaOfText>;
+using VoltsReader = Converted<std::optional<double>, voltsOf, 256>;
 
 void count(std::vector<std::pair<CellId, int>>& counts, CellId id) {
     for (auto& [k, n] : counts)
@@ -116,6 +127,8 @@ Gathered gather(const Project& doc, const Phases& phases) {
     const int n = std::max(doc.takeoffCount, 0);
     Gathered g;
     VaReader vaOf;
+    VoltsReader volts;
+    g.nextInCircuit.assign(std::size_t(n) + 1, 0);
     std::unordered_map<std::uint64_t, int> panelOf, circuitOf;
     std::uint64_t lastPair = 0, lastCircuitKey = ~std::uint64_t(0);
     int p = -1, lastCircuit = -1;
@@ -152,13 +165,13 @@ Gathered gather(const Project& doc, const Phases& phases) {
             default:
                 break;
         }
-        const std::optional<double> volts = voltsOf(voltageId);
+        const std::optional<double> v = volts(voltageId);
         if (phase == 3) {
             ++panel.seen.uvw;
             if (va > 0) ++panel.seen.uvwWithLoad;
         }
-        if (volts == 440.0) ++panel.seen.at440;
-        if ((phase == 0 || phase == 1) && volts == 200.0) ++panel.seen.lineToLine;
+        if (v == 440.0) ++panel.seen.at440;
+        if ((phase == 0 || phase == 1) && v == 200.0) ++panel.seen.lineToLine;
 
         if (t.emptyAt(pk::panel_no, r)) continue;  // no panel: in no circuit
         if (t.emptyAt(pk::circuit_no, r)) {
@@ -180,21 +193,15 @@ Gathered gather(const Project& doc, const Phases& phases) {
         if (c.entries == 0) {
             c.phase = phase;
             c.voltage = voltageId;
+            c.head = r;
+        } else {
+            g.nextInCircuit[std::size_t(c.tail)] = r;
         }
-        c.phasesDiffer |= phases.of(typeId) != c.phase;
+        c.tail = r;
+        c.phasesDiffer |= phase != c.phase;
         c.voltagesDiffer |= voltageId != c.voltage;
-        c.phaseIds.push_back(typeId);
-        c.voltageIds.push_back(voltageId);
         c.va += va;
         ++c.entries;
-    }
-    for (Circuit& c : g.circuits) {
-        if (c.phasesDiffer)
-            for (CellId id : c.phaseIds) count(c.phaseCounts, id);
-        if (c.voltagesDiffer)
-            for (CellId id : c.voltageIds) count(c.voltageCounts, id);
-        c.phaseIds = {};
-        c.voltageIds = {};
     }
     return g;
 }
@@ -208,8 +215,11 @@ std::string listName(const std::string& ordinal, const std::vector<std::string>&
     return *n >= 0 && *n < (long long)list.size() ? list[std::size_t(*n)] : "";
 }
 
-// "R-S相 2件, S-T相 1件": counts of each text, most first.
-std::string tally(std::vector<std::pair<CellId, int>> counts, std::string_view suffix) {
+// "R-S相 2件, S-T相 1件": the texts of one column over a circuit's entries, each with its
+// count, most first.
+std::string tally(const Table& t, const Gathered& g, const Circuit& c, int col, std::string_view suffix) {
+    std::vector<std::pair<CellId, int>> counts;
+    for (int r = c.head; r != 0; r = g.nextInCircuit[std::size_t(r)]) count(counts, t.id(col, r));
     std::stable_sort(counts.begin(), counts.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     std::string out;
@@ -273,12 +283,14 @@ Proposal proposeFor(const Project& doc, const Gathered& g, const Panel& panel, c
         const Circuit& c = g.circuits[std::size_t(ci)];
         const std::string name = "回路 " + shownText(textOf(c.number));
         if (c.phasesDiffer) {
-            out.held.push_back(name + ": 相が揃っていません（" + tally(c.phaseCounts, "") + "）");
+            out.held.push_back(name + ": 相が揃っていません（" +
+                               tally(doc.takeoff, g, c, pk::circuit_type, "") + "）");
             continue;
         }
         if (!movesOn(c.phase, wiring)) continue;
         if (c.voltagesDiffer) {
-            out.held.push_back(name + ": 電圧が揃っていません（" + tally(c.voltageCounts, "V") + "）");
+            out.held.push_back(name + ": 電圧が揃っていません（" +
+                               tally(doc.takeoff, g, c, pk::voltage, "V") + "）");
             continue;
         }
         if (voltsOf(c.voltage) != movingVolts) {

@@ -50,6 +50,17 @@ Score scoreOf(const PhaseLoads& after, Wiring wiring, int changes) {
     return {!b.over, changes, b.spread};
 }
 
+// Whether an answer of `changes` and `spread` (R-S − S-T as the check takes it) may be as
+// good as the best so far; only then is its score, with the check's own figure, worked out.
+bool worthScoring(bool have, const Score& best, int changes, double spread, double slack, Mode mode) {
+    if (!have) return true;
+    if (mode == Mode::Fewest && best.feasible)
+        return spread <= slack &&
+               (changes < best.changes || (changes == best.changes && spread <= best.spread));
+    if (mode == Mode::Fewest && spread <= slack) return true;  // may fit
+    return spread < best.spread || (spread == best.spread && changes <= best.changes);
+}
+
 int capOf(const Problem& p) {
     return p.maxChanges < 0 ? int(p.items.size()) : std::min(p.maxChanges, int(p.items.size()));
 }
@@ -156,10 +167,13 @@ bool phaseChangeProgramme(const Problem& p, Solution& out) {
     if (double(n) * double(range) > kMaxMarkBits) return false;
     constexpr std::uint8_t kNone = 255;
     const auto size = std::size_t(range);
-    std::vector<std::uint8_t> dp(size, kNone);
+    // Kept between panels: a project's panels take the same room again and again.
+    static thread_local std::vector<std::uint8_t> dp;
+    static thread_local std::vector<std::uint64_t> marks;
+    dp.assign(size, kNone);
     dp[std::size_t(wrs)] = 0;
     const std::size_t words = (size + 63) / 64;
-    std::vector<std::uint64_t> marks(n * words, 0);
+    marks.assign(n * words, 0);
     // The indices reached so far lie in lo..hi.
     std::ptrdiff_t lo = std::ptrdiff_t(wrs), hi = lo;
     for (std::size_t i = 0; i < n; ++i) {
@@ -175,24 +189,59 @@ bool phaseChangeProgramme(const Problem& p, Solution& out) {
         }
     }
     const int cap = capOf(p);
+    const double slack = allowedSlack(p.loads, p.wiring);
     std::size_t best = std::size_t(wrs);
     Score bestScore;
     bool bestRsHeavier = false, have = false;
-    for (std::size_t j = 0; j < size; ++j) {
-        if (dp[j] == kNone || dp[j] > cap) continue;
+    const auto loadsAt = [&](std::ptrdiff_t j) {
         PhaseLoads after = p.loads;
-        const double x = double(static_cast<long long>(j) - wrs) * unit;
+        const double x = double(j - std::ptrdiff_t(wrs)) * unit;
         after.rs += x;
         after.st -= x;
-        const Score s = scoreOf(after, p.wiring, dp[j]);
+        return after;
+    };
+    const auto consider = [&](std::ptrdiff_t j) {
+        const auto uj = std::size_t(j);
+        if (dp[uj] == kNone || dp[uj] > cap) return;
+        const PhaseLoads after = loadsAt(j);
+        if (!worthScoring(have, bestScore, dp[uj], std::abs(after.rs - after.st), slack, p.mode)) return;
+        const Score s = scoreOf(after, p.wiring, dp[uj]);
         const bool rsHeavier = after.rs >= after.st;
         // Of two answers equally good, the one leaving R-S the heavier side.
         if (!have || better(s, bestScore, p.mode) ||
             (!better(bestScore, s, p.mode) && rsHeavier && !bestRsHeavier)) {
             have = true;
-            best = j;
+            best = uj;
             bestScore = s;
             bestRsHeavier = rsHeavier;
+        }
+    };
+    // The index where R-S and S-T would be equal, and the indices within the limit around it.
+    const double centre = double(wrs) - (p.loads.rs - p.loads.st) / (2 * unit);
+    const auto last = std::ptrdiff_t(size) - 1;
+    const auto clampIndex = [&](double j) { return std::ptrdiff_t(std::clamp(j, 0.0, double(last))); };
+    if (p.mode == Mode::Fewest) {
+        const double half = slack / (2 * unit);
+        for (std::ptrdiff_t j = clampIndex(std::ceil(centre - half));
+             j <= clampIndex(std::floor(centre + half)); ++j)
+            consider(j);
+    }
+    if (!have || !bestScore.feasible) {
+        // Nothing fits: the lowest spread, so outward from the centre until the indices left
+        // are farther than the best found.
+        std::ptrdiff_t left = clampIndex(std::floor(centre)), right = left + 1;
+        const auto spreadAt = [&](std::ptrdiff_t j) {
+            const PhaseLoads a = loadsAt(j);
+            return std::abs(a.rs - a.st);
+        };
+        for (;;) {
+            const double sl = left >= 0 ? spreadAt(left) : kInf, sr = right <= last ? spreadAt(right) : kInf;
+            const double next = std::min(sl, sr);
+            if (next == kInf || (have && next > bestScore.spread)) break;
+            if (sl <= sr)
+                consider(left--);
+            else
+                consider(right++);
         }
     }
     out.to = unmoved(p);
@@ -286,6 +335,7 @@ bool exchangeProgramme(const Problem& p, Solution& out) {
     const double wsa = std::accumulate(wa.begin(), wa.end(), 0.0) + 1,
                  wsb = std::accumulate(wb.begin(), wb.end(), 0.0) + 1;
     const double d0 = p.loads.rs - p.loads.st;
+    const double slack = allowedSlack(p.loads, p.wiring);
     int layers = p.mode == Mode::Fewest && most > 32 ? 16 : most;
     for (;;) {
         if ((layers + 1) * std::max(wsa, wsb) > kMaxFirstEntries) return false;
@@ -306,6 +356,8 @@ bool exchangeProgramme(const Problem& p, Solution& out) {
                     const double x = double(q - ps[c]) * unit;
                     after.rs += x;
                     after.st -= x;
+                    if (!worthScoring(have, bestScore, 2 * m, std::abs(after.rs - after.st), slack, p.mode))
+                        continue;
                     const Score s = scoreOf(after, p.wiring, 2 * m);
                     const bool rsHeavier = after.rs >= after.st;
                     if (!have || better(s, bestScore, p.mode) ||
