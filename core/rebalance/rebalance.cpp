@@ -345,6 +345,15 @@ Proposal proposeFor(const Project& doc, const Gathered& g, const Panel& panel, c
         }
         out.changes.push_back(ch);
     }
+    if (problem.exchange && s.balance.over) {
+        Problem alone = problem;
+        alone.exchange = false;
+        const Solution a = solve(alone);
+        if (!a.balance.over)
+            out.note = "回路番号の入れ替えでは限度内にできません。相だけを変えれば " +
+                       std::to_string(a.changes) + " 回路で " + check::formatPercent(a.balance.percent) +
+                       "%（回路番号の奇数・偶数の決まりから外れます）";
+    }
     out.method = out.changes.empty() ? Method::None
                  : problem.exchange  ? Method::NumberExchange
                                      : Method::PhaseChange;
@@ -436,24 +445,52 @@ Result propose(const Project& doc, const Options& options) {
 
 std::string proposalText(const Result& result, std::string_view lineEnd) {
     std::string out;
-    appendRow(
-        out,
-        {"TR", "盤名称", "方式", "限度(%)", "調整方法", "変更回路数", "調整前R-S相(VA)", "調整前S-T相(VA)",
-         "調整前R-T相(VA)", "UVW相(VA)", "調整前不平衡率(%)", "調整後R-S相(VA)", "調整後S-T相(VA)",
-         "調整後R-T相(VA)", "調整後不平衡率(%)", "判定", "最適性", "不平衡率の下限(%)", "動かさない回路"},
-        lineEnd);
+    appendRow(out,
+              {"TR",
+               "盤名称",
+               "方式",
+               "限度(%)",
+               "調整方法",
+               "変更回路数",
+               "調整前R-S相(VA)",
+               "調整前S-T相(VA)",
+               "調整前R-T相(VA)",
+               "UVW相(VA)",
+               "調整前不平衡率(%)",
+               "調整後R-S相(VA)",
+               "調整後S-T相(VA)",
+               "調整後R-T相(VA)",
+               "調整後不平衡率(%)",
+               "判定",
+               "最適性",
+               "不平衡率の下限(%)",
+               "動かさない回路",
+               "備考"},
+              lineEnd);
     for (const Proposal& p : result.proposals) {
         std::string held;
         for (const std::string& h : p.held) held += (held.empty() ? "" : "; ") + h;
         appendRow(out,
-                  {p.tr, p.panel, check::wiringText(p.system.wiring), formatGeneral(p.balanceBefore.limit),
-                   methodText(p.method), std::to_string(p.circuitsChanged()), formatGeneral(p.before.rs),
-                   formatGeneral(p.before.st), formatGeneral(p.before.rt), formatGeneral(p.before.uvw),
-                   check::formatPercent(p.balanceBefore.percent), formatGeneral(p.after.rs),
-                   formatGeneral(p.after.st), formatGeneral(p.after.rt),
-                   check::formatPercent(p.balanceAfter.percent), outcomeText(p),
+                  {p.tr,
+                   p.panel,
+                   check::wiringText(p.system.wiring),
+                   formatGeneral(p.balanceBefore.limit),
+                   methodText(p.method),
+                   std::to_string(p.circuitsChanged()),
+                   formatGeneral(p.before.rs),
+                   formatGeneral(p.before.st),
+                   formatGeneral(p.before.rt),
+                   formatGeneral(p.before.uvw),
+                   check::formatPercent(p.balanceBefore.percent),
+                   formatGeneral(p.after.rs),
+                   formatGeneral(p.after.st),
+                   formatGeneral(p.after.rt),
+                   check::formatPercent(p.balanceAfter.percent),
+                   outcomeText(p),
                    p.optimal ? "最適" : "最良の案（最適とは限りません）",
-                   p.lowerBound ? check::formatPercent(p.lowerBound) : "", held},
+                   p.lowerBound ? check::formatPercent(p.lowerBound) : "",
+                   held,
+                   p.note},
                   lineEnd);
     }
     out += lineEnd;

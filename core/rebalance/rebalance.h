@@ -91,6 +91,9 @@ struct Proposal {
     std::vector<Change> changes;    // in circuit number order
     int movable = 0;                // circuits that could move
     std::vector<std::string> held;  // circuits that stay although of a moving phase, and why
+    // When exchanging numbers cannot bring the panel within its limit but changing phases
+    // alone can: what that would take.
+    std::string note;
     Outcome outcome = Outcome::Within;
     // The answer is proven best for the mode. When not, lowerBound is a proven lower bound on
     // the lowest imbalance (per cent) reachable with the changes allowed.

@@ -61,16 +61,29 @@ const check::PanelBalance& panelL1(const check::CheckResult& r) {
     return *std::find_if(r.panels.begin(), r.panels.end(), [](const auto& p) { return p.panel == "L-1"; });
 }
 
+// The options, as plain values.
+struct Asked {
+    Mode mode = Mode::Fewest;
+    int maxChanges = -1;
+    const char* panel = nullptr;
+    Options options() const {
+        Options o{mode, maxChanges, std::nullopt};
+        if (panel) o.panel = panel;
+        return o;
+    }
+};
+
 struct Case {
     const char* what;
     std::vector<Load> loads;
     const char* tr;
-    Options options;
+    Asked asked;
     Outcome outcome;
     Method method;
     std::vector<std::string> changes;
     const char* percentAfter;
     std::vector<std::string> held;
+    std::string note = "";
 };
 
 class Proposals : public ::testing::TestWithParam<Case> {};
@@ -80,8 +93,8 @@ TEST_P(Proposals, MoveTheFewestCircuitsAndSayWhatStays) {
     SCOPED_TRACE(c.what);
     Workspace ws;
     makeProject(ws, c.loads, c.tr);
-    const Result result = propose(ws.doc, c.options);
-    if (c.outcome == Outcome::Within && !c.options.panel) {
+    const Result result = propose(ws.doc, c.asked.options());
+    if (c.outcome == Outcome::Within && !c.asked.panel) {
         EXPECT_TRUE(result.proposals.empty()) << proposalText(result, "\n");
         EXPECT_TRUE(result.allWithin);
         return;
@@ -96,6 +109,7 @@ TEST_P(Proposals, MoveTheFewestCircuitsAndSayWhatStays) {
     EXPECT_EQ(changesOf(p), c.changes);
     EXPECT_EQ(check::formatPercent(p.balanceAfter.percent), c.percentAfter);
     EXPECT_EQ(p.held, c.held);
+    EXPECT_EQ(p.note, c.note);
     EXPECT_TRUE(p.optimal);
 
     // The same proposal whatever order a view left the rows in.
@@ -103,7 +117,7 @@ TEST_P(Proposals, MoveTheFewestCircuitsAndSayWhatStays) {
     std::vector<Load> loads = c.loads;
     std::reverse(loads.begin(), loads.end());
     makeProject(reversed, loads, c.tr);
-    const Result again = propose(reversed.doc, c.options);
+    const Result again = propose(reversed.doc, c.asked.options());
     ASSERT_EQ(again.proposals.size(), 1u);
     EXPECT_EQ(changesOf(again.proposals[0]), c.changes);
 
@@ -185,6 +199,22 @@ INSTANTIATE_TEST_SUITE_P(
              {"3 R-S相→S-T相 4", "4 S-T相→R-S相 3"},
              "10.0",
              {}},
+        // Odd numbers on R-S only: the one exchange there is leaves 66.7 %; the proposal says
+        // that changing a phase alone would fit.
+        Case{"exchanges cannot, a phase change alone could",
+             {{"1", "R-S相", "100", "1000"},
+              {"3", "R-S相", "100", "1000"},
+              {"5", "R-S相", "100", "600"},
+              {"2", "S-T相", "100", "400"}},
+             "TR1",
+             {},
+             Outcome::CannotFit,
+             Method::NumberExchange,
+             {"1 R-S相→S-T相 2", "2 S-T相→R-S相 1"},
+             "66.7",
+             {},
+             "回路番号の入れ替えでは限度内にできません。相だけを変えれば 1 回路で "
+             "13.3%（回路番号の奇数・偶数の決まりから外れます）"},
         // All the load on one circuit: no exchange helps; the panel stays as it is.
         Case{"cannot be brought within",
              {{"1", "R-S相", "100", "3000"}, {"2", "S-T相", "100", "100"}, {"21", "R-T相", "200", "200"}},
@@ -201,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
               {"L3", "R-S相", "100", "600"},
               {"L4", "S-T相", "100", "400"}},
              "TR1",
-             {Mode::Minimize, 0, std::nullopt},
+             {Mode::Minimize, 0, nullptr},
              Outcome::CannotFit,
              Method::None,
              {},
