@@ -428,6 +428,7 @@ Result propose(const Project& doc, const Options& options) {
         const Panel& panel = g.panels[std::size_t(k)];
         if (options.panel) {
             if (listName(textOf(panel.panel), doc.panelList) != *options.panel) continue;
+            if (options.tr && listName(textOf(panel.tr), doc.trList) != *options.tr) continue;
             named = true;
         } else {
             const std::string tr = listName(textOf(panel.tr), doc.trList);
@@ -439,7 +440,8 @@ Result propose(const Project& doc, const Options& options) {
         result.proposals.push_back(std::move(p));
     }
     if (options.panel && !named)
-        throw std::invalid_argument("盤「" + shownText(*options.panel) + "」は拾出表にありません");
+        throw std::invalid_argument((options.tr ? "TR「" + shownText(*options.tr) + "」の" : std::string()) +
+                                    "盤「" + shownText(*options.panel) + "」は拾出表にありません");
     return result;
 }
 

@@ -53,6 +53,7 @@ struct Options {
     Mode mode = Mode::Fewest;
     int maxChanges = -1;               // at most this many circuits changed; -1: no limit
     std::optional<std::string> panel;  // only the panels of this name (any TR), whatever their balance
+    std::optional<std::string> tr;     // with `panel`: only that panel of the TR of this name
 };
 
 // How the circuits are moved.
@@ -111,7 +112,7 @@ struct Result {
 };
 
 // Proposals for the take-off as it stands. Reads only. Throws std::invalid_argument with a
-// message naming what is wrong when Options::panel names no panel.
+// message naming what is wrong when Options::panel (and tr) names no panel.
 Result propose(const Project& doc, const Options& options = {});
 
 // The proposal table and the change table as tab-separated text, each with a header line,

@@ -67,7 +67,7 @@ struct Asked {
     int maxChanges = -1;
     const char* panel = nullptr;
     Options options() const {
-        Options o{mode, maxChanges, std::nullopt};
+        Options o{mode, maxChanges, std::nullopt, std::nullopt};
         if (panel) o.panel = panel;
         return o;
     }
@@ -322,14 +322,26 @@ TEST(Apply, RefusesAProposalTheTakeoffNoLongerMatches) {
     }
 }
 
-TEST(Propose, NamesAPanelThatIsNotThere) {
+// A panel asked for by name, and by TR and name.
+TEST(Propose, FindsAPanelByNameOrSaysItIsNotThere) {
     Workspace ws;
     makeProject(ws, {{"1", "R-S相", "100", "1000"}});
-    try {
-        propose(ws.doc, {Mode::Fewest, -1, "L-9"});
-        FAIL();
-    } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "盤「L-9」は拾出表にありません");
+    EXPECT_EQ(propose(ws.doc, {Mode::Fewest, -1, "L-2", std::nullopt}).proposals.size(), 1u);
+    EXPECT_EQ(propose(ws.doc, {Mode::Fewest, -1, "L-2", "TR1"}).proposals.at(0).panel, "L-2");
+    const struct {
+        Options options;
+        const char* message;
+    } missing[] = {
+        {{Mode::Fewest, -1, "L-9", std::nullopt}, "盤「L-9」は拾出表にありません"},
+        {{Mode::Fewest, -1, "L-1", "TR9"}, "TR「TR9」の盤「L-1」は拾出表にありません"},
+    };
+    for (const auto& m : missing) {
+        try {
+            propose(ws.doc, m.options);
+            ADD_FAILURE() << m.message;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), m.message);
+        }
     }
 }
 
