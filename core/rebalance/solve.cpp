@@ -485,7 +485,21 @@ public:
     void run() {
         greedySeed();
         const std::array<double, 3> s{p_.loads.rs, p_.loads.st, p_.loads.rt};
-        dfs(0, s, 0, int(std::count_if(orig_.begin(), orig_.end(), [](int ph) { return ph != 2; })));
+        const int onRsSt = int(std::count_if(orig_.begin(), orig_.end(), [](int ph) { return ph != 2; }));
+        if (mode_ == Mode::Minimize) {
+            dfs(0, s, 0, onRsSt);
+            return;
+        }
+        // Fewest changes: all answers of at most k changes, for k = 0, 1, ... until one fits;
+        // with few changes left the bounds cut most of the tree. The last round also gives
+        // the lowest spread of that many changes, or, when nothing fits, of any.
+        const int full = cap_;
+        for (int k = 0; k <= full && !aborted_; ++k) {
+            cap_ = k;
+            dfs(0, s, 0, onRsSt);
+            if (best_.feasible && best_.changes <= k) break;
+        }
+        cap_ = full;
     }
 
     bool complete() const { return !aborted_; }
@@ -593,33 +607,64 @@ private:
         cur_[ui] = from;
     }
 
-    // A first answer to bound against: the single move that lowers the spread most, again
-    // and again.
+    // First answers to bound against: the single move that lowers the spread most, again and
+    // again; and the largest items first, each from the heaviest phase to the lightest. Moves
+    // that an answer which fits does not need are taken back.
     void greedySeed() {
+        seed(false);
+        seed(true);
+    }
+
+    void seed(bool largestFirst) {
         std::array<double, 3> s{p_.loads.rs, p_.loads.st, p_.loads.rt};
         std::vector<int> to = orig_;
         int c = 0;
-        const auto feasible = [&] {
-            return !check::balanceOf({s[0], s[1], s[2], p_.loads.uvw}, p_.wiring).over;
+        const auto feasible = [&](const std::array<double, 3>& u) {
+            return !check::balanceOf({u[0], u[1], u[2], p_.loads.uvw}, p_.wiring).over;
         };
-        while (c < cap_ && !(mode_ == Mode::Fewest && feasible())) {
+        const auto move = [&](std::array<double, 3>& u, int i, int from, int t) {
+            u[std::size_t(from)] -= va_[std::size_t(i)];
+            u[std::size_t(t)] += va_[std::size_t(i)];
+        };
+        for (int next = 0; c < cap_ && !(mode_ == Mode::Fewest && feasible(s));) {
             double bestSpread = spreadOf(s);
             int bi = -1, bt = -1;
-            for (int i = 0; i < n_; ++i) {
-                if (to[std::size_t(i)] != orig_[std::size_t(i)]) continue;
-                for (int t = 0; t < 3; ++t) {
-                    if (t == orig_[std::size_t(i)]) continue;
+            if (largestFirst) {
+                const auto heavy = int(std::max_element(s.begin(), s.end()) - s.begin());
+                const auto light = int(std::min_element(s.begin(), s.end()) - s.begin());
+                for (; next < n_ && bi < 0; ++next) {
+                    if (orig_[std::size_t(next)] != heavy) continue;
                     std::array<double, 3> u = s;
-                    u[std::size_t(orig_[std::size_t(i)])] -= va_[std::size_t(i)];
-                    u[std::size_t(t)] += va_[std::size_t(i)];
-                    if (spreadOf(u) < bestSpread) bestSpread = spreadOf(u), bi = i, bt = t;
+                    move(u, next, heavy, light);
+                    if (spreadOf(u) < bestSpread) bi = next, bt = light;
+                }
+            } else {
+                for (int i = 0; i < n_; ++i) {
+                    if (to[std::size_t(i)] != orig_[std::size_t(i)]) continue;
+                    for (int t = 0; t < 3; ++t) {
+                        if (t == orig_[std::size_t(i)]) continue;
+                        std::array<double, 3> u = s;
+                        move(u, i, orig_[std::size_t(i)], t);
+                        if (spreadOf(u) < bestSpread) bestSpread = spreadOf(u), bi = i, bt = t;
+                    }
                 }
             }
             if (bi < 0) break;
-            s[std::size_t(orig_[std::size_t(bi)])] -= va_[std::size_t(bi)];
-            s[std::size_t(bt)] += va_[std::size_t(bi)];
+            move(s, bi, orig_[std::size_t(bi)], bt);
             to[std::size_t(bi)] = bt;
             ++c;
+        }
+        if (mode_ == Mode::Fewest && feasible(s)) {
+            for (int i = n_ - 1; i >= 0; --i) {
+                const auto ui = std::size_t(i);
+                if (to[ui] == orig_[ui]) continue;
+                std::array<double, 3> u = s;
+                move(u, i, to[ui], orig_[ui]);
+                if (!feasible(u)) continue;
+                s = u;
+                to[ui] = orig_[ui];
+                --c;
+            }
         }
         std::swap(cur_, to);
         leaf(s, c, int(std::count_if(cur_.begin(), cur_.end(), [](int ph) { return ph != 2; })));
