@@ -111,6 +111,7 @@ void BM_ThreePhasePanel(benchmark::State& state) {
     state.counters["percent"] = s.balance.percent.value_or(0);
     state.counters["optimal"] = s.optimal;
     state.counters["bound"] = s.lowerBound.value_or(-1);
+    state.counters["fewestBound"] = s.fewestBound.value_or(-1);
 }
 
 constexpr auto kMs = benchmark::kMillisecond;

@@ -345,6 +345,9 @@ Proposal proposeFor(const Project& doc, const Gathered& g, const Panel& panel, c
         }
         out.changes.push_back(ch);
     }
+    if (s.fewestBound && !s.balance.over && *s.fewestBound < s.changes)
+        out.note = "変更は少なくとも " + std::to_string(*s.fewestBound) + " 回路必要です（この案は " +
+                   std::to_string(s.changes) + " 回路）";
     if (problem.exchange && s.balance.over) {
         Problem alone = problem;
         alone.exchange = false;

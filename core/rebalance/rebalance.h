@@ -93,7 +93,8 @@ struct Proposal {
     int movable = 0;                // circuits that could move
     std::vector<std::string> held;  // circuits that stay although of a moving phase, and why
     // When exchanging numbers cannot bring the panel within its limit but changing phases
-    // alone can: what that would take.
+    // alone can: what that would take. For an answer not proven best that fits: the fewest
+    // circuits proven necessary.
     std::string note;
     Outcome outcome = Outcome::Within;
     // The answer is proven best for the mode. When not, lowerBound is a proven lower bound on

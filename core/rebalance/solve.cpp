@@ -503,6 +503,13 @@ public:
     }
 
     bool complete() const { return !aborted_; }
+    // The fewest changes with which the bounds do not rule out fitting.
+    int fewestBound() const {
+        const std::array<double, 3> s{p_.loads.rs, p_.loads.st, p_.loads.rt};
+        int k = 0;
+        while (k < n_ && bound(0, s, k) > slack_) ++k;
+        return k;
+    }
     // A lower bound on the best spread of this search's mode (for the Minimize mode: the
     // lowest spread with at most the allowed changes).
     double lowerBound() const { return std::min(best_.spread, openBound_); }
@@ -707,7 +714,10 @@ void threePhase(const Problem& p, Solution& out) {
             !lowest.best().feasible)
             out.optimal = true;  // nothing fits, and the lowest spread is proven
     }
-    if (!out.optimal) out.lowerBound = percentOf(bound, p.loads, p.wiring);
+    if (!out.optimal) {
+        out.lowerBound = percentOf(bound, p.loads, p.wiring);
+        if (p.mode == Mode::Fewest) out.fewestBound = search.fewestBound();
+    }
 }
 
 }  // namespace

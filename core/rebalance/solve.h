@@ -42,6 +42,8 @@ struct Solution {
     check::Balance balance;  // of `after`
     bool optimal = true;
     std::optional<double> lowerBound;  // per cent, when not optimal
+    // Fewest mode, when not optimal: a proven least number of changes for the panel to fit.
+    std::optional<int> fewestBound;
 };
 
 // The best changes for the mode. A problem already within its limit in Fewest mode gives no

@@ -151,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A search stopped early claims no optimum, and the bound it states never exceeds the true
-// lowest imbalance; the same for the single-phase fallback on loads with fine fractions.
+// lowest imbalance, nor the least changes it states the true fewest; the same for the
+// single-phase fallback on loads with fine fractions.
 TEST(StoppedSearch, StatesABoundNeverAboveTheOptimum) {
     std::mt19937 rng(777);
     int stopped = 0;
@@ -176,6 +177,12 @@ TEST(StoppedSearch, StatesABoundNeverAboveTheOptimum) {
         const double optimum = percent(lowestSpread(p), p);
         EXPECT_LE(*s.lowerBound, optimum + 1e-9);
         EXPECT_GE(s.balance.percent.value_or(0) + 1e-9, *s.lowerBound);
+        if (s.fewestBound) {
+            const Best fewest = bruteForce(p);
+            if (fewest.feasible) {
+                EXPECT_LE(*s.fewestBound, fewest.changes);
+            }
+        }
     }
     EXPECT_GT(stopped, 50);  // the budgets are small enough to stop most searches
 }
