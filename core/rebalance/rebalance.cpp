@@ -448,6 +448,45 @@ Result propose(const Project& doc, const Options& options) {
     return result;
 }
 
+Proposal withChanges(const Proposal& proposal, const std::vector<int>& chosen) {
+    const std::size_t n = proposal.changes.size();
+    std::vector<bool> keep(n, false);
+    for (const int i : chosen) {
+        if (i < 0 || std::size_t(i) >= n) continue;
+        keep[std::size_t(i)] = true;
+        // Its partner in an exchange: the change of the circuit whose number it takes.
+        for (std::size_t k = 0; k < n; ++k)
+            if (proposal.changes[k].circuit == proposal.changes[std::size_t(i)].newCircuit &&
+                proposal.changes[k].circuit != proposal.changes[k].newCircuit)
+                keep[k] = true;
+    }
+    Proposal out = proposal;
+    out.changes.clear();
+    out.after = proposal.before;
+    const auto load = [](PhaseLoads& l, int phase) -> double& {
+        return phase == 0 ? l.rs : phase == 1 ? l.st : l.rt;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!keep[k]) continue;
+        const Change& c = proposal.changes[k];
+        out.changes.push_back(c);
+        load(out.after, c.from) -= c.va;
+        load(out.after, c.to) += c.va;
+    }
+    out.balanceAfter = check::balanceOf(out.after, proposal.system.wiring);
+    if (out.changes.size() != n) {
+        out.optimal = false;
+        out.lowerBound.reset();
+        out.note.clear();
+    }
+    if (out.changes.empty()) out.method = Method::None;
+    out.outcome = out.balanceAfter.total <= 0                      ? Outcome::NoLoad
+                  : out.balanceAfter.over                          ? Outcome::CannotFit
+                  : !out.balanceBefore.over && out.changes.empty() ? Outcome::Within
+                                                                   : Outcome::Fitted;
+    return out;
+}
+
 std::string proposalText(const Result& result, std::string_view lineEnd) {
     std::string out;
     appendRow(out,

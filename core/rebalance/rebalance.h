@@ -116,6 +116,12 @@ struct Result {
 // message naming what is wrong when Options::panel (and tr) names no panel.
 Result propose(const Project& doc, const Options& options = {});
 
+// The proposal with only some of its changes (indices into Proposal::changes), as a window
+// offers them with a checkbox each: the phase sums and the figure after are worked out again
+// with the check's formulas. The two circuits of an exchange go together: choosing either
+// keeps both. A proposal cut down is not claimed optimal and has no bound or note.
+Proposal withChanges(const Proposal& proposal, const std::vector<int>& chosen);
+
 // The proposal table and the change table as tab-separated text, each with a header line,
 // an empty line between them; every line ends with `lineEnd`.
 std::string proposalText(const Result& result, std::string_view lineEnd);

@@ -296,6 +296,50 @@ TEST(Apply, IsOneUndoableStep) {
     EXPECT_EQ(savedBytes(ws), applied);
 }
 
+// Some of a proposal's changes, as checkboxes leave them: the figure after is the one the
+// check gives once they are applied, and an exchange keeps both of its circuits.
+TEST(Apply, SomeOfTheChanges) {
+    struct Pick {
+        const char* tr;
+        std::vector<Load> loads;
+        std::vector<int> chosen;
+        std::vector<std::string> changes;
+    } picks[] = {
+        {"TR1 3φ3W",
+         {{"1", "R-S相", "200", "1200"},
+          {"2", "R-S相", "200", "900"},
+          {"3", "R-S相", "200", "600"},
+          {"4", "S-T相", "200", "300"},
+          {"5", "R-T相", "200", "300"}},
+         {1},
+         {"3 R-S相→R-T相 3"}},
+        {"TR1",
+         {{"1", "R-S相", "100", "1500"},
+          {"3", "R-S相", "100", "1200"},
+          {"2", "S-T相", "100", "300"},
+          {"4", "S-T相", "100", "200"}},
+         {1},
+         {"3 R-S相→S-T相 4", "4 S-T相→R-S相 3"}},
+        {"TR1",
+         {{"L1", "R-S相", "100", "1000"}, {"L2", "R-S相", "100", "700"}, {"L4", "S-T相", "100", "100"}},
+         {},
+         {}},
+    };
+    for (const Pick& pick : picks) {
+        Workspace ws;
+        makeProject(ws, pick.loads, pick.tr);
+        const Proposal whole = propose(ws.doc).proposals.at(0);
+        ASSERT_FALSE(whole.changes.empty()) << pick.tr;
+        const Proposal part = withChanges(whole, pick.chosen);
+        EXPECT_EQ(changesOf(part), pick.changes) << pick.tr;
+        EXPECT_EQ(part.optimal, part.changes.size() == whole.changes.size());
+        applyProposals(ws.doc, {part});
+        const check::PanelBalance& checked = panelL1(check::runCheck(ws));
+        EXPECT_EQ(checked.balance.percent, part.balanceAfter.percent) << pick.tr;
+        EXPECT_EQ(checked.balance.over, part.outcome == Outcome::CannotFit) << pick.tr;
+    }
+}
+
 // A proposal made before the take-off changed is refused and changes nothing.
 TEST(Apply, RefusesAProposalTheTakeoffNoLongerMatches) {
     struct Edit {
