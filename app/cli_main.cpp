@@ -21,7 +21,9 @@ const char* kUsageText =
     "       vantrel-cli copy VIEW [--all] [--rows A-B] [--load-type TEXT] [--division TEXT]\n"
     "                        [--registry FILE] PROJECT.kdt\n"
     "       vantrel-cli check [--registry FILE] PROJECT.kdt\n"
-    "       vantrel-cli feeders [--registry FILE] [--design FILE] PROJECT.kdt\n";
+    "       vantrel-cli feeders [--registry FILE] [--design FILE] PROJECT.kdt\n"
+    "       vantrel-cli balance [--registry FILE] [--panel NAME] [--mode fewest|minimize] [--max-changes K]\n"
+    "                           PROJECT.kdt [--apply OUT.kdt]\n";
 
 int usage(const std::string& why) {
     if (!why.empty()) std::cerr << "vantrel-cli: " << why << "\n";
@@ -64,6 +66,9 @@ int main(int argc, char** argv) {
             a.all = true;
         } else if (arg == "--rows") {
             if (!value(a.rows)) return usage("--rows needs A-B");
+        } else if (command == "balance" &&
+                   (arg == "--panel" || arg == "--mode" || arg == "--max-changes" || arg == "--apply")) {
+            if (!value(a.named.emplace_back(arg, "").second)) return usage(arg + " needs a value");
         } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
             return usage("unknown option " + vantrel::shownText(arg));
         } else {
@@ -71,8 +76,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow}, {"save", cmdSave},   {"export", cmdExport},
-        {"copy", cmdCopy}, {"check", cmdCheck}, {"feeders", cmdFeeders}};
+        {"show", cmdShow},   {"save", cmdSave},       {"export", cmdExport},  {"copy", cmdCopy},
+        {"check", cmdCheck}, {"feeders", cmdFeeders}, {"balance", cmdBalance}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + vantrel::shownText(command));
     const int status = it->second(a);

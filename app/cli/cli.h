@@ -22,6 +22,8 @@ struct Args {
     bool all = false;    // --all
     std::string rows;    // --rows A-B
     std::string design;  // --design FILE (feeders: the design conditions)
+    std::vector<std::pair<std::string, std::string>>
+        named;  // balance: --panel, --mode, --max-changes, --apply
     std::vector<std::string> positional;
 };
 
@@ -56,6 +58,7 @@ int cmdExport(const Args& a);
 int cmdCopy(const Args& a);
 int cmdCheck(const Args& a);
 int cmdFeeders(const Args& a);
+int cmdBalance(const Args& a);
 
 int fail(const std::string& message);
 extern std::string executablePath;
