@@ -20,7 +20,8 @@ const char* kUsageText =
     "       vantrel-cli export [--registry FILE] PROJECT.kdt OUT.xlsx\n"
     "       vantrel-cli copy VIEW [--all] [--rows A-B] [--load-type TEXT] [--division TEXT]\n"
     "                        [--registry FILE] PROJECT.kdt\n"
-    "       vantrel-cli check [--registry FILE] PROJECT.kdt\n";
+    "       vantrel-cli check [--registry FILE] PROJECT.kdt\n"
+    "       vantrel-cli diff [--registry FILE] [--what entries|registry|boq|panels] OLD.kdt NEW.kdt\n";
 
 int usage(const std::string& why) {
     if (!why.empty()) std::cerr << "vantrel-cli: " << why << "\n";
@@ -61,14 +62,17 @@ int main(int argc, char** argv) {
             a.all = true;
         } else if (arg == "--rows") {
             if (!value(a.rows)) return usage("--rows needs A-B");
+        } else if (arg == "--what") {
+            if (!value(a.what)) return usage("--what needs entries, registry, boq or panels");
         } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
             return usage("unknown option " + vantrel::shownText(arg));
         } else {
             a.positional.push_back(arg);
         }
     }
-    const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow}, {"save", cmdSave}, {"export", cmdExport}, {"copy", cmdCopy}, {"check", cmdCheck}};
+    const std::map<std::string, int (*)(const Args&)> commands = {{"show", cmdShow},     {"save", cmdSave},
+                                                                  {"export", cmdExport}, {"copy", cmdCopy},
+                                                                  {"check", cmdCheck},   {"diff", cmdDiff}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + vantrel::shownText(command));
     const int status = it->second(a);

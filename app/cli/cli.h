@@ -21,6 +21,7 @@ struct Args {
     bool divisionGiven = false;
     bool all = false;  // --all
     std::string rows;  // --rows A-B
+    std::string what;  // --what entries|registry|boq|panels
     std::vector<std::string> positional;
 };
 
@@ -54,6 +55,7 @@ int cmdSave(const Args& a);
 int cmdExport(const Args& a);
 int cmdCopy(const Args& a);
 int cmdCheck(const Args& a);
+int cmdDiff(const Args& a);
 
 int fail(const std::string& message);
 extern std::string executablePath;
