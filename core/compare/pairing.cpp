@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -52,7 +54,7 @@ namespace {
 
 // How many candidates on either side of the expected number an older entry weighs in
 // round 4: enough for the duplicates of one circuit, few enough to stay linear.
-constexpr int kCandidates = 4;
+constexpr int kCandidates = 8;
 
 struct Entry {
     int row;
@@ -121,13 +123,22 @@ int contentScore(const Side& a, int i, const Side& b, int j) {
     return score;
 }
 
+// How many compared columns are equal.
+int alikeColumns(const Side& a, int i, const Side& b, int j) {
+    int n = 0;
+    for (const int col : comparedColumns()) n += a.cell(i, col) == b.cell(j, col);
+    return n;
+}
+
 void pair(Side& a, int i, Side& b, int j) {
     a.partner[std::size_t(i)] = j;
     b.partner[std::size_t(j)] = i;
 }
 
-// The renumbering the pairs so far show: for an older entry number, how far the nearest
-// pair at or before it moved (the first pair's shift before any pair, 0 without pairs).
+// The renumbering the pairs so far show. Between two pairs that moved by the same amount,
+// the entries moved by it too (`known`); between pairs that moved by different amounts,
+// entries were added or removed in between, so an entry number there says nothing for sure
+// (`near` is the shift of the pair before, for weighing distances).
 class Shift {
 public:
     Shift(const Side& older, const Side& newer) {
@@ -135,9 +146,18 @@ public:
             if (older.paired(i))
                 anchors_.emplace_back(older.no(i), newer.no(older.partner[std::size_t(i)]) - older.no(i));
     }
-    long long operator()(long long oldNo) const {
+    std::optional<long long> known(long long oldNo) const {
         if (anchors_.empty()) return 0;
-        auto it = std::upper_bound(anchors_.begin(), anchors_.end(), std::make_pair(oldNo, LLONG_MAX));
+        const auto after =
+            std::lower_bound(anchors_.begin(), anchors_.end(), std::make_pair(oldNo, LLONG_MIN));
+        if (after == anchors_.begin()) return after->second;
+        const auto before = std::prev(after);
+        if (after == anchors_.end() || before->second == after->second) return before->second;
+        return std::nullopt;
+    }
+    long long near(long long oldNo) const {
+        if (anchors_.empty()) return 0;
+        const auto it = std::upper_bound(anchors_.begin(), anchors_.end(), std::make_pair(oldNo, LLONG_MAX));
         return it == anchors_.begin() ? it->second : std::prev(it)->second;
     }
 
@@ -187,20 +207,18 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
     }
     const Shift shift(a, b);
 
-    // 3. The same number, after the shift, and recognisably the same entry.
+    // 3. The same number, after a shift that is sure, and recognisably the same entry.
     for (int i = 0; i < na; ++i) {
         if (a.paired(i)) continue;
-        const long long moved = a.no(i) + shift(a.no(i));
-        for (const long long no : {moved, a.no(i)}) {
-            const auto it = b.byNo.find(no);
-            if (it == b.byNo.end()) continue;
-            for (const int j : it->second)
-                if (!b.paired(j) && recognisable(a, i, b, j)) {
-                    pair(a, i, b, j);
-                    break;
-                }
-            if (a.paired(i)) break;
-        }
+        const std::optional<long long> moved = shift.known(a.no(i));
+        if (!moved) continue;
+        const auto it = b.byNo.find(a.no(i) + *moved);
+        if (it == b.byNo.end()) continue;
+        for (const int j : it->second)
+            if (!b.paired(j) && recognisable(a, i, b, j)) {
+                pair(a, i, b, j);
+                break;
+            }
     }
 
     // 4. By content, best first.
@@ -219,7 +237,7 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
             byCircuit[circuitKey(b, j)].push_back(j);
         }
         struct Candidate {
-            int score;
+            int alike, score;
             long long distance;
             int i, j;
         };
@@ -232,12 +250,13 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
             for (auto k = lo; k != hi; ++k) {
                 const int j = *k;
                 if (!recognisable(a, i, b, j)) continue;
-                candidates.push_back({contentScore(a, i, b, j), std::llabs(b.no(j) - expected), i, j});
+                candidates.push_back({alikeColumns(a, i, b, j), contentScore(a, i, b, j),
+                                      std::llabs(b.no(j) - expected), i, j});
             }
         };
         for (int i = 0; i < na; ++i) {
             if (a.paired(i)) continue;
-            const long long expected = a.no(i) + shift(a.no(i));
+            const long long expected = a.no(i) + shift.near(a.no(i));
             if (a.cell(i, pk::symbol) != StringPool::kEmpty) {
                 const auto it = bySymbol.find(a.cell(i, pk::symbol));
                 if (it != bySymbol.end()) weigh(i, expected, it->second);
@@ -246,7 +265,8 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
             if (it != byCircuit.end()) weigh(i, expected, it->second);
         }
         std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
-            return std::tie(y.score, x.distance, x.i, x.j) < std::tie(x.score, y.distance, y.i, y.j);
+            return std::tie(y.alike, y.score, x.distance, x.i, x.j) <
+                   std::tie(x.alike, x.score, y.distance, y.i, y.j);
         });
         for (const Candidate& c : candidates)
             if (!a.paired(c.i) && !b.paired(c.j)) pair(a, c.i, b, c.j);
@@ -269,7 +289,7 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
         c.oldNo = a.no(i);
         if (!a.paired(i)) {
             c.kind = Kind::Removed;
-            placed.push_back({c.oldNo + shift(c.oldNo), 0, 0, c.oldNo, std::move(c)});
+            placed.push_back({c.oldNo + shift.near(c.oldNo), 0, 0, c.oldNo, std::move(c)});
             continue;
         }
         const int j = a.partner[std::size_t(i)];

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compare/compare.h"
+#include "entry/refresh.h"
+#include "model/columns.h"
+#include "state/mainstate.h"
+
+namespace vantrel::testing {
+
+// One take-off entry of a small revision: the fields the pairing looks at, the quantity
+// the summaries add up, its entry number and its remarks.
+struct Entry {
+    long long no;
+    std::string place, panel, circuit, symbol;
+    int quantity = 1;
+    std::string phase = "R-S相";
+    std::string division = "1F";
+    std::string remarks = " ";
+};
+
+// The fixtures every revision registers, 100 W each at 1,000 yen.
+inline const std::vector<std::string> kSymbols = {"A1", "A2", "B1", "C1"};
+
+inline void fillRevision(MainState& s, const std::vector<Entry>& entries) {
+    s.trList = {"TR1"};
+    s.panelList = {"L-1", "L-2", "L-3", "P-1"};
+    s.placeList = {"事務室", "会議室", "廊下", "倉庫"};
+    s.StringGrid1.setRowCount(int(kSymbols.size()) + 10);
+    for (std::size_t k = 0; k < kSymbols.size(); ++k) {
+        const int r = int(k) + 1;
+        s.StringGrid1.setRow(r, {std::to_string(r), kSymbols[k], "器具" + kSymbols[k], "M-" + kSymbols[k],
+                                 "メーカー", "1000", "100", "100", "50", "500", "照明", " "});
+    }
+    s.st1_count = int(kSymbols.size());
+    Table& t = s.StringGrid2;
+    t.setRowCount(int(entries.size()) + 10);
+    int r = 0;
+    for (const Entry& e : entries) {
+        ++r;
+        t.setCell(pk::no, r, std::to_string(r));
+        t.setCell(pk::entry_no, r, std::to_string(e.no));
+        t.setCell(pk::division, r, e.division);
+        t.setCell(pk::place, r, e.place);
+        t.setCell(pk::circuit_no, r, e.circuit);
+        t.setCell(pk::circuit_type, r, e.phase);
+        t.setCell(pk::load_type, r, "照明");
+        t.setCell(pk::voltage, r, "100");
+        t.setCell(pk::panel_name, r, e.panel);
+        t.setCell(pk::symbol, r, e.symbol);
+        t.setCell(pk::fixture_name, r, "器具" + e.symbol);
+        t.setCell(pk::quantity, r, std::to_string(e.quantity));
+        t.setCell(pk::unit_price, r, "1000");
+        t.setCell(pk::capacity_w, r, "100");
+        t.setCell(pk::power_factor, r, "100");
+        t.setCell(pk::compressed_amount, r, std::to_string(e.quantity * 500));
+        t.setCell(pk::total_va, r, std::to_string(e.quantity * 100));
+        t.setCell(pk::tr_type, r, "TR1");
+        t.setCell(pk::remarks, r, e.remarks);
+    }
+    s.st2_count = r;
+    form1::Button43Click(s);
+}
+
+inline std::unique_ptr<MainState> revision(const std::vector<Entry>& entries) {
+    auto s = std::make_unique<MainState>();
+    fillRevision(*s, entries);
+    return s;
+}
+
+// An entry change as the tests write it: "変更 4→3 数 量: 2 → 5", "削除 3→", "追加 →7".
+inline std::string describe(const compare::EntryChange& c) {
+    std::string out = std::string(compare::kindText(c.kind)) + " " +
+                      (c.oldRow ? std::to_string(c.oldNo) : "") + "→" +
+                      (c.newRow ? std::to_string(c.newNo) : "");
+    if (!c.cells.empty()) out += " " + compare::changeText(c.cells, false);
+    return out;
+}
+
+inline std::vector<std::string> describe(const compare::Comparison& c) {
+    std::vector<std::string> out;
+    for (const compare::EntryChange& e : c.entries) out.push_back(describe(e));
+    return out;
+}
+
+}  // namespace vantrel::testing
