@@ -12,14 +12,15 @@
 //   1. the same entry number and the same content (every compared column equal);
 //   2. the same content under another number, the k-th such entry of the older revision
 //      with the k-th of the newer: entries renumbered when a view closed up the numbers;
-//   3. the same entry number after the renumbering, where the pairs of rounds 1-2 before and
-//      after it moved by the same amount (no entry came or went between them), and
-//      recognisably the same entry: the same symbol, or the same place, panel and circuit;
-//   4. by content: an older and a newer entry that share the symbol, or the place, panel and
-//      circuit number, best first: most equal compared columns, then most equal of place,
-//      panel, circuit number, symbol and division, then the nearest entry number (shifted as
-//      the pair before it moved), then the older, then the newer number. Each older entry
-//      weighs its few nearest candidates of each kind.
+//   3. by likeness, within the stretch between the pairs of rounds 1-2 around the older
+//      entry (a newer entry numbered after the partner of the pair before it and before the
+//      partner of the pair after it), and only recognisably the same entry: the same symbol,
+//      or the same place, panel and circuit number. Best first: most equal columns of those
+//      typed in (the fixture's fields, amounts and total VA follow from them and do not
+//      count), then the nearest entry number (shifted as the pair before it moved, so the
+//      same entry number where the numbers were not closed up), then most equal of place,
+//      panel, circuit number, symbol and division, then the older, then the newer number.
+//      Each older entry weighs its few nearest candidates of each kind.
 // An older entry left over is removed (削除), a newer one added (追加); a pair whose compared
 // columns differ is changed (変更). Renumbering alone is no change.
 

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -123,10 +122,18 @@ int contentScore(const Side& a, int i, const Side& b, int j) {
     return score;
 }
 
-// How many compared columns are equal.
+// The columns a user types or chooses for an entry; the rest follow from them (the
+// fixture's fields from the registry, the amounts and the total VA from the quantity).
+constexpr int kEnteredColumns[] = {pk::division,    pk::place,        pk::circuit_no, pk::circuit_type,
+                                   pk::load_type,   pk::voltage,      pk::panel_name, pk::symbol,
+                                   pk::quantity,    pk::tr_type,      pk::order_date, pk::delivery_date,
+                                   pk::remote_name, pk::circuit_name, pk::mark,       pk::remarks};
+
+// How alike two entries are: how many of the entered columns are equal. A change made once
+// (a quantity, a symbol, a panel) counts once, however many columns follow from it.
 int alikeColumns(const Side& a, int i, const Side& b, int j) {
     int n = 0;
-    for (const int col : comparedColumns()) n += a.cell(i, col) == b.cell(j, col);
+    for (const int col : kEnteredColumns) n += a.cell(i, col) == b.cell(j, col);
     return n;
 }
 
@@ -135,10 +142,8 @@ void pair(Side& a, int i, Side& b, int j) {
     b.partner[std::size_t(j)] = i;
 }
 
-// The renumbering the pairs so far show. Between two pairs that moved by the same amount,
-// the entries moved by it too (`known`); between pairs that moved by different amounts,
-// entries were added or removed in between, so an entry number there says nothing for sure
-// (`near` is the shift of the pair before, for weighing distances).
+// The renumbering the pairs of rounds 1-2 show: the stretch of newer numbers an older
+// entry can have, and how far the pair before it moved (for weighing distances).
 class Shift {
 public:
     Shift(const Side& older, const Side& newer) {
@@ -146,14 +151,18 @@ public:
             if (older.paired(i))
                 anchors_.emplace_back(older.no(i), newer.no(older.partner[std::size_t(i)]) - older.no(i));
     }
-    std::optional<long long> known(long long oldNo) const {
-        if (anchors_.empty()) return 0;
-        const auto after =
-            std::lower_bound(anchors_.begin(), anchors_.end(), std::make_pair(oldNo, LLONG_MIN));
-        if (after == anchors_.begin()) return after->second;
-        const auto before = std::prev(after);
-        if (after == anchors_.end() || before->second == after->second) return before->second;
-        return std::nullopt;
+    // The newer numbers an entry between the pairs around it can have: after the partner of
+    // the pair before it and before the partner of the pair after it (no bound where there
+    // is no such pair, or where the two pairs cross).
+    std::pair<long long, long long> window(long long oldNo) const {
+        const auto at = std::lower_bound(anchors_.begin(), anchors_.end(), std::make_pair(oldNo, LLONG_MIN));
+        long long lo = LLONG_MIN, hi = LLONG_MAX;
+        if (at != anchors_.begin()) lo = std::prev(at)->first + std::prev(at)->second;
+        auto next = at;
+        while (next != anchors_.end() && next->first == oldNo) ++next;
+        if (next != anchors_.end()) hi = next->first + next->second;
+        if (lo >= hi) return {LLONG_MIN, LLONG_MAX};
+        return {lo, hi};
     }
     long long near(long long oldNo) const {
         if (anchors_.empty()) return 0;
@@ -207,21 +216,7 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
     }
     const Shift shift(a, b);
 
-    // 3. The same number, after a shift that is sure, and recognisably the same entry.
-    for (int i = 0; i < na; ++i) {
-        if (a.paired(i)) continue;
-        const std::optional<long long> moved = shift.known(a.no(i));
-        if (!moved) continue;
-        const auto it = b.byNo.find(a.no(i) + *moved);
-        if (it == b.byNo.end()) continue;
-        for (const int j : it->second)
-            if (!b.paired(j) && recognisable(a, i, b, j)) {
-                pair(a, i, b, j);
-                break;
-            }
-    }
-
-    // 4. By content, best first.
+    // 3. By likeness, within the stretch between the pairs so far.
     {
         // The unpaired newer entries by symbol and by place, panel and circuit number, in
         // number order.
@@ -242,6 +237,7 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
             int i, j;
         };
         std::vector<Candidate> candidates;
+        std::pair<long long, long long> window;
         auto weigh = [&](int i, long long expected, const std::vector<int>& bucket) {
             const auto at = std::lower_bound(bucket.begin(), bucket.end(), expected,
                                              [&](int j, long long no) { return b.no(j) < no; });
@@ -249,7 +245,8 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
             const auto hi = at + std::min<std::ptrdiff_t>(kCandidates, bucket.end() - at);
             for (auto k = lo; k != hi; ++k) {
                 const int j = *k;
-                if (!recognisable(a, i, b, j)) continue;
+                if (b.no(j) <= window.first || b.no(j) >= window.second || !recognisable(a, i, b, j))
+                    continue;
                 candidates.push_back({alikeColumns(a, i, b, j), contentScore(a, i, b, j),
                                       std::llabs(b.no(j) - expected), i, j});
             }
@@ -257,6 +254,7 @@ std::vector<EntryPair> pairEntries(const MainState& olderState, const MainState&
         for (int i = 0; i < na; ++i) {
             if (a.paired(i)) continue;
             const long long expected = a.no(i) + shift.near(a.no(i));
+            window = shift.window(a.no(i));
             if (a.cell(i, pk::symbol) != StringPool::kEmpty) {
                 const auto it = bySymbol.find(a.cell(i, pk::symbol));
                 if (it != bySymbol.end()) weigh(i, expected, it->second);

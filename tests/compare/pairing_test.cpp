@@ -87,14 +87,32 @@ const std::vector<Case> kCases = {
          e[2].quantity = 5;  // entry 4, now 3
      },
      {"削除 1→", "変更 4→3 数 量: 2 → 5、圧縮金額: 1000 → 2500、合計容量(VA): 200 → 500"}},
-    {"moved to another panel and circuit and entered again at the end",
+    {"moved to another panel and circuit, numbers closed up",
+     [](auto& e) {
+         e[1].panel = "L-3";
+         e[1].circuit = "301";
+         e.erase(e.begin());
+         renumber(e);
+     },
+     {"削除 1→", "変更 2→1 回路番号: 102 → 301、盤名称: L-1 → L-3"},
+     true},
+    {"replaced by another line of the same symbol in its place",
+     [](auto& e) {
+         e.erase(e.begin() + 1);
+         e.insert(e.begin() + 1, {0, "倉庫", "L-3", "301", "B1", 1});
+         renumber(e);
+     },
+     {"変更 2→2 場所: 事務室 → 倉庫、回路番号: 102 → 301、盤名称: L-1 → L-3、数 量: 3 → 1、圧縮金額: 1500 → "
+      "500、合計容量(VA): 300 → 100"},
+     true},
+    // Typed in again elsewhere in the list: not the same entry any more.
+    {"removed and a line of its symbol added at the end",
      [](auto& e) {
          e.erase(e.begin() + 1);
          e.push_back({0, "事務室", "L-3", "301", "B1", 3});
          renumber(e);
      },
-     {"変更 2→6 回路番号: 102 → 301、盤名称: L-1 → L-3"},
-     true},
+     {"削除 2→", "追加 →6"}},
     // Neither the symbol nor the place, panel and circuit stay: another entry.
     {"symbol and place changed",
      [](auto& e) {
