@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 
 #include "cli/cli.h"
 #include "compare/compare.h"
@@ -14,7 +15,8 @@ constexpr int kDiffers = 4;
 
 // diff [--registry FILE] [--what PART] OLD.kdt NEW.kdt: what changed from OLD to NEW, as
 // tab-separated parts (entries, registry, load-type summary, panels) with an empty line
-// between them. NEW is opened as the window opens a project; OLD is read beside it.
+// between them. Both are read as the window's file reader reads a project; a project file
+// carries its own registry, so --registry (accepted as by every command) changes nothing.
 int cmdDiff(const Args& a) {
     if (a.positional.size() != 2) return -1;
     std::vector<compare::Part> parts;
@@ -31,10 +33,12 @@ int cmdDiff(const Args& a) {
     else
         return -1;
     return guarded([&] {
+        std::unique_ptr<MainState> older = compare::readRevision(a.positional[0]);
         Workspace ws;
         HeadlessUi ui;
         if (!startUp(ws, ui, a, a.positional[1])) return kFailed;
-        const compare::Comparison c = compare::compareWithFile(ws.doc, a.positional[0]);
+        const compare::Comparison c =
+            compare::compareRevisions(std::move(older), compare::copyRevision(ws.doc));
         std::string out;
         bool differs = false;
         for (const compare::Part part : parts) {
