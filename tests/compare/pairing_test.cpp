@@ -34,6 +34,9 @@ const std::string kQuantity3to5 = "数 量: 3 → 5、圧縮金額: 1500 → 250
 
 const std::vector<Case> kCases = {
     {"identical", [](auto&) {}, {}},
+    {"every entry removed",
+     [](auto& e) { e.clear(); },
+     {"削除 1→", "削除 2→", "削除 3→", "削除 4→", "削除 5→", "削除 6→"}},
     {"quantity changed", [](auto& e) { e[1].quantity = 5; }, {"変更 2→2 " + kQuantity3to5}},
     {"symbol swapped",
      [](auto& e) { e[2].symbol = "C1"; },
@@ -125,6 +128,14 @@ const std::vector<Case> kCases = {
      {"変更 1→1 数 量: 2 → 3、圧縮金額: 1000 → 1500、合計容量(VA): 200 → 300",
       "変更 2→2 数 量: 3 → 2、圧縮金額: 1500 → 1000、合計容量(VA): 300 → 200"}},
 };
+
+TEST(EntryPairing, FromAnEmptyTakeoff) {
+    const Comparison c = compareRevisions(testing::revision({}), testing::revision(kBase));
+    EXPECT_EQ(testing::describe(c),
+              (std::vector<std::string>{"追加 →1", "追加 →2", "追加 →3", "追加 →4", "追加 →5", "追加 →6"}));
+    EXPECT_EQ(c.boq.amount.before, 0);
+    EXPECT_EQ(c.boq.amount.after, 12000);
+}
 
 TEST(EntryPairing, TableOfEdits) {
     for (const Case& c : kCases) {
