@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 #include <map>
 #include <random>
@@ -60,8 +61,18 @@ struct Files {
     std::string older, newer;
 };
 
+// The files made for each size, removed when the benchmark program ends.
+struct MadeFiles : std::map<int, Files> {
+    ~MadeFiles() {
+        for (const auto& [n, f] : *this) {
+            std::remove(f.older.c_str());
+            std::remove(f.newer.c_str());
+        }
+    }
+};
+
 const Files& files(int n) {
-    static std::map<int, Files> made;
+    static MadeFiles made;
     Files& f = made[n];
     if (f.older.empty()) {
         const std::string stem =
