@@ -23,7 +23,8 @@ const char* kUsageText =
     "       vantrel-cli check [--registry FILE] PROJECT.kdt\n"
     "       vantrel-cli feeders [--registry FILE] [--design FILE] PROJECT.kdt\n"
     "       vantrel-cli balance [--registry FILE] [--panel NAME] [--mode fewest|minimize] [--max-changes K]\n"
-    "                           PROJECT.kdt [--apply OUT.kdt]\n";
+    "                           PROJECT.kdt [--apply OUT.kdt]\n"
+    "       vantrel-cli diff [--registry FILE] [--what entries|registry|boq|panels] OLD.kdt NEW.kdt\n";
 
 int usage(const std::string& why) {
     if (!why.empty()) std::cerr << "vantrel-cli: " << why << "\n";
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         } else if (command == "balance" &&
                    (arg == "--panel" || arg == "--mode" || arg == "--max-changes" || arg == "--apply")) {
             if (!value(a.named.emplace_back(arg, "").second)) return usage(arg + " needs a value");
+        } else if (arg == "--what") {
+            if (!value(a.what)) return usage("--what needs entries, registry, boq or panels");
         } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
             return usage("unknown option " + vantrel::shownText(arg));
         } else {
@@ -76,8 +79,8 @@ int main(int argc, char** argv) {
         }
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow},   {"save", cmdSave},       {"export", cmdExport},  {"copy", cmdCopy},
-        {"check", cmdCheck}, {"feeders", cmdFeeders}, {"balance", cmdBalance}};
+        {"show", cmdShow},   {"save", cmdSave},       {"export", cmdExport},   {"copy", cmdCopy},
+        {"check", cmdCheck}, {"feeders", cmdFeeders}, {"balance", cmdBalance}, {"diff", cmdDiff}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + vantrel::shownText(command));
     const int status = it->second(a);

@@ -23,7 +23,8 @@ struct Args {
     std::string rows;    // --rows A-B
     std::string design;  // --design FILE (feeders: the design conditions)
     std::vector<std::pair<std::string, std::string>>
-        named;  // balance: --panel, --mode, --max-changes, --apply
+        named;         // balance: --panel, --mode, --max-changes, --apply
+    std::string what;  // --what entries|registry|boq|panels
     std::vector<std::string> positional;
 };
 
@@ -59,6 +60,7 @@ int cmdCopy(const Args& a);
 int cmdCheck(const Args& a);
 int cmdFeeders(const Args& a);
 int cmdBalance(const Args& a);
+int cmdDiff(const Args& a);
 
 int fail(const std::string& message);
 extern std::string executablePath;
