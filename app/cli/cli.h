@@ -11,6 +11,8 @@ namespace vantrel::cli {
 constexpr int kOk = 0, kFailed = 1, kUsage = 2;
 // `check` found a panel over its balance limit or a circuit that needs a larger breaker.
 constexpr int kOverLimit = 3;
+// `import-registry` refused some rows of the price list and imported the rest.
+constexpr int kSomeRowsRefused = 5;
 
 // Options every command understands, and the positional arguments left over.
 struct Args {
@@ -54,6 +56,8 @@ int cmdSave(const Args& a);
 int cmdExport(const Args& a);
 int cmdCopy(const Args& a);
 int cmdCheck(const Args& a);
+// Parses its own options (ARGV after the command name).
+int cmdImportRegistry(int argc, char** argv);
 
 int fail(const std::string& message);
 extern std::string executablePath;
