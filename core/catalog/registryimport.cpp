@@ -150,6 +150,11 @@ std::optional<std::string> checkedValue(const Cell& cell, Field f, int col, std:
     if (f == Field::ListPrice || f == Field::CompressionRate) {
         const auto plain = withoutGrouping(text);
         const auto v = plain ? parseInt(*plain) : std::nullopt;
+        const bool digits =
+            plain && plain->find_first_not_of("0123456789", (*plain)[0] == '-' || (*plain)[0] == '+') ==
+                         std::string::npos;
+        if (!v && digits && plain->size() > 1 && (*plain)[0] != '-')
+            return refuse("「" + shownText(text) + "」は大きすぎます（2147483647 まで）");
         if (!v) return refuse("「" + shownText(text) + "」は整数ではありません");
         if (*v < 0) return refuse("「" + shownText(text) + "」は負の数です");
         if (*v > 2147483647) return refuse("「" + shownText(text) + "」は大きすぎます（2147483647 まで）");
