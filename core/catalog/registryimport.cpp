@@ -286,14 +286,19 @@ Preview previewImport(const Project& doc, const Sheet& sheet, const Mapping& m, 
     const bool byMaker = m.mapped(Field::Maker);
     const bool byType = m.mapped(Field::LoadType);
     RegistryIndex index;
+    // Keys with the maker (load type) and without: a row whose maker (load type) cell is
+    // empty is matched without it.
     for (int k = 1; k <= count; ++k) {
         const std::string model = registryText(reg, reg::model_no, k);
-        if (!model.empty())
-            index.byModel[byMaker ? joinKey(model, registryText(reg, reg::maker, k)) : model].push_back(k);
+        if (!model.empty()) {
+            index.byModel[joinKey(model, registryText(reg, reg::maker, k))].push_back(k);
+            index.byModel[model].push_back(k);
+        }
         const std::string symbol = registryText(reg, reg::symbol, k);
-        if (!symbol.empty())
-            index.bySymbol[byType ? joinKey(symbol, registryText(reg, reg::load_type, k)) : symbol].push_back(
-                k);
+        if (!symbol.empty()) {
+            index.bySymbol[joinKey(symbol, registryText(reg, reg::load_type, k))].push_back(k);
+            index.bySymbol[symbol].push_back(k);
+        }
     }
     std::unordered_map<std::string, std::vector<int>> symbolsOnly;  // for the note on a shared symbol
     for (int k = 1; k <= count; ++k) symbolsOnly[registryText(reg, reg::symbol, k)].push_back(k);
@@ -347,12 +352,15 @@ Preview previewImport(const Project& doc, const Sheet& sheet, const Mapping& m, 
                 match = it->second.front();
                 return true;
             };
-            const std::string modelKey = byMaker ? joinKey(model, text(Field::Maker)) : model;
-            const std::string symbolKey = byType ? joinKey(symbol, text(Field::LoadType)) : symbol;
+            const bool withMaker = byMaker && !text(Field::Maker).empty();
+            const bool withType = byType && !text(Field::LoadType).empty();
+            const std::string modelKey = withMaker ? joinKey(model, text(Field::Maker)) : model;
+            const std::string symbolKey = withType ? joinKey(symbol, text(Field::LoadType)) : symbol;
             bool found = false;
-            if (!model.empty()) found = lookup(index.byModel, modelKey, byMaker ? "型番とメーカー" : "型番");
+            if (!model.empty())
+                found = lookup(index.byModel, modelKey, withMaker ? "型番とメーカー" : "型番");
             if (!found && !symbol.empty())
-                lookup(index.bySymbol, symbolKey, byType ? "記号と負荷種別" : "記号");
+                lookup(index.bySymbol, symbolKey, withType ? "記号と負荷種別" : "記号");
             if (row.problems.empty() && match == 0) {
                 newKey = !model.empty() ? "m" + modelKey : "s" + symbolKey;
                 if (model.empty() && symbol.empty())

@@ -20,9 +20,9 @@ namespace vantrel::catalog {
 // take-off, as the registry update does after the registration form.
 //
 // Matching: a row with a model number is the fixture with that model number and maker (the
-// maker only when its column is mapped); a row that has none, or whose model number the
+// maker only when the row gives one); a row that has none, or whose model number the
 // registry does not hold, is the fixture with its symbol and load type (the symbol alone
-// when no load type is mapped). A row that matches two registry rows, or the same fixture
+// when the row gives no load type). A row that matches two registry rows, or the same fixture
 // as an earlier row of the file, is refused. A matched fixture takes the mapped fields that
 // are not empty in the row; an unmatched one is added as the next registry row.
 //

@@ -271,3 +271,25 @@ TEST(RegistryImport, APreviewOfAnotherRegistryIsNotApplied) {
     EXPECT_EQ(rowsOf(p.doc.registry, 4), before);
     EXPECT_FALSE(p.doc.modified);
 }
+
+TEST(RegistryImport, MatchingByModelAndMakerElseBySymbolAndLoadType) {
+    struct Case {
+        std::vector<std::string> cells;
+        RowStatus status;
+        int registryRow;
+    } cases[] = {
+        {{"", "", "DL-1", "東芝", "1"}, RowStatus::Updated, 1},    // model and maker
+        {{"", "", "DL-1", "", "1"}, RowStatus::Updated, 1},        // no maker given: the model alone
+        {{"A2", "", "DL-1", "三菱", "1"}, RowStatus::Updated, 2},  // another maker's model: by symbol
+        {{"B1", "", "", "", "1", "", "", "", "ｺﾝｾﾝﾄ"}, RowStatus::Updated, 3},  // the form's radio label
+        {{"B1", "", "", "", "1", "", "", "", "照明"}, RowStatus::Added, 5},  // same symbol, other load type
+        {{"C1", "", "", "", "9800"}, RowStatus::Unchanged, 4},
+    };
+    for (const Case& c : cases) {
+        ImportProject p;
+        const Preview preview = p.preview(sheetOf({row(c.cells)}));
+        ASSERT_EQ(preview.rows.size(), 1u);
+        EXPECT_EQ(preview.rows[0].status, c.status) << c.cells[0] << c.cells[2];
+        EXPECT_EQ(preview.rows[0].registryRow, c.registryRow) << c.cells[0] << c.cells[2];
+    }
+}
