@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -126,15 +127,16 @@ struct RawCell {
     CellKind kind;
     bool formula;
     std::string text;
-    std::size_t xf = 0;
+    std::size_t xf = 0;  // the cell format + 1; 0 for none
     double value = 0;
 };
 
 // The chosen sheet's cells as the library reports them.
 class CellSink {
 public:
-    std::vector<RawCell> cells;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> formats;  // (row, col) → xf
+    std::deque<RawCell> cells;                               // no moves as it grows
+    std::unordered_map<std::uint64_t, std::size_t> formats;  // row << 32 | col → xf
+    static std::uint64_t at(std::uint32_t r, std::uint32_t c) { return std::uint64_t(r) << 32 | c; }
 
     RawCell& put(orcus::spreadsheet::row_t r, orcus::spreadsheet::col_t c) {
         if (r < 0 || c < 0) throw std::runtime_error("negative cell address");
@@ -394,7 +396,14 @@ public:
         x.text = dateText(y, mo, d, h, mi, s);
     }
     void set_format(ss::row_t r, ss::col_t c, size_t xf) override {
-        if (sink_ && r >= 0 && c >= 0) sink_->formats[{std::uint32_t(r), std::uint32_t(c)}] = xf;
+        if (!sink_ || r < 0 || c < 0) return;
+        // The format mostly follows the cell's value; the styles may come after the sheets, so
+        // the formats are judged at the end.
+        auto& cells = sink_->cells;
+        if (!cells.empty() && cells.back().row == std::uint32_t(r) && cells.back().col == std::uint32_t(c))
+            cells.back().xf = xf + 1;
+        else
+            sink_->formats[CellSink::at(std::uint32_t(r), std::uint32_t(c))] = xf + 1;
     }
     void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
     void fill_down_cells(ss::row_t srcRow, ss::col_t srcCol, ss::row_t count) override {
@@ -492,9 +501,11 @@ public:
             daysFromCivil(settings_.originYear, settings_.originMonth, settings_.originDay);
         for (RawCell& c : sink.cells) {
             if (c.kind == CellKind::Number) {
-                auto f = sink.formats.find({c.row, c.col});
-                if (f != sink.formats.end() && styles_.isDate(f->second) && std::isfinite(c.value) &&
-                    std::fabs(c.value) < 3e6) {
+                std::size_t xf = c.xf;  // the cell format + 1; 0 for none
+                if (xf == 0)
+                    if (auto f = sink.formats.find(CellSink::at(c.row, c.col)); f != sink.formats.end())
+                        xf = f->second;
+                if (xf != 0 && styles_.isDate(xf - 1) && std::isfinite(c.value) && std::fabs(c.value) < 3e6) {
                     const double days = std::floor(c.value);
                     const double secs = std::round((c.value - days) * 86400.0);
                     int y, m, d;
@@ -710,10 +721,13 @@ SheetFile readWorkbook(std::string_view bytes, const std::string& fileName, cons
                         "）");
     }
     out.sheetIndex = index;
-    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+    // The library reports cells row by row; anything else is put in order first.
+    const auto before = [](const auto& a, const auto& b) {
         return std::get<0>(a) != std::get<0>(b) ? std::get<0>(a) < std::get<0>(b)
                                                 : std::get<1>(a) < std::get<1>(b);
-    });
+    };
+    if (!std::is_sorted(cells.begin(), cells.end(), before))
+        std::stable_sort(cells.begin(), cells.end(), before);
     auto& rows = out.sheet.rows;
     for (auto& [row, col, cell] : cells) {
         if (cell.kind == CellKind::Empty && !cell.formula) continue;
