@@ -39,6 +39,8 @@ std::string_view encodingName(TextEncoding e) {
             return "UTF-8";
         case TextEncoding::Cp932:
             return "シフトJIS (コードページ932)";
+        case TextEncoding::Utf16:
+            return "UTF-16";
         case TextEncoding::Auto:
             break;
     }
@@ -52,6 +54,9 @@ SheetFile readSheetBytes(std::string_view bytes, const std::string& fileName, co
     // Every workbook the import reads is a zip container; what is not must be text.
     if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4))
         return readWorkbook(bytes, fileName, options);
+    if (bytes.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        throw FileError("ファイル「" + shownText(fileName) +
+                        "」は古い Excel 形式 (.xls) のため読めません。.xlsx か .csv で保存し直してください");
     return readTextSheet(bytes, fileName, options.encoding);
 }
 

@@ -10,6 +10,7 @@ namespace vantrel::catalog {
 // Reading a maker's price list or the user's own list of fixtures: one sheet of an .xlsx or
 // .ods workbook, or a .csv / .txt file (comma or tab), as rows of cells. What the cells mean
 // is decided by the mapping (catalog/mapping.h); this part only reads.
+// Text files may also be UTF-16 with a byte-order mark (Excel's "Unicode text").
 //
 // Workbooks are read by the orcus library in a child process that has a memory and time
 // limit, so a zip bomb, an entity expansion or a fault inside the library costs the child,
@@ -35,9 +36,9 @@ struct Sheet {
 };
 
 enum class SourceFormat { Xlsx, Ods, Csv };
-enum class TextEncoding { Auto, Utf8, Cp932 };
+enum class TextEncoding { Auto, Utf8, Cp932, Utf16 };
 
-// The names shown for them: "Excel (.xlsx)", "UTF-8", "シフトJIS (コードページ932)".
+// The names shown for them: "Excel (.xlsx)", "UTF-8", "シフトJIS (コードページ932)", "UTF-16".
 std::string_view formatName(SourceFormat f);
 std::string_view encodingName(TextEncoding e);
 

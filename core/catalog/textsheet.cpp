@@ -7,6 +7,7 @@
 #include "catalog/utf8.h"
 #include "model/errors.h"
 #include "storage/encoding.h"
+#include "storage/projectfile.h"
 
 namespace vantrel::catalog {
 
@@ -50,25 +51,35 @@ SheetFile readTextSheet(std::string_view bytes, const std::string& fileName, Tex
     out.format = SourceFormat::Csv;
     out.sheetNames = {""};
     std::string_view body = bytes;
-    if (body.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        out.bom = true;
-        body.remove_prefix(kUtf8Bom.size());
-        if (encoding == TextEncoding::Auto) encoding = TextEncoding::Utf8;
-    }
-    const std::size_t skipped = bytes.size() - body.size();
     std::string text;
-    if (encoding == TextEncoding::Auto)
-        encoding = invalidUtf8At(body) == std::string_view::npos ? TextEncoding::Utf8 : TextEncoding::Cp932;
-    if (encoding == TextEncoding::Utf8) {
-        const std::size_t bad = invalidUtf8At(body);
-        if (bad != std::string_view::npos)
-            throw FileError(cannotDecode(fileName, bytes, bad + skipped, encoding));
-        text.assign(body);
+    const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+    if (utf16) {
+        // Excel's "Unicode text": UTF-16 with its byte-order mark, whatever was asked.
+        text = decodeFileText(bytes, fileName);
+        out.bom = true;
+        encoding = TextEncoding::Utf16;
     } else {
-        std::size_t failAt = 0;
-        auto decoded = decodeCp932(body, failAt);
-        if (!decoded) throw FileError(cannotDecode(fileName, bytes, failAt + skipped, encoding));
-        text = std::move(*decoded);
+        if (encoding == TextEncoding::Utf16) encoding = TextEncoding::Auto;  // no mark: not UTF-16
+        if (body.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+            out.bom = true;
+            body.remove_prefix(kUtf8Bom.size());
+            if (encoding == TextEncoding::Auto) encoding = TextEncoding::Utf8;
+        }
+        const std::size_t skipped = bytes.size() - body.size();
+        if (encoding == TextEncoding::Auto)
+            encoding =
+                invalidUtf8At(body) == std::string_view::npos ? TextEncoding::Utf8 : TextEncoding::Cp932;
+        if (encoding == TextEncoding::Utf8) {
+            const std::size_t bad = invalidUtf8At(body);
+            if (bad != std::string_view::npos)
+                throw FileError(cannotDecode(fileName, bytes, bad + skipped, encoding));
+            text.assign(body);
+        } else {
+            std::size_t failAt = 0;
+            auto decoded = decodeCp932(body, failAt);
+            if (!decoded) throw FileError(cannotDecode(fileName, bytes, failAt + skipped, encoding));
+            text = std::move(*decoded);
+        }
     }
     out.encoding = encoding;
     if (text.find('\0') != std::string::npos)

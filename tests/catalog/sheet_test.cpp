@@ -116,6 +116,31 @@ TEST(WorkbookReader, OdsTextNumbersAndDates) {
     EXPECT_EQ(s.at(2, 1).text, "0.5");
 }
 
+// Excel's "Unicode text" export: UTF-16 little-endian with its mark.
+static std::string utf16le(const std::string& utf8) {
+    std::string out = "\xFF\xFE";
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t v = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < len; ++k)
+            v = (v << 6) | (static_cast<unsigned char>(utf8[i + std::size_t(k)]) & 0x3F);
+        i += std::size_t(len);
+        auto unit = [&](char32_t u) {
+            out += char(u & 0xFF);
+            out += char(u >> 8);
+        };
+        if (v >= 0x10000) {
+            unit(0xD800 + ((v - 0x10000) >> 10));
+            unit(0xDC00 + ((v - 0x10000) & 0x3FF));
+        } else {
+            unit(v);
+        }
+    }
+    return out;
+}
+
 TEST(TextReader, EncodingsSeparatorsAndQuotes) {
     const std::string text =
         "記号,品名,定価\r\nA1,\"ダウンライト \"\"丸形\"\"\",\"1,250\"\r\nB①,\"二行\n目\",～\r\n";
@@ -129,6 +154,7 @@ TEST(TextReader, EncodingsSeparatorsAndQuotes) {
         {std::string(kUtf8Bom) + text, TextEncoding::Auto, TextEncoding::Utf8, true},
         {cp932, TextEncoding::Auto, TextEncoding::Cp932, false},
         {cp932, TextEncoding::Cp932, TextEncoding::Cp932, false},
+        {utf16le(text), TextEncoding::Cp932, TextEncoding::Utf16, true},
     };
     for (const Case& c : cases) {
         const SheetFile f = readTextSheet(c.bytes, "p.csv", c.asked);
@@ -191,6 +217,8 @@ TEST(WorkbookReader, DamagedAndForeignFilesAreRefusedQuickly) {
          }(),
          "壊れているか、Excel (.xlsx) や OpenDocument (.ods) の表ではありません"},
         {"noise.csv", noise, "として読めません"},
+        {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(500, '\0'),
+         "古い Excel 形式 (.xls) のため読めません"},
     };
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
