@@ -46,6 +46,11 @@ bool usedIn(Field f, ImportMode mode) {
            f == Field::ListPrice || f == Field::CompressionRate;
 }
 
+// The fields a mode writes: in "単価のみ更新" the keys only find the fixture.
+bool writtenIn(Field f, ImportMode mode) {
+    return mode != ImportMode::PricesOnly || f == Field::ListPrice || f == Field::CompressionRate;
+}
+
 std::string trimmedText(std::string_view s) {
     auto isBlank = [](std::string_view t, std::size_t at, std::size_t& len) {
         if (at < t.size() && (t[at] == ' ' || t[at] == '\t')) {
@@ -403,7 +408,8 @@ Preview previewImport(const Project& doc, const Sheet& sheet, const Mapping& m, 
             }
             for (int f = 0; f < kFieldCount; ++f) {
                 const auto& v = value[std::size_t(f)];
-                if (v && !v->empty()) values[std::size_t(registryColumn(Field(f)))] = *v;
+                if (v && !v->empty() && writtenIn(Field(f), mode))
+                    values[std::size_t(registryColumn(Field(f)))] = *v;
             }
             if (match == 0 && isEmptyCell(values[reg::symbol]))
                 row.problems.push_back({m.column(Field::Symbol), std::string(fieldName(Field::Symbol)),

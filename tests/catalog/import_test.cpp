@@ -185,6 +185,16 @@ TEST(RegistryImport, TheThreeModes) {
             EXPECT_GT(t.rowCount(), 5);
         }
     }
+    // Prices only: the keys find the fixture and are never written.
+    ImportProject prices;
+    const Sheet renamed = sheetOf({row({"A1-NEW", "", "DL-1", "東芝", "11000", "", "", "", "照明"})});
+    const Preview pricesOnly = prices.preview(renamed, ImportMode::PricesOnly);
+    ASSERT_EQ(pricesOnly.updated, 1);
+    applyImport(prices.doc, pricesOnly);
+    EXPECT_EQ(prices.doc.registry.row(1),
+              (std::vector<std::string>{"1", "A1", "ダウンライト", "DL-1", "東芝", "11000", "40", "90", "60",
+                                        "6600", "照明", ""}));
+
     ImportProject p;
     Sheet noKey;
     noKey.rows = {row({"定価"}), row({"100"})};
