@@ -7,6 +7,7 @@
 #include "catalog/registryimport.h"
 #include "document/history.h"
 #include "document/project.h"
+#include "files.h"
 #include "model/columns.h"
 #include "registry/registry_fixture.h"
 
@@ -302,4 +303,38 @@ TEST(RegistryImport, MatchingByModelAndMakerElseBySymbolAndLoadType) {
         EXPECT_EQ(preview.rows[0].status, c.status) << c.cells[0] << c.cells[2];
         EXPECT_EQ(preview.rows[0].registryRow, c.registryRow) << c.cells[0] << c.cells[2];
     }
+}
+
+// From a workbook made by a spreadsheet writer: numbers, a formula's stored result and a date
+// where a price belongs, through the reader and the import.
+TEST(RegistryImport, AWorkbookPriceList) {
+    using namespace vantrel::catalogtest;
+    const std::string path = makeXlsx(
+        "list.xlsx",
+        {{"価格表",
+          {{std::string("2025年 価格表")},
+           {std::string("記号"), std::string("品名"), std::string("品番"), std::string("メーカー"),
+            std::string("定価"), std::string("消費電力(W)"), std::string("力率"), std::string("掛率")},
+           {std::string("A1"), std::string("ダウンライト"), std::string("DL-1"), std::string("東芝"),
+            Formula{"=10000*1.1", 11000}, 40.0, 90.0, 60.0},
+           {std::string("Z1"), std::string("新型"), std::string("N-1"), std::string("東芝"), 2500.0, 7.5,
+            95.0},
+           {std::string("Z2"), std::string("日付入り"), std::string("N-2"), std::string("東芝"),
+            Date{2025, 4, 1}},
+           {std::string("Z3"), std::string("端数"), std::string("N-3"), std::string("東芝"), 99.5}}}});
+    const SheetFile f = readSheetFile(path);
+    ImportProject p;
+    const Preview preview = p.preview(f.sheet);
+    ASSERT_EQ(preview.rows.size(), 4u);
+    EXPECT_EQ(preview.rows[0].status, RowStatus::Updated);
+    EXPECT_EQ(preview.rows[0].values[reg::list_price], "11000");
+    EXPECT_EQ(preview.rows[0].values[reg::compressed_price], "6600");
+    EXPECT_EQ(preview.rows[1].status, RowStatus::Added);
+    EXPECT_EQ(preview.rows[1].values[reg::capacity_w], "7.5");
+    ASSERT_EQ(preview.rows[2].status, RowStatus::Refused);
+    EXPECT_EQ(Preview::describe(preview.rows[2], preview.rows[2].problems[0]),
+              "行 5, 列 E（単価）: 日付のセルです（2025-04-01）。文字か数値で入力してください");
+    ASSERT_EQ(preview.rows[3].status, RowStatus::Refused);
+    EXPECT_EQ(Preview::describe(preview.rows[3], preview.rows[3].problems[0]),
+              "行 6, 列 E（単価）: 「99.5」は整数ではありません");
 }
