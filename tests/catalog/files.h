@@ -18,11 +18,21 @@
 
 namespace vantrel::catalogtest {
 
-inline std::string tempPath(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("vantrel-catalog-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+// The tests' files live in one folder of the temporary folder, removed when the program ends.
+inline const std::filesystem::path& tempDir() {
+    static const struct Dir {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("vantrel-catalog-" + std::to_string(getpid()));
+        Dir() { std::filesystem::create_directories(path); }
+        ~Dir() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } dir;
+    return dir.path;
 }
+
+inline std::string tempPath(const std::string& name) { return (tempDir() / name).string(); }
 
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
