@@ -24,7 +24,10 @@ const char* kUsageText =
     "       vantrel-cli feeders [--registry FILE] [--design FILE] PROJECT.kdt\n"
     "       vantrel-cli balance [--registry FILE] [--panel NAME] [--mode fewest|minimize] [--max-changes K]\n"
     "                           PROJECT.kdt [--apply OUT.kdt]\n"
-    "       vantrel-cli diff [--registry FILE] [--what entries|registry|boq|panels] OLD.kdt NEW.kdt\n";
+    "       vantrel-cli diff [--registry FILE] [--what entries|registry|boq|panels] OLD.kdt NEW.kdt\n"
+    "       vantrel-cli import-registry [--registry FILE] [--mode all|prices|add] [--map \"記号=品番,...\"]\n"
+    "                        [--sheet N|NAME] [--encoding utf-8|cp932] [--rows] PROJECT.kdt SHEET OUT.kdt\n"
+    "       vantrel-cli import-registry --standard [--registry FILE] [options] SHEET OUT.qmr\n";
 
 int usage(const std::string& why) {
     if (!why.empty()) std::cerr << "vantrel-cli: " << why << "\n";
@@ -45,6 +48,10 @@ int main(int argc, char** argv) {
     executablePath = selfPath(argv[0]);
     if (argc < 2) return usage("");
     const std::string command = argv[1];
+    if (command == "import-registry") {
+        const int status = cmdImportRegistry(argc - 2, argv + 2);
+        return status < 0 ? usage("wrong arguments for import-registry") : status;
+    }
     Args a;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing need on Debian 12; quick when all is there.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libxlsxwriter-dev libicu-dev
+pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n libgl-dev libxlsxwriter-dev liborcus-dev libicu-dev
       libgtest-dev libgmock-dev libbenchmark-dev fonts-noto-cjk xvfb xauth imagemagick
       python3-openpyxl xdotool qt6-charts-dev libqt6opengl6-dev clang-format clang libclang-rt-14-dev llvm
       nlohmann-json3-dev)

@@ -11,6 +11,8 @@ namespace vantrel::cli {
 constexpr int kOk = 0, kFailed = 1, kUsage = 2;
 // `check` found a panel over its balance limit or a circuit that needs a larger breaker.
 constexpr int kOverLimit = 3;
+// `import-registry` refused some rows of the price list and imported the rest.
+constexpr int kSomeRowsRefused = 5;
 
 // Options every command understands, and the positional arguments left over.
 struct Args {
@@ -61,6 +63,8 @@ int cmdCheck(const Args& a);
 int cmdFeeders(const Args& a);
 int cmdBalance(const Args& a);
 int cmdDiff(const Args& a);
+// Parses its own options (ARGV after the command name).
+int cmdImportRegistry(int argc, char** argv);
 
 int fail(const std::string& message);
 extern std::string executablePath;
