@@ -18,9 +18,11 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <functional>
 
 #include "model/numbers.h"
 #include "window/workspace.h"
@@ -85,7 +87,31 @@ public:
         }
         setRenderHint(QPainter::Antialiasing);
         setFixedSize(kTileWidth, kTileHeight);
+
+        // "調整案…": on the tile of a panel over its limit, and in its menu for any panel.
+        propose_ = new QToolButton(this);
+        propose_->setObjectName("ChartPropose");
+        propose_->setText(QString::fromUtf8("調整案…"));
+        propose_->setToolTip(QString::fromUtf8("不平衡率を限度内にする回路の変更案を表示します"));
+        QFont buttonFont = font();
+        buttonFont.setPixelSize(11);
+        propose_->setFont(buttonFont);
+        propose_->adjustSize();
+        propose_->move(kTileWidth - propose_->width() - 3, kTileHeight - propose_->height() - 3);
+        propose_->hide();
+        connect(propose_, &QToolButton::clicked, this, [this] {
+            if (onPropose) onPropose();
+        });
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            QMenu menu;
+            QAction* action = menu.addAction(QString::fromUtf8("調整案…"));
+            action->setObjectName("ChartProposeItem");
+            if (menu.exec(mapToGlobal(at)) == action && onPropose) onPropose();
+        });
     }
+
+    std::function<void()> onPropose;
 
     void showPanel(const check::PanelBalance& p) {
         const check::Balance& b = p.balance;
@@ -114,6 +140,7 @@ public:
         set_->remove(0, set_->count());
         set_->append(values);
         set_->setColor(b.over ? kOverColor : kBarColor);
+        propose_->setVisible(b.over);
         // The loads the figure does not compare are grey: R-T on a single-phase panel, UVW on
         // a three-phase one.
         set_->deselectAllBars();
@@ -138,6 +165,7 @@ private:
     QLineSeries* limit_;
     QBarCategoryAxis* axisX_;
     QValueAxis* axisY_;
+    QToolButton* propose_;
     QString title_;
     QList<qreal> values_;
 };
@@ -236,6 +264,11 @@ CheckView::CheckView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) 
     layout->addWidget(split_, 1);
 
     menu_ = new QMenu(this);
+    proposeLine_ = menu_->addAction(QString::fromUtf8("調整案…"));
+    proposeLine_->setObjectName("CheckPropose");
+    connect(proposeLine_, &QAction::triggered, this,
+            [this] { requestProposal(panelOfLine(list_->currentIndex().row())); });
+    menu_->addSeparator();
     auto copyTo = [this](bool all) { QGuiApplication::clipboard()->setText(copyText(all)); };
     QAction* range = menu_->addAction(QString::fromUtf8("クリップボードへコピー(範囲)"));
     range->setObjectName("CheckCopyRange");
@@ -244,8 +277,12 @@ CheckView::CheckView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws) 
     connect(range, &QAction::triggered, this, [copyTo] { copyTo(false); });
     connect(whole, &QAction::triggered, this, [copyTo] { copyTo(true); });
     connect(copy, &QPushButton::clicked, this, [copyTo] { copyTo(true); });
-    connect(list_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { menu_->popup(list_->viewport()->mapToGlobal(at)); });
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QModelIndex index = list_->indexAt(at);
+        if (index.isValid()) list_->setCurrentIndex(index);
+        proposeLine_->setEnabled(panelOfLine(list_->currentIndex().row()) >= 0);
+        menu_->popup(list_->viewport()->mapToGlobal(at));
+    });
     connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < int(result_.warnings.size()))
             emit warningActivated(result_.warnings[std::size_t(index.row())]);
@@ -320,6 +357,7 @@ void CheckView::layoutCharts() {
         PanelChart*& tile = charts_[std::size_t(i)];
         if (tile) continue;
         tile = new PanelChart(chartPane_);
+        tile->onPropose = [this, i] { requestProposal(i); };
         tile->showPanel(result_.panels[std::size_t(i)]);
         tile->move(kTileGap + i % columns * step, kTileGap + i / columns * rowStep);
         tile->show();
@@ -332,6 +370,34 @@ QString CheckView::copyText(bool all) const {
     for (const QModelIndex& index : list_->selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
     return qs(check::warningText(result_, rows, "\r\n"));
+}
+
+int CheckView::panelOfLine(int row) const {
+    if (row < 0 || row >= int(result_.warnings.size())) return -1;
+    const check::Warning& w = result_.warnings[std::size_t(row)];
+    const int panels = int(result_.panels.size());
+    if (w.kind == check::Kind::Imbalance) {
+        // The panel lines come in the order of the panels over their limit.
+        int k = 0;
+        for (int i = 0; i < row; ++i) k += result_.warnings[std::size_t(i)].kind == check::Kind::Imbalance;
+        for (int p = 0; p < panels; ++p)
+            if (result_.panels[std::size_t(p)].balance.over && k-- == 0) return p;
+        return -1;
+    }
+    const std::string name = textOf(w.panel);
+    int found = -1;
+    for (int p = 0; p < panels; ++p) {
+        if (result_.panels[std::size_t(p)].panel != name) continue;
+        if (found >= 0) return -1;  // the same name under two TRs
+        found = p;
+    }
+    return found;
+}
+
+void CheckView::requestProposal(int panel) {
+    if (panel < 0 || panel >= int(result_.panels.size())) return;
+    const check::PanelBalance& p = result_.panels[std::size_t(panel)];
+    emit proposalRequested(p.tr, p.panel);
 }
 
 void CheckView::showEvent(QShowEvent* e) {

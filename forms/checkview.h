@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "check/designcheck.h"
@@ -57,9 +58,16 @@ public:
     // The text of "クリップボードへコピー(範囲)" (the selected warnings) or "(全部)" (the
     // balance table and every warning): tab-separated, CR LF after every line.
     QString copyText(bool all) const;
+    // The panel of the warning list's line `row` (an index into result().panels), or -1 when
+    // the line names no panel of the result or more than one.
+    int panelOfLine(int row) const;
+    // Asks for the phase-balance proposal of the panel result().panels[panel].
+    void requestProposal(int panel);
 
 signals:
     void warningActivated(const vantrel::check::Warning& warning);
+    // "調整案…" on a panel's tile or on a line of the list: the panel by its TR and name.
+    void proposalRequested(const std::string& tr, const std::string& panel);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -81,4 +89,5 @@ private:
     WarningModel* model_ = nullptr;
     QTableView* list_ = nullptr;
     QMenu* menu_ = nullptr;
+    QAction* proposeLine_ = nullptr;  // "調整案…" in the list's menu
 };

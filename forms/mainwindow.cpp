@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include "balancedialog.h"
 #include "checkview.h"
 #include "entry/rowedit.h"
 #include "exportflow.h"
@@ -385,6 +386,7 @@ void MainWindow::buildCheckDock() {
     menuBar()->addAction(toggle);
     connect(checkView_, &CheckView::warningActivated, this,
             [this](const check::Warning& w) { run([this, w] { check::showWarningEntry(ws_, w); }); });
+    connect(checkView_, &CheckView::proposalRequested, this, &MainWindow::showBalanceDialog);
     // Shown the first time: the window grows by the dock where the screen has room, and the
     // dock takes 45 % of the height where it has not.
     connect(checkDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
@@ -401,6 +403,22 @@ void MainWindow::buildCheckDock() {
         }
         resizeDocks({checkDock_}, {std::max(want, height() * 45 / 100)}, Qt::Vertical);
     });
+}
+
+void MainWindow::showBalanceDialog(const std::string& tr, const std::string& panel) {
+    BalanceDialog* dialog = nullptr;
+    try {
+        dialog = new BalanceDialog(ws_.doc, {rebalance::Mode::Fewest, -1, panel, tr}, this);
+    } catch (const std::exception& e) {
+        message(e.what());
+        return;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const rebalance::Proposal chosen = dialog->chosen();
+        run([this, &chosen] { rebalance::applyProposals(ws_.doc, {chosen}); });
+    });
+    dialog->open();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {

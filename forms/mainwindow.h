@@ -65,6 +65,9 @@ private:
     void buildMenus();
     // The "設計チェック" dock (forms/checkview) and its item in the menu bar.
     void buildCheckDock();
+    // "調整案…": the phase-balance proposal of one panel in a dialog; "適用" applies the
+    // changes ticked there as one step of the edit history.
+    void showBalanceDialog(const std::string& tr, const std::string& panel);
     void layoutClient();
     // Captions, enabled states, marker, filters, visibility, widths; no model reset.
     void refreshControls();
