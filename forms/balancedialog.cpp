@@ -216,9 +216,9 @@ BalanceDialog::BalanceDialog(const Project& doc, const rebalance::Options& panel
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(22);
     table_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {44, 70, 84, 84, 110, 80};
+    const int widths[] = {40, 64, 78, 78, 110, 72};
     for (int c = 0; c < 6; ++c) table_->setColumnWidth(c, widths[c]);
-    table_->setMinimumWidth(520);
+    table_->setMinimumWidth(500);
 
     auto* buttons = new QDialogButtonBox(this);
     apply_ = buttons->addButton(QString::fromUtf8("適用"), QDialogButtonBox::AcceptRole);
@@ -248,7 +248,7 @@ BalanceDialog::BalanceDialog(const Project& doc, const rebalance::Options& panel
     connect(mode_, &QButtonGroup::idClicked, this, [this] { propose(); });
     connect(limit_, &QSpinBox::valueChanged, this, [this] { propose(); });
     connect(model_, &ChangeModel::choiceChanged, this, [this] { showChosen(); });
-    resize(980, 520);
+    resize(1040, 540);
 }
 
 BalanceDialog::~BalanceDialog() = default;

@@ -35,7 +35,7 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizet
 
 const QColor kBarColor(48, 112, 192), kOverColor(208, 64, 64), kUvwColor(150, 150, 150),
     kLimitColor(160, 0, 0);
-constexpr int kTileWidth = 240, kTileHeight = 180, kTileGap = 6;
+constexpr int kTileWidth = 240, kTileHeight = 198, kTileGap = 6;
 
 }  // namespace
 
@@ -86,6 +86,8 @@ public:
             s->attachAxis(axisY_);
         }
         setRenderHint(QPainter::Antialiasing);
+        // The plot moves when the button's strip comes or goes: paint the small tile whole.
+        setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
         setFixedSize(kTileWidth, kTileHeight);
 
         // "調整案…": on the tile of a panel over its limit, and in its menu for any panel.
@@ -131,6 +133,9 @@ public:
         if (title == title_ && system == axisX_->titleText() && categories == axisX_->categories() &&
             values == values_)
             return;
+        // The button of a panel over its limit takes a strip of its own under the system.
+        propose_->setVisible(b.over);
+        chart_->setMargins(QMargins(2, 2, 2, b.over ? propose_->height() + 2 : 2));
         title_ = title;
         axisX_->setTitleText(system);
         setToolTip(system);
@@ -140,7 +145,6 @@ public:
         set_->remove(0, set_->count());
         set_->append(values);
         set_->setColor(b.over ? kOverColor : kBarColor);
-        propose_->setVisible(b.over);
         // The loads the figure does not compare are grey: R-T on a single-phase panel, UVW on
         // a three-phase one.
         set_->deselectAllBars();
