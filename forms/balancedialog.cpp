@@ -215,9 +215,8 @@ BalanceDialog::BalanceDialog(const Project& doc, const rebalance::Options& panel
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(22);
-    table_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {40, 64, 78, 78, 110, 72};
-    for (int c = 0; c < 6; ++c) table_->setColumnWidth(c, widths[c]);
+    const int widths[] = {40, 64, 78, 78, 110, 72, 48};
+    for (int c = 0; c < ChangeModel::COLUMNS; ++c) table_->setColumnWidth(c, widths[c]);
     table_->setMinimumWidth(500);
 
     auto* buttons = new QDialogButtonBox(this);
