@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
+#include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -193,6 +194,14 @@ BalanceDialog::BalanceDialog(const Project& doc, const rebalance::Options& panel
     bars->append(beforeSet_);
     bars->append(afterSet_);
     chart_->addSeries(bars);
+    // After the change, the tallest compared bar must stay under this line.
+    limitLine_ = new QLineSeries;
+    limitLine_->setName(QString::fromUtf8("変更後の限度"));
+    QPen pen(QColor(160, 0, 0));
+    pen.setWidth(2);
+    pen.setStyle(Qt::DashLine);
+    limitLine_->setPen(pen);
+    chart_->addSeries(limitLine_);
     axisX_ = new QBarCategoryAxis;
     axisY_ = new QValueAxis;
     axisY_->setLabelFormat("%g");
@@ -201,6 +210,8 @@ BalanceDialog::BalanceDialog(const Project& doc, const rebalance::Options& panel
     chart_->addAxis(axisY_, Qt::AlignLeft);
     bars->attachAxis(axisX_);
     bars->attachAxis(axisY_);
+    limitLine_->attachAxis(axisX_);
+    limitLine_->attachAxis(axisY_);
     chart_->legend()->setAlignment(Qt::AlignBottom);
     auto* chartView = new QChartView(chart_, this);
     chartView->setObjectName("BalanceChart");
@@ -338,7 +349,12 @@ void BalanceDialog::showChosen() {
     afterSet_->append(after);
     afterSet_->setColor(p.balanceAfter.over ? kOverColor : kAfterColor);
     axisX_->setCategories(categories);
-    double top = 0;
+    const int compared = three ? 3 : 2;
+    const double line =
+        *std::min_element(after.begin(), after.begin() + compared) + p.balanceAfter.allowedSpread / 1000;
+    limitLine_->replace(QList<QPointF>{{-0.4, line}, {compared - 0.6, line}});
+    limitLine_->setVisible(bool(p.balanceAfter.percent));
+    double top = p.balanceAfter.percent ? line : 0.0;
     for (qreal v : before + after) top = std::max(top, double(v));
     axisY_->setRange(0, top > 0 ? top * 1.1 : 1);
     axisY_->applyNiceNumbers();

@@ -11,6 +11,7 @@ class QBarCategoryAxis;
 class QButtonGroup;
 class QChart;
 class QLabel;
+class QLineSeries;
 class QPushButton;
 class QSpinBox;
 class QTableView;
@@ -82,6 +83,7 @@ private:
            *note_ = nullptr;
     QChart* chart_ = nullptr;
     QBarSet *beforeSet_ = nullptr, *afterSet_ = nullptr;
+    QLineSeries* limitLine_ = nullptr;
     QBarCategoryAxis* axisX_ = nullptr;
     QValueAxis* axisY_ = nullptr;
     QPushButton* apply_ = nullptr;
