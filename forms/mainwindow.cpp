@@ -28,6 +28,7 @@
 #include "checkview.h"
 #include "entry/rowedit.h"
 #include "exportflow.h"
+#include "findbar.h"
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws
     buildRegistryBar();
     buildProgressPanel();
     buildMenus();
+    buildFindBar();
     buildCheckDock();
     busy_ = new QLabel(QString::fromUtf8("読み込み中…"), client_);
     busy_->setObjectName("LabelBusy");
@@ -329,6 +331,16 @@ void MainWindow::buildMenus() {
     redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(redoAction, &QAction::triggered, this, [this] { run([this] { redoClick(ws_); }); });
+    edit->addSeparator();
+    QAction* find = menuItem(edit, "FindAction", "検索");
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, &MainWindow::openFind);
+    QAction* findNext = menuItem(edit, "FindNextAction", "次を検索");
+    findNext->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(findNext, &QAction::triggered, this, [this] { findStep(mainwindow::FindStep::Next); });
+    QAction* findPrevious = menuItem(edit, "FindPreviousAction", "前を検索");
+    findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(findPrevious, &QAction::triggered, this, [this] { findStep(mainwindow::FindStep::Previous); });
 
     rowMenu = new QMenu(this);
     rowMenu->setObjectName("PopupMenu1");
@@ -371,6 +383,44 @@ void MainWindow::buildMenus() {
     summaryMenu->addSeparator();
     connect(menuItem(summaryMenu, "N18", "最終行を表示"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::showSummaryEnd(ws_); }, false); });
+}
+
+void MainWindow::buildFindBar() {
+    findBar_ = new FindBar(client_);
+    findBar_->hide();
+    connect(findBar_, &FindBar::textEdited, this, [this] { findStep(mainwindow::FindStep::Stay); });
+    connect(findBar_, &FindBar::nextRequested, this, [this] { findStep(mainwindow::FindStep::Next); });
+    connect(findBar_, &FindBar::previousRequested, this,
+            [this] { findStep(mainwindow::FindStep::Previous); });
+    connect(findBar_, &FindBar::closeRequested, this, &MainWindow::closeFind);
+}
+
+void MainWindow::openFind() {
+    if (!findOpen_) {
+        findOpen_ = true;
+        layoutClient();
+    }
+    findBar_->open();
+}
+
+void MainWindow::closeFind() {
+    if (!findOpen_) return;
+    findOpen_ = false;
+    findBar_->hide();
+    layoutClient();
+    grids_[tableOf(ws_.marker)]->setFocus();
+}
+
+void MainWindow::findStep(mainwindow::FindStep step) {
+    // F3 with the bar closed opens it again on the text it had.
+    if (!findOpen_) {
+        openFind();
+        if (findBar_->text().isEmpty()) return;
+    }
+    const std::string query = findBar_->text().toStdString();
+    mainwindow::FindResult found;
+    run([&] { found = mainwindow::findInView(ws_, query, step); }, false);
+    findBar_->showResult(found.total, found.position);
 }
 
 void MainWindow::buildCheckDock() {
@@ -416,9 +466,12 @@ void MainWindow::layoutClient() {
     for (QWidget* c : topBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         barWidth = std::max(barWidth, c->geometry().right() + 6);
     const int scrollBar = barWidth > w + 3 ? topBarArea_->horizontalScrollBar()->sizeHint().height() : 0;
-    const int h = client_->height() - scrollBar;
-    tableTop_ = kTableTop + scrollBar;
+    // The find bar, while open, lies between the top bar and the tables.
+    const int findHeight = findOpen_ ? 34 : 0;
+    const int h = client_->height() - scrollBar - findHeight;
+    tableTop_ = kTableTop + scrollBar + findHeight;
     topBarArea_->setGeometry(-1, 0, w + 3, 38 + scrollBar);
+    if (findOpen_) findBar_->setGeometry(0, kTableTop + scrollBar, w, findHeight);
     topBar->resize(std::max(w + 3, barWidth), 38);
     resizeTables(ws_, w, h);
     const int tw = ws_.tableWidth, th = ws_.tableHeight;
@@ -498,6 +551,7 @@ void MainWindow::refreshControls() {
     grids_[top]->raise();
     sideBar->raise();
     topBarArea_->raise();
+    if (findBar_) findBar_->raise();
     registryBar->raise();
     progressPanel->raise();
     refreshing_ = false;

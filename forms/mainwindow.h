@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPoint>
 
+#include "window/search.h"
 #include "window/selection.h"
 #include "window/workspace.h"
 
@@ -19,6 +20,7 @@ class QScrollArea;
 class GridView;
 class CheckView;
 class QDockWidget;
+class FindBar;
 
 // The main window. Shows the workspace (the tables and the state of the view commands) and
 // forwards every event to the core's commands; after each command refresh() reads the
@@ -63,6 +65,12 @@ private:
     void buildTables();
     void buildProgressPanel();
     void buildMenus();
+    // The find bar under the top bar (Ctrl+F), and its items in the "編集" menu.
+    void buildFindBar();
+    void openFind();
+    void closeFind();
+    // Runs the search of the marked view's table for the text of the find bar.
+    void findStep(vantrel::mainwindow::FindStep step);
     // The "設計チェック" dock (forms/checkview) and its item in the menu bar.
     void buildCheckDock();
     void layoutClient();
@@ -118,6 +126,8 @@ private:
     QAction *moveUpAction = nullptr, *insertAction = nullptr, *moveDownAction = nullptr,
             *deleteAction = nullptr, *exportAction = nullptr;
     QAction *undoAction = nullptr, *redoAction = nullptr;  // "編集" menu
+    FindBar* findBar_ = nullptr;
+    bool findOpen_ = false;  // the tables start below the find bar
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
 };

@@ -59,7 +59,8 @@ std::string searchForm(std::string_view utf8) {
     if (U_FAILURE(status)) return std::string(utf8);
     std::string out;
     icu::StringByteSink<std::string> sink(&out, int32_t(utf8.size()));
-    nfkcCasefold->normalizeUTF8(0, icu::StringPiece(utf8.data(), int32_t(utf8.size())), sink, nullptr, status);
+    nfkcCasefold->normalizeUTF8(0, icu::StringPiece(utf8.data(), int32_t(utf8.size())), sink, nullptr,
+                                status);
     if (U_FAILURE(status)) return std::string(utf8);
     return out;
 }

@@ -17,10 +17,13 @@ FindResult findInView(Workspace& ws, std::string_view query, FindStep step) {
         if (c < int(look.colWidths.size()) && look.colWidths[c] > 0)
             columns.push_back({c, cellStyle(ws, n, c).number});
     // Every row the table view shows that holds text, the spare rows after the count too.
-    const std::vector<int> hits = find::matchingRows(table, 1, table.lastStoredRow(), columns, query, numberDisplay);
+    const std::vector<int> hits =
+        find::matchingRows(table, 1, table.lastStoredRow(), columns, query, numberDisplay);
 
     const int current = look.currentRow;
-    const int from = step == FindStep::Next ? current + 1 : step == FindStep::Previous ? current - 1 : current;
+    const int from = step == FindStep::Next       ? current + 1
+                     : step == FindStep::Previous ? current - 1
+                                                  : current;
     const int at = find::nextHit(hits, from, step != FindStep::Previous);
     FindResult result;
     result.total = int(hits.size());

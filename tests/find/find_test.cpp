@@ -35,17 +35,17 @@ TEST(Find, MatchesShownTextWithoutRegardToCaseOrWidth) {
         std::vector<int> rows;
     };
     const Case cases[] = {
-        {"abc", {1, 4}},          // full-width "Ａｂｃ" and "ABC"
-        {"ＡＢＣ棟", {4}},        // full-width query, half-width text
-        {"ガス", {2, 3}},         // half-width "ｶﾞｽ" (with its voiced mark) and full-width
-        {"ｶﾞｽ栓", {3}},           // half-width query
-        {"１", {1, 3}},           // "１階" and the 1 of "12" (the amount's "1,234.5" too)
-        {"1,234.5", {1}},         // the number column as displayed
-        {"1234", {}},             // ... not as stored
-        {"secret", {}},           // a column not on screen
-        {"l1", {1}},              // case of a symbol
-        {"階　事", {1}},          // a full-width space finds a half-width one
-        {"", {}},                 // nothing to find
+        {"abc", {1, 4}},    // full-width "Ａｂｃ" and "ABC"
+        {"ＡＢＣ棟", {4}},  // full-width query, half-width text
+        {"ガス", {2, 3}},   // half-width "ｶﾞｽ" (with its voiced mark) and full-width
+        {"ｶﾞｽ栓", {3}},     // half-width query
+        {"１", {1, 3}},     // "１階" and the 1 of "12" (the amount's "1,234.5" too)
+        {"1,234.5", {1}},   // the number column as displayed
+        {"1234", {}},       // ... not as stored
+        {"secret", {}},     // a column not on screen
+        {"l1", {1}},        // case of a symbol
+        {"階　事", {1}},    // a full-width space finds a half-width one
+        {"", {}},           // nothing to find
         {"存在しない", {}},
     };
     for (const auto& c : cases)
@@ -70,9 +70,8 @@ TEST(Find, NextHitWrapsAroundBothWays) {
         int index;
     };
     const Case cases[] = {
-        {5, true, 1},  {6, true, 2},  {10, true, 0},  // past the last: back to the first
-        {1, true, 0},  {5, false, 1}, {4, false, 0},
-        {1, false, 2},                                // before the first: on to the last
+        {5, true, 1}, {6, true, 2},  {10, true, 0},                 // past the last: back to the first
+        {1, true, 0}, {5, false, 1}, {4, false, 0}, {1, false, 2},  // before the first: on to the last
     };
     for (const auto& c : cases) EXPECT_EQ(find::nextHit(hits, c.from, c.forward), c.index) << c.from;
     EXPECT_EQ(find::nextHit({}, 1, true), -1);

@@ -40,9 +40,9 @@ TEST(Search, StepsThroughTheMatchesOfTheTakeoffAndWraps) {
         int row, position;
     };
     // From row 1: typing finds 10; F3 goes on and wraps from 100 to 10; Shift+F3 wraps back.
-    const Case cases[] = {{FindStep::Stay, 10, 1},     {FindStep::Stay, 10, 1}, {FindStep::Next, 20, 2},
-                          {FindStep::Previous, 10, 1}, {FindStep::Previous, 100, 10},
-                          {FindStep::Next, 10, 1}};
+    const Case cases[] = {{FindStep::Stay, 10, 1},       {FindStep::Stay, 10, 1},
+                          {FindStep::Next, 20, 2},       {FindStep::Previous, 10, 1},
+                          {FindStep::Previous, 100, 10}, {FindStep::Next, 10, 1}};
     for (const auto& c : cases) {
         const auto found = mainwindow::findInView(ws, "倉庫", c.step);
         EXPECT_EQ(found.total, 10);
