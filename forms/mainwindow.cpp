@@ -417,9 +417,10 @@ void MainWindow::findStep(mainwindow::FindStep step) {
         openFind();
         if (findBar_->text().isEmpty()) return;
     }
-    const std::string query = findBar_->text().toStdString();
-    mainwindow::FindResult found;
-    run([&] { found = mainwindow::findInView(ws_, query, step); }, false);
+    // A search changes nothing of the project: no history step, no new design check.
+    syncFromViews();
+    const auto found = mainwindow::findInView(ws_, findBar_->text().toStdString(), step);
+    applyLooks(false);
     findBar_->showResult(found.total, found.position);
 }
 
@@ -561,6 +562,11 @@ void MainWindow::refresh() { refreshTables(true); }
 
 void MainWindow::refreshTables(bool resetModels) {
     refreshControls();
+    applyLooks(resetModels);
+    if (checkView_) checkView_->takeoffChanged();
+}
+
+void MainWindow::applyLooks(bool resetModels) {
     refreshing_ = true;
     for (int n = 1; n <= 5; ++n) {
         GridView* v = grids_[n];
@@ -575,7 +581,6 @@ void MainWindow::refreshTables(bool resetModels) {
         v->viewport()->update();
     }
     refreshing_ = false;
-    if (checkView_) checkView_->takeoffChanged();
 }
 
 void MainWindow::syncFromViews() {

@@ -77,6 +77,8 @@ private:
     // Captions, enabled states, marker, filters, visibility, widths; no model reset.
     void refreshControls();
     void refreshTables(bool resetModels);
+    // Current and first visible row of each table from the workspace (the models reset first).
+    void applyLooks(bool resetModels);
     void applyWidths(int table);
     // Copies the scroll position the user left in each shown table into the workspace, so
     // that a command starts from what is on screen.
