@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWindow>
 
 #include "checkview.h"
@@ -274,7 +275,41 @@ void MainWindow::buildTables() {
             gridCellSelected(ws_, n, row);
             v->viewport()->update();
         });
+        bindTableKeys(n);
     }
+}
+
+// The keys of a table with the focus: Enter and F2 open the current row as a double click,
+// Insert is "入力", Delete the row menu's "削除" and Ctrl+C its "クリップボードへコピー(範囲)" of
+// the highlighted rows.
+void MainWindow::bindTableKeys(int n) {
+    GridView* v = grids_[n];
+    auto bind = [this, v](std::initializer_list<QKeySequence> keys, auto&& action) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, v);
+            shortcut->setContext(Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    bind({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)}, [this, n, v] {
+        if (v->currentTableRow() < 1) return;
+        gridKeyOpen(ws_, n, std::max(0, v->currentIndex().column()));
+        gridDoubleClicked(n);
+    });
+    bind({QKeySequence(Qt::Key_Insert)}, [this] {
+        if (inputButton->isEnabled()) inputButton->click();
+    });
+    if (n <= kPickupTable)
+        bind({QKeySequence(Qt::Key_Delete)}, [this] { run([this] { mainwindow::deleteRow(ws_); }); });
+    bind({QKeySequence(QKeySequence::Copy)}, [this, n, v] {
+        int first = 0, last = -1;
+        for (const QModelIndex& i : v->selectionModel()->selectedRows()) {
+            first = last < first ? i.row() + 1 : std::min(first, i.row() + 1);
+            last = std::max(last, i.row() + 1);
+        }
+        gridRangeSelected(ws_, n, first, last);
+        copyToClipboard(n <= kPickupTable, false);
+    });
 }
 
 void MainWindow::buildProgressPanel() {

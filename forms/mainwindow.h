@@ -63,6 +63,7 @@ private:
     void buildSideBar();
     void buildRegistryBar();
     void buildTables();
+    void bindTableKeys(int table);
     void buildProgressPanel();
     void buildMenus();
     // The find bar under the top bar (Ctrl+F), and its items in the "編集" menu.
