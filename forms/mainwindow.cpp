@@ -179,6 +179,18 @@ void MainWindow::buildTopBar() {
     allColumnsBox->setGeometry(8, 3, 178, 24);
     allColumnsBox->setFocusPolicy(Qt::NoFocus);
 
+    const std::pair<QWidget*, const char*> tips[] = {
+        {registryButton, "器具の登録画面を開きます。もう一度押すと閉じます"},
+        {takeoffButton, "拾出表を表示します。押すたびに自動・入力順・場所順の並びが切り替わります"},
+        {divisionFilterBox, "区分で絞り込みます"},
+        {typeFilterBox, "負荷種別で絞り込みます"},
+        {typeButton, "負荷種別ごとの集計表を表示します"},
+        {placeButton, "場所ごとの集計表を表示します"},
+        {panelButton, "盤ごとの負荷リストを相別の合計とともに表示します"},
+        {circuitButton, "盤の回路ごとに容量とブレーカーを確認します"},
+        {exportButton, "集計表をエクセルのブックに書き出します"},
+        {allColumnsBox, "拾出表の全ての列を表示します"}};
+    for (const auto& [widget, tip] : tips) widget->setToolTip(QString::fromUtf8(tip));
     connect(registryButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::toggleRegistryView(ws_); }); });
     connect(takeoffButton, &QPushButton::clicked, this,
@@ -224,6 +236,9 @@ void MainWindow::buildSideBar() {
     inputButton = button(sideBar, "Button37", "入力", QRect(4, 104, 43, 100));
     downButton = button(sideBar, "Button40", "DN", QRect(4, 206, 43, 100));
     for (auto* b : {upButton, inputButton, downButton}) b->setFont(bold);
+    upButton->setToolTip(QString::fromUtf8("表示中の表を5行上へ送ります"));
+    inputButton->setToolTip(QString::fromUtf8("新しい行を入力します (Insert)"));
+    downButton->setToolTip(QString::fromUtf8("表示中の表を5行下へ送ります"));
     connect(upButton, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageUp(ws_); }); });
     connect(downButton, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageDown(ws_); }); });
     connect(inputButton, &QPushButton::clicked, this,
@@ -247,6 +262,9 @@ void MainWindow::buildRegistryBar() {
     saveStandardButton = button(registryBar, "Button34", "基準設定保存", QRect(198, 4, 120, 25));
     registryUpButton = button(registryBar, "Button30", "↑", QRect(340, 4, 44, 25));
     registryDownButton = button(registryBar, "Button31", "↓", QRect(388, 4, 44, 25));
+    saveStandardButton->setToolTip(QString::fromUtf8("器具登録を基準データーとして保存します"));
+    registryUpButton->setToolTip(QString::fromUtf8("選択した器具を1行上へ移動します"));
+    registryDownButton->setToolTip(QString::fromUtf8("選択した器具を1行下へ移動します"));
     connect(saveStandardButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::saveStandardRegistry(ws_); }, false); });
     connect(registryUpButton, &QPushButton::clicked, this,
@@ -418,6 +436,34 @@ void MainWindow::buildMenus() {
     summaryMenu->addSeparator();
     connect(menuItem(summaryMenu, "N18", "最終行を表示"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::showSummaryEnd(ws_); }, false); });
+
+    // What each item does, and its key where it has one.
+    const std::pair<const char*, const char*> tips[] = {
+        {"N2", "プロジェクトファイル (.kdt) を開きます"},
+        {"N3", "プロジェクトファイル (.kdt) に保存します"},
+        {"N13", "集計表をエクセルのブックに書き出します"},
+        {"N5", "終了します"},
+        {"EditUndo", "直前の変更を取り消します (Ctrl+Z)"},
+        {"EditRedo", "取り消した変更をやり直します (Ctrl+Y)"},
+        {"FindAction", "表示中の表を文字で検索します (Ctrl+F)"},
+        {"FindNextAction", "次の一致へ (F3)"},
+        {"FindPreviousAction", "前の一致へ (Shift+F3)"},
+        {"N23", "選択した行をコピーします (Ctrl+C)"},
+        {"N25", "全ての行をコピーします"},
+        {"op1", "先頭の行を表示します"},
+        {"N16", "最後の行を表示します"},
+        {"N8", "選択した行を1行上へ移動します"},
+        {"NoNo1", "選択した行を、次にクリックした行の位置へ移します"},
+        {"N9", "選択した行を1行下へ移動します"},
+        {"N7", "選択した行を削除します (Delete)"},
+        {"N26", "全ての行を削除します"},
+        {"N21", "選択した行をコピーします (Ctrl+C)"},
+        {"N24", "全ての行をコピーします"},
+        {"op2", "先頭の行を表示します"},
+        {"N18", "最後の行を表示します"}};
+    for (const auto& [name, tip] : tips)
+        if (auto* action = findChild<QAction*>(name)) action->setToolTip(QString::fromUtf8(tip));
+    for (QMenu* menu : {file, edit, rowMenu, summaryMenu}) menu->setToolTipsVisible(true);
 }
 
 void MainWindow::buildFindBar() {

@@ -2,8 +2,10 @@
 // double click, Insert is 入力, Delete the row menu's 削除, Ctrl+C copies the highlighted rows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -121,6 +123,26 @@ TEST_F(TableKeys, CtrlCCopiesTheRowsSelectedWithShift) {
     keys(2, Qt::CTRL | Qt::Key_C);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("5\t"));
     EXPECT_EQ(QGuiApplication::clipboard()->text().count("\r\n"), 1);
+}
+
+// Every button of the top bar, the side bar and the registry bar says what it does, and every
+// menu item too, naming its key where it has one.
+TEST_F(TableKeys, ButtonsAndMenuItemsHaveTooltipsWithTheirKeys) {
+    for (const char* bar : {"Panel1", "Panel11", "Panel2"})
+        for (auto* b : form->findChild<QWidget*>(bar)->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->toolTip().isEmpty()) << b->text().toStdString();
+    for (const char* name : {"N1", "EditMenu", "PopupMenu1", "PopupMenu2"}) {
+        auto* menu = form->findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_TRUE(menu->toolTipsVisible()) << name;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            EXPECT_NE(a->toolTip(), a->text()) << a->text().toStdString();  // not Qt's default
+            if (!a->shortcut().isEmpty())
+                EXPECT_TRUE(a->toolTip().contains(a->shortcut().toString())) << a->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(form->findChild<QWidget*>("Button37")->toolTip().contains("Insert"));
 }
 
 }  // namespace
