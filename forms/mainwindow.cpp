@@ -517,21 +517,17 @@ void MainWindow::buildCheckDock() {
     menuBar()->addAction(toggle);
     connect(checkView_, &CheckView::warningActivated, this,
             [this](const check::Warning& w) { run([this, w] { check::showWarningEntry(ws_, w); }); });
-    // Shown the first time: the window grows by the dock where the screen has room, and the
-    // dock takes 45 % of the height where it has not.
+    // The dock takes its share of the window as it is: the window keeps its size and place.
+    // Closed, it keeps the height the user left it at for the next time it opens.
     connect(checkDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!visible || checkDock_->property("sized").toBool() || checkDock_->isFloating()) return;
-        checkDock_->setProperty("sized", true);
-        const int want = 380;
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect avail = screen ? screen->availableGeometry() : QRect();
-        const int frame = frameGeometry().height() - height();
-        const int grown = std::min(height() + want, avail.height() - frame);
-        if (!isMaximized() && grown > height()) {
-            resize(width(), grown);
-            move(x(), std::max(avail.top(), std::min(y(), avail.bottom() - frame - grown)));
+        if (checkDock_->isFloating()) return;
+        if (!visible) {
+            if (checkDock_->height() > 0) checkDockHeight_ = checkDock_->height();
+            return;
         }
-        resizeDocks({checkDock_}, {std::max(want, height() * 45 / 100)}, Qt::Vertical);
+        const int height =
+            checkDockHeight_ > 0 ? checkDockHeight_ : std::max(150, client_->height() * 40 / 100);
+        resizeDocks({checkDock_}, {height}, Qt::Vertical);
     });
 }
 

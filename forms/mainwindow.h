@@ -133,4 +133,5 @@ private:
     bool findOpen_ = false;  // the tables start below the find bar
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
+    int checkDockHeight_ = 0;  // the dock's height when it was last closed
 };
