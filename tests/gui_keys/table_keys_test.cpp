@@ -138,8 +138,9 @@ TEST_F(TableKeys, ButtonsAndMenuItemsHaveTooltipsWithTheirKeys) {
         for (QAction* a : menu->actions()) {
             if (a->isSeparator()) continue;
             EXPECT_NE(a->toolTip(), a->text()) << a->text().toStdString();  // not Qt's default
-            if (!a->shortcut().isEmpty())
+            if (!a->shortcut().isEmpty()) {
                 EXPECT_TRUE(a->toolTip().contains(a->shortcut().toString())) << a->text().toStdString();
+            }
         }
     }
     EXPECT_TRUE(form->findChild<QWidget*>("Button37")->toolTip().contains("Insert"));
