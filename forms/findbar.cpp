@@ -73,6 +73,8 @@ void FindBar::showResult(int total, int position) {
     count_->setPalette(pal);
 }
 
+void FindBar::clearResult() { count_->clear(); }
+
 bool FindBar::eventFilter(QObject* watched, QEvent* e) {
     if (watched == field_ && e->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(e);

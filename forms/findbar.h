@@ -19,6 +19,8 @@ public:
     void open();
     // "12 件中 3 件目"; with no match, a red notice naming the text; nothing for an empty field.
     void showResult(int total, int position);
+    // Forgets the count, which told of another table.
+    void clearResult();
 
 signals:
     void textEdited(const QString& text);

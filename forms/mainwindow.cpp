@@ -502,6 +502,7 @@ void MainWindow::findStep(mainwindow::FindStep step) {
     syncFromViews();
     const auto found = mainwindow::findInView(ws_, findBar_->text().toStdString(), step);
     applyLooks(false);
+    foundIn_ = ws_.marker;
     findBar_->showResult(found.total, found.position);
 }
 
@@ -609,6 +610,7 @@ void MainWindow::refreshControls() {
             break;
     }
     markerPanel->setGeometry(marked->x(), 3, marked->width(), 32);
+    if (findBar_ && ws_.marker != foundIn_) findBar_->clearResult();
     setItems(typeFilterBox, ws_.typeFilter);
     setItems(divisionFilterBox, ws_.divisionFilter);
     optionsGroup->setVisible(ws_.optionsGroupVisible);

@@ -130,7 +130,8 @@ private:
             *deleteAction = nullptr, *exportAction = nullptr;
     QAction *undoAction = nullptr, *redoAction = nullptr;  // "編集" menu
     FindBar* findBar_ = nullptr;
-    bool findOpen_ = false;  // the tables start below the find bar
+    bool findOpen_ = false;                               // the tables start below the find bar
+    vantrel::Marker foundIn_ = vantrel::Marker::Takeoff;  // the view the find bar's count is of
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
     int checkDockHeight_ = 0;  // the dock's height when it was last closed

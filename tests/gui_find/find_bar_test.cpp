@@ -139,7 +139,11 @@ TEST_F(FindBar, WidthsAndCaseAlikeAndANoticeWhenNothingMatches) {
 }
 
 TEST_F(FindBar, SearchesTheViewOnScreen) {
+    keys(Qt::CTRL | Qt::Key_F);
+    type("誘導灯");
+    ASSERT_FALSE(count->text().isEmpty());
     form->findChild<QPushButton*>("Button7")->click();  // 負荷別集計
+    EXPECT_TRUE(count->text().isEmpty());               // the count told of the take-off
     keys(Qt::CTRL | Qt::Key_F);
     type("誘導灯");
     EXPECT_TRUE(count->text().contains(QString::fromUtf8("件中 1 件目")));
