@@ -24,11 +24,13 @@ namespace {
 
 const char* const kTitle = "エクセル変換";
 
+// The project's name with .xlsx, in the project's folder; without a project file, the date
+// in the home folder.
 QString defaultSavePath(const Workspace& ws) {
     const QFileInfo project(QFile::decodeName(QByteArray::fromStdString(ws.fileName)));
-    const QString dir =
-        project.suffix().compare("kdt", Qt::CaseInsensitive) == 0 ? project.absolutePath() : QDir::homePath();
-    return QDir(dir).filePath(QDate::currentDate().toString("yyyyMMdd") + ".xlsx");
+    if (project.suffix().compare("kdt", Qt::CaseInsensitive) != 0)
+        return QDir(QDir::homePath()).filePath(QDate::currentDate().toString("yyyyMMdd") + ".xlsx");
+    return QDir(project.absolutePath()).filePath(project.completeBaseName() + ".xlsx");
 }
 
 }  // namespace
@@ -41,10 +43,20 @@ void runExport(QWidget* parent, Workspace& ws) {
         return;
     }
 
+    // The export ends in the pickup view, whether it is carried out or not: the registry view
+    // must not stay open under it.
+    vantrel::closeRegistryView(ws);
+    // Where to save comes first: the long build runs only for a file the user chose.
+    QString path = QFileDialog::getSaveFileName(parent, "エクセルファイルの保存", defaultSavePath(ws),
+                                                "Excel ブック (*.xlsx)");
+    if (path.isEmpty()) {
+        ws.ui->tablesChanged();
+        return;
+    }
+    if (!path.endsWith(".xlsx", Qt::CaseInsensitive)) path += ".xlsx";
+
     std::optional<vantrel::BuiltWorkbook> built;
     try {
-        // The export ends in the pickup view: the registry view must not stay open under it.
-        vantrel::closeRegistryView(ws);
         built.emplace();
         vantrel::buildWorkbook(ws, *built);
     } catch (const vantrel::ExportCancelled& e) {
@@ -59,10 +71,6 @@ void runExport(QWidget* parent, Workspace& ws) {
     }
     ws.ui->tablesChanged();
 
-    QString path = QFileDialog::getSaveFileName(parent, "エクセルファイルの保存", defaultSavePath(ws),
-                                                "Excel ブック (*.xlsx)");
-    if (path.isEmpty()) return;
-    if (!path.endsWith(".xlsx", Qt::CaseInsensitive)) path += ".xlsx";
     try {
         built->saveAs(QFile::encodeName(path).toStdString());
     } catch (const std::exception& e) {

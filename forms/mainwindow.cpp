@@ -23,12 +23,14 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWindow>
 
 #include "balancedialog.h"
 #include "checkview.h"
 #include "entry/rowedit.h"
 #include "exportflow.h"
+#include "findbar.h"
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
@@ -118,6 +120,7 @@ MainWindow::MainWindow(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws
     buildRegistryBar();
     buildProgressPanel();
     buildMenus();
+    buildFindBar();
     buildCheckDock();
     busy_ = new QLabel(QString::fromUtf8("読み込み中…"), client_);
     busy_->setObjectName("LabelBusy");
@@ -177,6 +180,18 @@ void MainWindow::buildTopBar() {
     allColumnsBox->setGeometry(8, 3, 178, 24);
     allColumnsBox->setFocusPolicy(Qt::NoFocus);
 
+    const std::pair<QWidget*, const char*> tips[] = {
+        {registryButton, "器具の登録画面を開きます。もう一度押すと閉じます"},
+        {takeoffButton, "拾出表を表示します。押すたびに自動・入力順・場所順の並びが切り替わります"},
+        {divisionFilterBox, "区分で絞り込みます"},
+        {typeFilterBox, "負荷種別で絞り込みます"},
+        {typeButton, "負荷種別ごとの集計表を表示します"},
+        {placeButton, "場所ごとの集計表を表示します"},
+        {panelButton, "盤ごとの負荷リストを相別の合計とともに表示します"},
+        {circuitButton, "盤の回路ごとに容量とブレーカーを確認します"},
+        {exportButton, "集計表をエクセルのブックに書き出します"},
+        {allColumnsBox, "拾出表の全ての列を表示します"}};
+    for (const auto& [widget, tip] : tips) widget->setToolTip(QString::fromUtf8(tip));
     connect(registryButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::toggleRegistryView(ws_); }); });
     connect(takeoffButton, &QPushButton::clicked, this,
@@ -222,6 +237,9 @@ void MainWindow::buildSideBar() {
     inputButton = button(sideBar, "Button37", "入力", QRect(4, 104, 43, 100));
     downButton = button(sideBar, "Button40", "DN", QRect(4, 206, 43, 100));
     for (auto* b : {upButton, inputButton, downButton}) b->setFont(bold);
+    upButton->setToolTip(QString::fromUtf8("表示中の表を5行上へ送ります"));
+    inputButton->setToolTip(QString::fromUtf8("新しい行を入力します (Insert)"));
+    downButton->setToolTip(QString::fromUtf8("表示中の表を5行下へ送ります"));
     connect(upButton, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageUp(ws_); }); });
     connect(downButton, &QPushButton::clicked, this, [this] { run([this] { mainwindow::pageDown(ws_); }); });
     connect(inputButton, &QPushButton::clicked, this,
@@ -245,6 +263,9 @@ void MainWindow::buildRegistryBar() {
     saveStandardButton = button(registryBar, "Button34", "基準設定保存", QRect(198, 4, 120, 25));
     registryUpButton = button(registryBar, "Button30", "↑", QRect(340, 4, 44, 25));
     registryDownButton = button(registryBar, "Button31", "↓", QRect(388, 4, 44, 25));
+    saveStandardButton->setToolTip(QString::fromUtf8("器具登録を基準データーとして保存します"));
+    registryUpButton->setToolTip(QString::fromUtf8("選択した器具を1行上へ移動します"));
+    registryDownButton->setToolTip(QString::fromUtf8("選択した器具を1行下へ移動します"));
     connect(saveStandardButton, &QPushButton::clicked, this,
             [this] { run([this] { mainwindow::saveStandardRegistry(ws_); }, false); });
     connect(registryUpButton, &QPushButton::clicked, this,
@@ -273,7 +294,41 @@ void MainWindow::buildTables() {
             gridCellSelected(ws_, n, row);
             v->viewport()->update();
         });
+        bindTableKeys(n);
     }
+}
+
+// The keys of a table with the focus: Enter and F2 open the current row as a double click,
+// Insert is "入力", Delete the row menu's "削除" and Ctrl+C its "クリップボードへコピー(範囲)" of
+// the highlighted rows.
+void MainWindow::bindTableKeys(int n) {
+    GridView* v = grids_[n];
+    auto bind = [this, v](std::initializer_list<QKeySequence> keys, auto&& action) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, v);
+            shortcut->setContext(Qt::WidgetShortcut);
+            connect(shortcut, &QShortcut::activated, this, action);
+        }
+    };
+    bind({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_F2)}, [this, n, v] {
+        if (v->currentTableRow() < 1) return;
+        gridKeyOpen(ws_, n, std::max(0, v->currentIndex().column()));
+        gridDoubleClicked(n);
+    });
+    bind({QKeySequence(Qt::Key_Insert)}, [this] {
+        if (inputButton->isEnabled()) inputButton->click();
+    });
+    if (n <= kPickupTable)
+        bind({QKeySequence(Qt::Key_Delete)}, [this] { run([this] { mainwindow::deleteRow(ws_); }); });
+    bind({QKeySequence(QKeySequence::Copy)}, [this, n, v] {
+        int first = 0, last = -1;
+        for (const QModelIndex& i : v->selectionModel()->selectedRows()) {
+            first = last < first ? i.row() + 1 : std::min(first, i.row() + 1);
+            last = std::max(last, i.row() + 1);
+        }
+        gridRangeSelected(ws_, n, first, last);
+        copyToClipboard(n <= kPickupTable, false);
+    });
 }
 
 void MainWindow::buildProgressPanel() {
@@ -330,6 +385,16 @@ void MainWindow::buildMenus() {
     redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(redoAction, &QAction::triggered, this, [this] { run([this] { redoClick(ws_); }); });
+    edit->addSeparator();
+    QAction* find = menuItem(edit, "FindAction", "検索");
+    find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(find, &QAction::triggered, this, &MainWindow::openFind);
+    QAction* findNext = menuItem(edit, "FindNextAction", "次を検索");
+    findNext->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(findNext, &QAction::triggered, this, [this] { findStep(mainwindow::FindStep::Next); });
+    QAction* findPrevious = menuItem(edit, "FindPreviousAction", "前を検索");
+    findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    connect(findPrevious, &QAction::triggered, this, [this] { findStep(mainwindow::FindStep::Previous); });
 
     rowMenu = new QMenu(this);
     rowMenu->setObjectName("PopupMenu1");
@@ -372,6 +437,74 @@ void MainWindow::buildMenus() {
     summaryMenu->addSeparator();
     connect(menuItem(summaryMenu, "N18", "最終行を表示"), &QAction::triggered, this,
             [this] { run([this] { mainwindow::showSummaryEnd(ws_); }, false); });
+
+    // What each item does, and its key where it has one.
+    const std::pair<const char*, const char*> tips[] = {
+        {"N2", "プロジェクトファイル (.kdt) を開きます"},
+        {"N3", "プロジェクトファイル (.kdt) に保存します"},
+        {"N13", "集計表をエクセルのブックに書き出します"},
+        {"N5", "終了します"},
+        {"EditUndo", "直前の変更を取り消します (Ctrl+Z)"},
+        {"EditRedo", "取り消した変更をやり直します (Ctrl+Y)"},
+        {"FindAction", "表示中の表を文字で検索します (Ctrl+F)"},
+        {"FindNextAction", "次の一致へ (F3)"},
+        {"FindPreviousAction", "前の一致へ (Shift+F3)"},
+        {"N23", "選択した行をコピーします (Ctrl+C)"},
+        {"N25", "全ての行をコピーします"},
+        {"op1", "先頭の行を表示します"},
+        {"N16", "最後の行を表示します"},
+        {"N8", "選択した行を1行上へ移動します"},
+        {"NoNo1", "選択した行を、次にクリックした行の位置へ移します"},
+        {"N9", "選択した行を1行下へ移動します"},
+        {"N7", "選択した行を削除します (Delete)"},
+        {"N26", "全ての行を削除します"},
+        {"N21", "選択した行をコピーします (Ctrl+C)"},
+        {"N24", "全ての行をコピーします"},
+        {"op2", "先頭の行を表示します"},
+        {"N18", "最後の行を表示します"}};
+    for (const auto& [name, tip] : tips)
+        if (auto* action = findChild<QAction*>(name)) action->setToolTip(QString::fromUtf8(tip));
+    for (QMenu* menu : {file, edit, rowMenu, summaryMenu}) menu->setToolTipsVisible(true);
+}
+
+void MainWindow::buildFindBar() {
+    findBar_ = new FindBar(client_);
+    findBar_->hide();
+    connect(findBar_, &FindBar::textEdited, this, [this] { findStep(mainwindow::FindStep::Stay); });
+    connect(findBar_, &FindBar::nextRequested, this, [this] { findStep(mainwindow::FindStep::Next); });
+    connect(findBar_, &FindBar::previousRequested, this,
+            [this] { findStep(mainwindow::FindStep::Previous); });
+    connect(findBar_, &FindBar::closeRequested, this, &MainWindow::closeFind);
+}
+
+void MainWindow::openFind() {
+    if (!findOpen_) {
+        findOpen_ = true;
+        layoutClient();
+    }
+    findBar_->open();
+}
+
+void MainWindow::closeFind() {
+    if (!findOpen_) return;
+    findOpen_ = false;
+    findBar_->hide();
+    layoutClient();
+    grids_[tableOf(ws_.marker)]->setFocus();
+}
+
+void MainWindow::findStep(mainwindow::FindStep step) {
+    // F3 with the bar closed opens it again on the text it had.
+    if (!findOpen_) {
+        openFind();
+        if (findBar_->text().isEmpty()) return;
+    }
+    // A search changes nothing of the project: no history step, no new design check.
+    syncFromViews();
+    const auto found = mainwindow::findInView(ws_, findBar_->text().toStdString(), step);
+    applyLooks(false);
+    foundIn_ = ws_.marker;
+    findBar_->showResult(found.total, found.position);
 }
 
 void MainWindow::buildCheckDock() {
@@ -387,21 +520,17 @@ void MainWindow::buildCheckDock() {
     connect(checkView_, &CheckView::warningActivated, this,
             [this](const check::Warning& w) { run([this, w] { check::showWarningEntry(ws_, w); }); });
     connect(checkView_, &CheckView::proposalRequested, this, &MainWindow::showBalanceDialog);
-    // Shown the first time: the window grows by the dock where the screen has room, and the
-    // dock takes 45 % of the height where it has not.
+    // The dock takes its share of the window as it is: the window keeps its size and place.
+    // Closed, it keeps the height the user left it at for the next time it opens.
     connect(checkDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!visible || checkDock_->property("sized").toBool() || checkDock_->isFloating()) return;
-        checkDock_->setProperty("sized", true);
-        const int want = 380;
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect avail = screen ? screen->availableGeometry() : QRect();
-        const int frame = frameGeometry().height() - height();
-        const int grown = std::min(height() + want, avail.height() - frame);
-        if (!isMaximized() && grown > height()) {
-            resize(width(), grown);
-            move(x(), std::max(avail.top(), std::min(y(), avail.bottom() - frame - grown)));
+        if (checkDock_->isFloating()) return;
+        if (!visible) {
+            if (checkDock_->height() > 0) checkDockHeight_ = checkDock_->height();
+            return;
         }
-        resizeDocks({checkDock_}, {std::max(want, height() * 45 / 100)}, Qt::Vertical);
+        const int height =
+            checkDockHeight_ > 0 ? checkDockHeight_ : std::max(150, client_->height() * 40 / 100);
+        resizeDocks({checkDock_}, {height}, Qt::Vertical);
     });
 }
 
@@ -434,9 +563,12 @@ void MainWindow::layoutClient() {
     for (QWidget* c : topBar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         barWidth = std::max(barWidth, c->geometry().right() + 6);
     const int scrollBar = barWidth > w + 3 ? topBarArea_->horizontalScrollBar()->sizeHint().height() : 0;
-    const int h = client_->height() - scrollBar;
-    tableTop_ = kTableTop + scrollBar;
+    // The find bar, while open, lies between the top bar and the tables.
+    const int findHeight = findOpen_ ? 34 : 0;
+    const int h = client_->height() - scrollBar - findHeight;
+    tableTop_ = kTableTop + scrollBar + findHeight;
     topBarArea_->setGeometry(-1, 0, w + 3, 38 + scrollBar);
+    if (findOpen_) findBar_->setGeometry(0, kTableTop + scrollBar, w, findHeight);
     topBar->resize(std::max(w + 3, barWidth), 38);
     resizeTables(ws_, w, h);
     const int tw = ws_.tableWidth, th = ws_.tableHeight;
@@ -496,6 +628,7 @@ void MainWindow::refreshControls() {
             break;
     }
     markerPanel->setGeometry(marked->x(), 3, marked->width(), 32);
+    if (findBar_ && ws_.marker != foundIn_) findBar_->clearResult();
     setItems(typeFilterBox, ws_.typeFilter);
     setItems(divisionFilterBox, ws_.divisionFilter);
     optionsGroup->setVisible(ws_.optionsGroupVisible);
@@ -516,6 +649,7 @@ void MainWindow::refreshControls() {
     grids_[top]->raise();
     sideBar->raise();
     topBarArea_->raise();
+    if (findBar_) findBar_->raise();
     registryBar->raise();
     progressPanel->raise();
     refreshing_ = false;
@@ -525,6 +659,11 @@ void MainWindow::refresh() { refreshTables(true); }
 
 void MainWindow::refreshTables(bool resetModels) {
     refreshControls();
+    applyLooks(resetModels);
+    if (checkView_) checkView_->takeoffChanged();
+}
+
+void MainWindow::applyLooks(bool resetModels) {
     refreshing_ = true;
     for (int n = 1; n <= 5; ++n) {
         GridView* v = grids_[n];
@@ -539,7 +678,6 @@ void MainWindow::refreshTables(bool resetModels) {
         v->viewport()->update();
     }
     refreshing_ = false;
-    if (checkView_) checkView_->takeoffChanged();
 }
 
 void MainWindow::syncFromViews() {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPoint>
 
+#include "window/search.h"
 #include "window/selection.h"
 #include "window/workspace.h"
 
@@ -19,6 +20,7 @@ class QScrollArea;
 class GridView;
 class CheckView;
 class QDockWidget;
+class FindBar;
 
 // The main window. Shows the workspace (the tables and the state of the view commands) and
 // forwards every event to the core's commands; after each command refresh() reads the
@@ -61,8 +63,15 @@ private:
     void buildSideBar();
     void buildRegistryBar();
     void buildTables();
+    void bindTableKeys(int table);
     void buildProgressPanel();
     void buildMenus();
+    // The find bar under the top bar (Ctrl+F), and its items in the "編集" menu.
+    void buildFindBar();
+    void openFind();
+    void closeFind();
+    // Runs the search of the marked view's table for the text of the find bar.
+    void findStep(vantrel::mainwindow::FindStep step);
     // The "設計チェック" dock (forms/checkview) and its item in the menu bar.
     void buildCheckDock();
     // "調整案…": the phase-balance proposal of one panel in a dialog; "適用" applies the
@@ -72,6 +81,8 @@ private:
     // Captions, enabled states, marker, filters, visibility, widths; no model reset.
     void refreshControls();
     void refreshTables(bool resetModels);
+    // Current and first visible row of each table from the workspace (the models reset first).
+    void applyLooks(bool resetModels);
     void applyWidths(int table);
     // Copies the scroll position the user left in each shown table into the workspace, so
     // that a command starts from what is on screen.
@@ -121,6 +132,10 @@ private:
     QAction *moveUpAction = nullptr, *insertAction = nullptr, *moveDownAction = nullptr,
             *deleteAction = nullptr, *exportAction = nullptr;
     QAction *undoAction = nullptr, *redoAction = nullptr;  // "編集" menu
+    FindBar* findBar_ = nullptr;
+    bool findOpen_ = false;                               // the tables start below the find bar
+    vantrel::Marker foundIn_ = vantrel::Marker::Takeoff;  // the view the find bar's count is of
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
+    int checkDockHeight_ = 0;  // the dock's height when it was last closed
 };

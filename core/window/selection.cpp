@@ -102,4 +102,16 @@ void gridCellSelected(Workspace& ws, int table, int row) {
     if (row >= 1) ws.chosenRow[table] = row;
 }
 
+void gridKeyOpen(Workspace& ws, int table, int col) {
+    if (table == kPickupTable) ws.viewMode = ViewMode::Pickup;
+    ws.releaseCol[table] = col;
+}
+
+void gridRangeSelected(Workspace& ws, int table, int first, int last) {
+    if (first < 1 || last < first) return;
+    int& cursor = ws.chosenRow[table];
+    if (cursor < first || cursor > last) cursor = last;
+    ws.pressRow[table] = cursor == first ? last : first;
+}
+
 }  // namespace vantrel

@@ -35,4 +35,14 @@ void restorePressedWidths(Workspace& ws, int table);
 // it is the chosen row that the row commands act on.
 void gridCellSelected(Workspace& ws, int table, int row);
 
+// Enter or F2 on a table: the current cell counts as the cell of a double click. Its column
+// becomes the released column and its row stays the chosen one; the take-off's view mode goes
+// back to 0 as a click sets it. No column widens and no remembered insertion runs.
+void gridKeyOpen(Workspace& ws, int table, int col);
+
+// Rows first..last of a table are selected, the cursor on one end (Shift and the arrow keys,
+// or a drag): the range the copy reads runs from the other end to the cursor, as from a
+// press to a release.
+void gridRangeSelected(Workspace& ws, int table, int first, int last);
+
 }  // namespace vantrel

@@ -44,6 +44,9 @@ public:
     }
     std::vector<QString> boxes;
     bool sawSaveDialog = false;
+    int stepsAtSaveDialog = -1;  // progress steps the export had made when the dialog came
+    QString proposed;            // the file the save dialog proposed
+    CountingUi* ui = nullptr;
 
 private:
     void act() {
@@ -56,6 +59,13 @@ private:
                 box->accept();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
             sawSaveDialog = true;
+            if (ui) stepsAtSaveDialog = ui->steps;
+            if (!dialog->selectedFiles().isEmpty()) proposed = dialog->selectedFiles().front();
+            // No name to give: the user cancels the dialog.
+            if (saveAs_.isEmpty()) {
+                dialog->reject();
+                return;
+            }
             dialog->selectFile(saveAs_);
             // selectFile leaves the name field alone while it has the focus, which it may
             // have by now: the name is typed there as the user would.
@@ -77,10 +87,16 @@ TEST(ExportFlow, YesBuildsSavesAndShowsProgress) {
     ws.setUi(&ui);
     ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
     User user(QMessageBox::Yes, QString::fromStdString(dir / "book"));
+    user.ui = &ui;
     runExport(nullptr, ws);
     ASSERT_FALSE(user.boxes.empty());
     EXPECT_EQ(user.boxes[0], "エクセル変換しますか？");
     EXPECT_TRUE(user.sawSaveDialog);
+    // The file is chosen before the build, and the project's name in its folder is proposed.
+    EXPECT_EQ(user.stepsAtSaveDialog, 0);
+    EXPECT_EQ(QFileInfo(user.proposed).fileName(), "small.xlsx");
+    EXPECT_EQ(QFileInfo(user.proposed).absolutePath(),
+              QFileInfo(QString(VANTREL_TEST_DATA "/output")).absoluteFilePath());
     EXPECT_TRUE(std::filesystem::exists(dir / "book.xlsx"));  // the extension is added
     // Without a program for .xlsx files the user is told where the file is.
     if (user.boxes.size() > 1) {
@@ -117,11 +133,12 @@ TEST(ExportFlow, AFailedSummaryIsShownAndNothingIsSaved) {
     ws.setUi(&ui);
     ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
     for (int r = 1; r <= ws.takeoffCount; ++r) ws.takeoff.setCell(pk::total_va, r, "abc");
-    User user(QMessageBox::Yes, {});
+    test::TempDir dir;
+    User user(QMessageBox::Yes, QString::fromStdString(dir / "book.xlsx"));
     runExport(nullptr, ws);
     ASSERT_EQ(user.boxes.size(), 2u);
     EXPECT_TRUE(user.boxes[1].startsWith("エクセル変換できませんでした。")) << user.boxes[1].toStdString();
-    EXPECT_FALSE(user.sawSaveDialog);
+    EXPECT_FALSE(std::filesystem::exists(dir / "book.xlsx"));
     EXPECT_FALSE(ws.progressVisible);
     EXPECT_EQ(ws.marker, Marker::Takeoff);
     EXPECT_EQ(ws.ui, &ui);
@@ -134,13 +151,29 @@ TEST(ExportFlow, CancelSaysSoAndSavesNothing) {
     ui.cancelAtSheet = 2;
     ws.setUi(&ui);
     ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
-    User user(QMessageBox::Yes, {});
+    test::TempDir dir;
+    User user(QMessageBox::Yes, QString::fromStdString(dir / "book.xlsx"));
     runExport(nullptr, ws);
     ASSERT_EQ(user.boxes.size(), 2u);
     EXPECT_EQ(user.boxes[1], "エクセル変換を中止しました。");
-    EXPECT_FALSE(user.sawSaveDialog);
+    EXPECT_FALSE(std::filesystem::exists(dir / "book.xlsx"));
     EXPECT_FALSE(ws.progressVisible);
     EXPECT_EQ(ws.marker, Marker::Takeoff);
+}
+
+TEST(ExportFlow, CancellingTheSaveDialogBuildsNothing) {
+    app();
+    Workspace ws;
+    CountingUi ui;
+    ws.setUi(&ui);
+    ASSERT_TRUE(test::startWith(ws, test::kSmallProject));
+    User user(QMessageBox::Yes, {});
+    runExport(nullptr, ws);
+    EXPECT_TRUE(user.sawSaveDialog);
+    EXPECT_EQ(user.boxes.size(), 1u);  // the question only
+    EXPECT_EQ(ui.steps, 0);
+    EXPECT_FALSE(ws.progressVisible);
+    EXPECT_EQ(ws.ui, &ui);
 }
 
 }  // namespace

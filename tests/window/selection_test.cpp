@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,52 @@ TEST(Selection, RowCommandsActOnTheRowSelectedWithTheKeys) {
     EXPECT_NE(range.find("P3"), std::string::npos);
     EXPECT_NE(range.find("P6"), std::string::npos);
     EXPECT_EQ(range.find("P7"), std::string::npos);
+}
+
+// Shift and the arrow keys select a range: the copy reads the highlighted rows, whichever end
+// the cursor is on, and the cursor stays the chosen row.
+TEST(Selection, KeyboardRangeIsWhatTheCopyReads) {
+    struct Case {
+        int cursor, first, last;
+        const char* from;
+        const char* to;
+        int chosen;
+    };
+    const Case cases[] = {{6, 4, 6, "P4", "P6", 6},   // Shift+↓ twice from row 4
+                          {2, 2, 5, "P2", "P5", 2},   // Shift+↑ from row 5
+                          {5, 5, 5, "P5", "P5", 5},   // one row
+                          {8, 3, 4, "P3", "P4", 4}};  // a cursor off the range goes to its end
+    for (const auto& c : cases) {
+        Workspace ws;
+        fill(ws, 8);
+        gridMouseDown(ws, 2, MouseButton::Left, 1, 1);  // a press long before
+        gridCellSelected(ws, 2, c.cursor);
+        gridRangeSelected(ws, 2, c.first, c.last);
+        EXPECT_EQ(ws.chosenRow[2], c.chosen);
+        const std::string copied = N23Text(ws, false);
+        const std::size_t firstEnd = copied.find("\r\n");
+        const std::size_t lastStart = copied.rfind("\r\n", copied.size() - 3);
+        const std::string firstLine = copied.substr(0, firstEnd);
+        const std::string lastLine =
+            lastStart == std::string::npos ? firstLine : copied.substr(lastStart + 2);
+        EXPECT_EQ(int(std::count(copied.begin(), copied.end(), '\n')), c.last - c.first + 1) << c.cursor;
+        EXPECT_NE(firstLine.find(c.from), std::string::npos) << c.cursor;
+        EXPECT_NE(lastLine.find(c.to), std::string::npos) << c.cursor;
+    }
+}
+
+// Enter or F2 opens the current cell as a double click there would.
+TEST(Selection, EnterTakesTheCurrentCellAsTheDoubleClickedOne) {
+    Workspace ws;
+    fill(ws, 8);
+    ws.viewMode = ViewMode::Place;
+    gridCellSelected(ws, 2, 4);
+    const std::vector<int> widths = ws.look(2).colWidths;
+    gridKeyOpen(ws, 2, pk::circuit_name);
+    EXPECT_EQ(ws.viewMode, ViewMode::Pickup);
+    EXPECT_EQ(ws.releaseCol[2], pk::circuit_name);
+    EXPECT_EQ(ws.chosenRow[2], 4);
+    EXPECT_EQ(ws.look(2).colWidths, widths);  // nothing widened
 }
 
 TEST(Navigation, UpAndDownMoveEveryShownTableByFiveWithinLimits) {
