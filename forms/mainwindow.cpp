@@ -28,11 +28,13 @@
 #include "checkview.h"
 #include "entry/rowedit.h"
 #include "exportflow.h"
+#include "feederview.h"
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
 #include "registry/refresh.h"
 #include "window/edithistory.h"
+#include "window/feederwork.h"
 #include "window/navigation.h"
 #include "window/summaryclicks.h"
 #include "window/views.h"
@@ -118,6 +120,7 @@ MainWindow::MainWindow(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws
     buildProgressPanel();
     buildMenus();
     buildCheckDock();
+    buildFeederDock();
     busy_ = new QLabel(QString::fromUtf8("読み込み中…"), client_);
     busy_->setObjectName("LabelBusy");
     busy_->setAlignment(Qt::AlignCenter);
@@ -403,6 +406,30 @@ void MainWindow::buildCheckDock() {
     });
 }
 
+void MainWindow::buildFeederDock() {
+    feederDock_ = new QDockWidget(QString::fromUtf8("幹線計算"), this);
+    feederDock_->setObjectName("FeederDock");
+    feederView_ = new FeederView(ws_, feederDock_);
+    feederDock_->setWidget(feederView_);
+    addDockWidget(Qt::BottomDockWidgetArea, feederDock_);
+    // A tab beside the design check: shown together, they share the bottom of the window.
+    tabifyDockWidget(checkDock_, feederDock_);
+    feederDock_->hide();
+    QAction* toggle = feederDock_->toggleViewAction();
+    toggle->setObjectName("FeederAction");
+    menuBar()->addAction(toggle);
+    connect(feederView_, &FeederView::entryActivated, this, [this](int row) {
+        check::Warning w{};
+        w.row = row;
+        run([this, w] { check::showWarningEntry(ws_, w); });
+    });
+    connect(feederDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible || feederDock_->property("sized").toBool() || feederDock_->isFloating()) return;
+        feederDock_->setProperty("sized", true);
+        resizeDocks({feederDock_}, {std::max(380, height() * 45 / 100)}, Qt::Vertical);
+    });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client_ && e->type() == QEvent::Resize) layoutClient();
     return QMainWindow::eventFilter(watched, e);
@@ -522,6 +549,7 @@ void MainWindow::refreshTables(bool resetModels) {
     }
     refreshing_ = false;
     if (checkView_) checkView_->takeoffChanged();
+    if (feederView_) feederView_->takeoffChanged();
 }
 
 void MainWindow::syncFromViews() {
@@ -610,7 +638,9 @@ void MainWindow::copyToClipboard(bool popupMenu1, bool all) {
 }
 
 void MainWindow::openFile() {
-    if (ws_.modified && !confirm("作業中のデーターが消失します。開いてよろしいですか？")) return;
+    if ((ws_.modified || feederConditionsModified(ws_)) &&
+        !confirm("作業中のデーターが消失します。開いてよろしいですか？"))
+        return;
     const QString path =
         QFileDialog::getOpenFileName(this, QString::fromUtf8("開く"), QString(), "kdt (*.kdt)");
     if (path.isEmpty()) return;

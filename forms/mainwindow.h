@@ -18,6 +18,7 @@ class QPushButton;
 class QScrollArea;
 class GridView;
 class CheckView;
+class FeederView;
 class QDockWidget;
 
 // The main window. Shows the workspace (the tables and the state of the view commands) and
@@ -65,6 +66,8 @@ private:
     void buildMenus();
     // The "設計チェック" dock (forms/checkview) and its item in the menu bar.
     void buildCheckDock();
+    // The "幹線計算" dock (forms/feederview), a tab beside the design check, and its menu item.
+    void buildFeederDock();
     void layoutClient();
     // Captions, enabled states, marker, filters, visibility, widths; no model reset.
     void refreshControls();
@@ -120,4 +123,6 @@ private:
     QAction *undoAction = nullptr, *redoAction = nullptr;  // "編集" menu
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
+    QDockWidget* feederDock_ = nullptr;
+    FeederView* feederView_ = nullptr;
 };
