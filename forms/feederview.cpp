@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -522,7 +521,7 @@ bool FeederView::apply(const std::function<void()>& edit) {
     try {
         edit();
     } catch (const std::exception& e) {
-        QMessageBox::warning(this, QString::fromUtf8("幹線計算"), QString::fromUtf8(e.what()));
+        ws_.ui->message(e.what());
         return false;
     }
     // After the editor has closed: the models are reset under it otherwise.
