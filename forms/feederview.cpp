@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPushButton>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -15,6 +14,7 @@
 #include "model/columns.h"
 #include "model/errors.h"
 #include "model/numbers.h"
+#include "window/edithistory.h"
 #include "window/feederwork.h"
 #include "window/workspace.h"
 
@@ -444,13 +444,7 @@ FeederView::FeederView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws
     summary_ = new QLabel(this);
     summary_->setObjectName("FeederSummary");
     summary_->setWordWrap(true);
-    undo_ = new QPushButton(QString::fromUtf8("元に戻す"), this);
-    undo_->setObjectName("FeederUndo");
-    redo_ = new QPushButton(QString::fromUtf8("やり直し"), this);
-    redo_->setObjectName("FeederRedo");
     bar->addWidget(summary_, 1);
-    bar->addWidget(undo_);
-    bar->addWidget(redo_);
     layout->addLayout(bar);
 
     auto makeTable = [this](FeederModel* model, const char* name) {
@@ -504,12 +498,6 @@ FeederView::FeederView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
 
-    connect(undo_, &QPushButton::clicked, this, [this] {
-        if (undoFeederCondition(ws_)) refresh();
-    });
-    connect(redo_, &QPushButton::clicked, this, [this] {
-        if (redoFeederCondition(ws_)) refresh();
-    });
     connect(warnings_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || std::size_t(index.row()) >= result_.warnings.size()) return;
         const int row = result_.warnings[std::size_t(index.row())].row;
@@ -519,13 +507,16 @@ FeederView::FeederView(Workspace& ws, QWidget* parent) : QWidget(parent), ws_(ws
 
 bool FeederView::apply(const std::function<void()>& edit) {
     try {
-        edit();
+        recordStep(ws_, edit);
     } catch (const std::exception& e) {
         ws_.ui->message(e.what());
         return false;
     }
     // After the editor has closed: the models are reset under it otherwise.
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    QTimer::singleShot(0, this, [this] {
+        refresh();
+        emit conditionsChanged();
+    });
     return true;
 }
 
@@ -550,19 +541,14 @@ void FeederView::refresh() {
         result_ = computeFeeders(ws_, f.tables, f.conditions);
         int over = 0;
         for (const FeederWarning& w : result_.warnings) over += w.overLimit;
-        summary_->setText(QString::fromUtf8("盤 %1 面、TR %2 台、警告 %3 件（うち制限超過 %4 件）%5")
+        summary_->setText(QString::fromUtf8("盤 %1 面、TR %2 台、警告 %3 件（うち制限超過 %4 件）"
+                                            "　灰色は既定値です（空欄にすると既定値に戻ります）。")
                               .arg(result_.panels.size())
                               .arg(result_.transformers.size())
                               .arg(result_.warnings.size())
-                              .arg(over)
-                              .arg(feederConditionsModified(ws_) ? QString::fromUtf8("　設計条件は未保存です")
-                                                                 : QString()));
+                              .arg(over));
     }
     for (FeederModel* m : {panelModel_, trModel_, demandModel_, warningModel_}) m->reload();
-    undo_->setText(qs(feederUndoCaption(ws_)));
-    undo_->setEnabled(!f.undo.empty());
-    redo_->setText(qs(feederRedoCaption(ws_)));
-    redo_->setEnabled(!f.redo.empty());
 }
 
 void FeederView::showEvent(QShowEvent* e) {

@@ -7,7 +7,6 @@
 #include "feeder/feeders.h"
 
 class QLabel;
-class QPushButton;
 class QTableView;
 
 namespace vantrel {
@@ -47,7 +46,7 @@ private:
 
 // "幹線計算": per panel its design current, main breaker, cable and drop, per TR its loading, the
 // demand factors and the warnings. The design conditions are edited in place; each change is
-// a step of the conditions' own edit history (the buttons 元に戻す / やり直し of this view).
+// a step of the edit history (編集 › 元に戻す), like a change of the take-off.
 // Computed again after every command, once the events of that command are handled and only
 // while the view is shown. A double click on a warning asks the main window to show the entry
 // (entryActivated with its row in the take-off).
@@ -66,11 +65,12 @@ public:
     QTableView* transformers() const { return transformers_; }
     QTableView* demandFactors() const { return demand_; }
     QTableView* warnings() const { return warnings_; }
-    QPushButton* undoButton() const { return undo_; }
-    QPushButton* redoButton() const { return redo_; }
 
 signals:
     void entryActivated(int row);
+    // A condition was changed (one step of the edit history) and the view shows it; the
+    // window names the step in its menu.
+    void conditionsChanged();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -83,7 +83,6 @@ private:
     vantrel::feeder::FeederResult result_;
     bool dirty_ = true, scheduled_ = false;
     QLabel* summary_ = nullptr;
-    QPushButton *undo_ = nullptr, *redo_ = nullptr;
     FeederModel *panelModel_ = nullptr, *trModel_ = nullptr, *demandModel_ = nullptr,
                 *warningModel_ = nullptr;
     QTableView *panels_ = nullptr, *transformers_ = nullptr, *demand_ = nullptr, *warnings_ = nullptr;

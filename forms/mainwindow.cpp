@@ -34,7 +34,6 @@
 #include "output/clipboard.h"
 #include "registry/refresh.h"
 #include "window/edithistory.h"
-#include "window/feederwork.h"
 #include "window/navigation.h"
 #include "window/summaryclicks.h"
 #include "window/views.h"
@@ -418,6 +417,8 @@ void MainWindow::buildFeederDock() {
     QAction* toggle = feederDock_->toggleViewAction();
     toggle->setObjectName("FeederAction");
     menuBar()->addAction(toggle);
+    // A condition changed: a step of the edit history, and the menus name it.
+    connect(feederView_, &FeederView::conditionsChanged, this, [this] { refreshControls(); });
     connect(feederView_, &FeederView::entryActivated, this, [this](int row) {
         check::Warning w{};
         w.row = row;
@@ -638,9 +639,7 @@ void MainWindow::copyToClipboard(bool popupMenu1, bool all) {
 }
 
 void MainWindow::openFile() {
-    if ((ws_.modified || feederConditionsModified(ws_)) &&
-        !confirm("作業中のデーターが消失します。開いてよろしいですか？"))
-        return;
+    if (ws_.modified && !confirm("作業中のデーターが消失します。開いてよろしいですか？")) return;
     const QString path =
         QFileDialog::getOpenFileName(this, QString::fromUtf8("開く"), QString(), "kdt (*.kdt)");
     if (path.isEmpty()) return;

@@ -12,11 +12,11 @@ template <class Edit>
 void change(Workspace& ws, Edit&& edit) {
     FeederWork& f = ws.feeders;
     feeder::DesignConditions after = f.conditions;
-    std::string name = edit(after);  // throws with `after` dropped: nothing changed
+    const std::string name = edit(after);  // throws with `after` dropped: nothing changed
     if (after == f.conditions) return;
-    f.undo.push_back({std::move(name), f.conditions, after});
-    f.redo.clear();
     f.conditions = std::move(after);
+    ws.doc.attached = feeder::conditionsJson(f.conditions);
+    ws.doc.markChanged(name);
 }
 
 }  // namespace
@@ -41,9 +41,8 @@ void readFeederConditions(Workspace& ws, const std::string& projectPath) {
     std::error_code ec;
     f.fileExists = std::filesystem::is_regular_file(path, ec);
     f.conditions = std::move(loaded.conditions);
-    f.saved = f.conditions;
-    f.undo.clear();
-    f.redo.clear();
+    // Read with the project: where the edit history starts.
+    ws.doc.attached = feeder::conditionsJson(f.conditions);
     if (!loaded.message.empty()) ws.ui->message(loaded.message);
 }
 
@@ -51,20 +50,16 @@ bool writeFeederConditions(Workspace& ws, const std::string& projectPath) {
     FeederWork& f = ws.feeders;
     const std::string path = feeder::conditionsPath(projectPath);
     std::error_code ec;
-    const bool there = std::filesystem::exists(path, ec);
-    if (!there && f.conditions == feeder::DesignConditions{}) {
-        f.saved = f.conditions;
-        return true;
-    }
+    if (!std::filesystem::exists(path, ec) && f.conditions == feeder::DesignConditions{}) return true;
     try {
         feeder::writeConditions(path, f.conditions);
     } catch (const std::exception& e) {
+        ws.doc.modified = true;
         ws.ui->message(
             std::string("プロジェクトは保存しましたが、幹線計算の設計条件を保存できませんでした。\n") +
             e.what());
         return false;
     }
-    f.saved = f.conditions;
     f.fileExists = true;
     return true;
 }
@@ -83,34 +78,12 @@ void editDemandFactor(Workspace& ws, const std::string& loadType, const std::str
     change(ws, [&](feeder::DesignConditions& c) { return feeder::setDemandFactor(c, loadType, text); });
 }
 
-bool undoFeederCondition(Workspace& ws) {
+void followAttachedConditions(Workspace& ws) {
     FeederWork& f = ws.feeders;
-    if (f.undo.empty()) return false;
-    f.conditions = f.undo.back().before;
-    f.redo.push_back(std::move(f.undo.back()));
-    f.undo.pop_back();
-    return true;
+    const std::string& text = ws.doc.attached;
+    if (text == feeder::conditionsJson(f.conditions)) return;
+    // The history holds only texts this program wrote.
+    f.conditions = text.empty() ? feeder::DesignConditions{} : feeder::parseConditions(text);
 }
-
-bool redoFeederCondition(Workspace& ws) {
-    FeederWork& f = ws.feeders;
-    if (f.redo.empty()) return false;
-    f.conditions = f.redo.back().after;
-    f.undo.push_back(std::move(f.redo.back()));
-    f.redo.pop_back();
-    return true;
-}
-
-std::string feederUndoCaption(const Workspace& ws) {
-    const auto& s = ws.feeders.undo;
-    return s.empty() ? "元に戻す" : "元に戻す: " + s.back().name;
-}
-
-std::string feederRedoCaption(const Workspace& ws) {
-    const auto& s = ws.feeders.redo;
-    return s.empty() ? "やり直し" : "やり直し: " + s.back().name;
-}
-
-bool feederConditionsModified(const Workspace& ws) { return ws.feeders.conditions != ws.feeders.saved; }
 
 }  // namespace vantrel

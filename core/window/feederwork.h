@@ -8,7 +8,7 @@ namespace vantrel {
 class Workspace;
 
 // The feeder calculation's part of the main window: its tables, the design conditions read and
-// written with the project, and the conditions' edits with their own undo and redo.
+// written with the project, and the conditions' edits as steps of the edit history.
 
 // Start-up: reads the tables from the programs' folder. A failure is shown once; the
 // calculation is off until the next start.
@@ -20,25 +20,20 @@ void readFeederConditions(Workspace& ws, const std::string& projectPath);
 
 // After the project was written to `projectPath`: the conditions beside it, unless they are
 // the defaults and no such file was read or written before (a user who never set a condition
-// gets no file). A failure is shown and returns false; the project stays saved.
+// gets no file). A failure is shown and returns false; the project stays written but counts as
+// changed, so that closing asks.
 bool writeFeederConditions(Workspace& ws, const std::string& projectPath);
 
-// One change of a condition as a cell of the view makes it (feeder/edit.h). A refused text
-// throws ConversionError and changes nothing; a text that changes nothing makes no step.
+// One change of a condition as a cell of the view makes it (feeder/edit.h), marked as a change
+// of the project named for the edit history. A refused text throws ConversionError and
+// changes nothing; a text that changes nothing marks nothing.
 void editPanelCondition(Workspace& ws, const std::string& tr, const std::string& panel,
                         feeder::PanelField field, const std::string& text);
 void editTransformerCondition(Workspace& ws, const std::string& tr, feeder::TransformerField field,
                               const std::string& text);
 void editDemandFactor(Workspace& ws, const std::string& loadType, const std::string& text);
 
-// Takes back the last change of the conditions / makes it again; false when there is none.
-bool undoFeederCondition(Workspace& ws);
-bool redoFeederCondition(Workspace& ws);
-// "元に戻す: 盤「L-1」のこう長(m)"; without a step, the bare caption.
-std::string feederUndoCaption(const Workspace& ws);
-std::string feederRedoCaption(const Workspace& ws);
-
-// The conditions differ from the ones last read or written.
-bool feederConditionsModified(const Workspace& ws);
+// After an undo or a redo: the conditions as the edit history brought them back.
+void followAttachedConditions(Workspace& ws);
 
 }  // namespace vantrel

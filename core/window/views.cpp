@@ -381,7 +381,7 @@ void mainwindow::saveStandardRegistry(Workspace& ws) {
 }
 
 bool mainwindow::FormCloseQuery(Workspace& ws) {
-    if (!ws.modified && !feederConditionsModified(ws)) return true;
+    if (!ws.modified) return true;
     return ws.ui->confirm("保存されていない変更があります。変更を破棄して終了しますか？");
 }
 

@@ -79,7 +79,7 @@ namespace mainwindow {
 void saveStandardRegistry(Workspace& ws);
 
 // Closing the main window: true when it may close. With changes since the last read or
-// save (of the project or of the feeder conditions) it asks first.
+// save it asks first.
 bool FormCloseQuery(Workspace& ws);
 }  // namespace mainwindow
 

@@ -11,26 +11,16 @@
 namespace vantrel {
 
 // What the feeder calculation needs beyond the project: its tables, read once at start-up from
-// the programs' folder, and the design conditions kept beside the project, with their own
-// edit history (the conditions are a file of their own, not a part of the project).
+// the programs' folder, and the design conditions kept beside the project. A change of the
+// conditions is a step of the project's edit history (through Project::attached).
 struct FeederWork {
     feeder::FeederTables tables;
     bool tablesLoaded = false;
     std::string tablesMessage;  // why the tables could not be read; the view is off then
     feeder::DesignConditions conditions;
-    feeder::DesignConditions saved;  // as last read or written
-    bool fileExists = false;         // the project's conditions file was read or written
-    struct Step {
-        std::string name;
-        feeder::DesignConditions before, after;
-    };
-    std::vector<Step> undo, redo;
+    bool fileExists = false;  // the project's conditions file was read or written
 };
 
-// The main window (MainWindow) without its widgets: its state (the project, the view state, the
-// selection, the work tables) and the modal forms' models its commands open and prepare. The
-// windows show it and forward events to the commands that operate on it; the command-line
-// front end drives it the same way.
 class Workspace : public MainState {
 public:
     Workspace();

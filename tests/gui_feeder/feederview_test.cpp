@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
-#include <QPushButton>
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
@@ -98,9 +97,10 @@ TEST_F(FeederDock, TypedConditionsChangeTheResultAndAreUndoneInTheirOwnHistory) 
     ASSERT_TRUE(type(panelCell("L-1", kLength), "30"));
     EXPECT_EQ(panelCell("L-1", kSize).data().toString(), "22");
     EXPECT_EQ(panelCell("L-1", kVerdict).data().toString(), QString::fromUtf8("適"));
-    EXPECT_TRUE(feederConditionsModified(ws));
-    EXPECT_FALSE(ws.modified);  // the project itself did not change
-    EXPECT_EQ(view->undoButton()->text(), QString::fromUtf8("元に戻す: 盤「L-1」のこう長(m)"));
+    EXPECT_TRUE(ws.modified);
+    QAction* undo = form->findChild<QAction*>("EditUndo");
+    QAction* redo = form->findChild<QAction*>("EditRedo");
+    EXPECT_EQ(undo->text(), QString::fromUtf8("元に戻す: 盤「L-1」のこう長(m)"));
 
     // Refused texts: a message naming the field and the text, nothing changed, no step.
     const feeder::DesignConditions before = ws.feeders.conditions;
@@ -111,19 +111,20 @@ TEST_F(FeederDock, TypedConditionsChangeTheResultAndAreUndoneInTheirOwnHistory) 
         EXPECT_NE(hooks.messages[0].find("盤「L-2」のこう長(m)"), std::string::npos);
         EXPECT_EQ(ws.feeders.conditions, before);
     }
-    EXPECT_EQ(ws.feeders.undo.size(), 1u);
     // The same value again is no step either.
     EXPECT_TRUE(type(panelCell("L-1", kLength), "30"));
-    EXPECT_EQ(ws.feeders.undo.size(), 1u);
+    EXPECT_TRUE(type(panelCell("L-1", kLength + 1), "CV"));
 
-    view->undoButton()->click();
+    undo->trigger();
     QApplication::processEvents();
     EXPECT_EQ(panelCell("L-1", kLength).data(Qt::EditRole).toString(), "");
     EXPECT_EQ(panelCell("L-1", kVerdict).data().toString(), QString::fromUtf8("未計算"));
-    EXPECT_FALSE(feederConditionsModified(ws));
-    view->redoButton()->click();
+    EXPECT_FALSE(ws.modified);
+    EXPECT_FALSE(undo->isEnabled());
+    redo->trigger();
     QApplication::processEvents();
     EXPECT_EQ(panelCell("L-1", kSize).data().toString(), "22");
+    EXPECT_TRUE(ws.modified);
 
     // A transformer's rating below its demand: over the limit, the next rating named.
     QAbstractItemModel* trs = view->transformers()->model();
@@ -145,7 +146,6 @@ TEST_F(FeederDock, ConditionsAreSavedBesideTheProjectAndReadWithIt) {
     const feeder::DesignConditions entered = ws.feeders.conditions;
     ASSERT_TRUE(saveProject(ws, project));
     ASSERT_TRUE(fs::exists(sidecar));
-    EXPECT_FALSE(feederConditionsModified(ws));
     EXPECT_TRUE(bytesOf(project) == kdt);  // the project's bytes do not carry the conditions
 
     // 保存 to a new name takes the conditions along.
@@ -156,7 +156,6 @@ TEST_F(FeederDock, ConditionsAreSavedBesideTheProjectAndReadWithIt) {
     editPanelCondition(ws, kTr, "L-1", feeder::PanelField::Length, "");
     ASSERT_TRUE(openProject(ws, project));
     EXPECT_EQ(ws.feeders.conditions, entered);
-    EXPECT_TRUE(ws.feeders.undo.empty());
     EXPECT_TRUE(hooks.messages.empty());
 
     // A damaged file: one message naming it, then the defaults.
@@ -172,10 +171,9 @@ TEST_F(FeederDock, ConditionsAreSavedBesideTheProjectAndReadWithIt) {
     fs::create_directory(sidecar);
     editPanelCondition(ws, kTr, "L-1", feeder::PanelField::Length, "30");
     EXPECT_TRUE(saveProject(ws, project));
-    EXPECT_FALSE(ws.modified);
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_NE(hooks.messages[0].find("設計条件を保存できませんでした"), std::string::npos);
-    EXPECT_TRUE(feederConditionsModified(ws));
+    EXPECT_TRUE(ws.modified);  // closing still asks
 }
 
 TEST(FeederTablesAtStart, AMissingFileIsSaidOnceAndTurnsTheViewOff) {
