@@ -31,6 +31,7 @@
 #include "entry/rowedit.h"
 #include "exportflow.h"
 #include "findbar.h"
+#include "feederview.h"
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
@@ -122,6 +123,7 @@ MainWindow::MainWindow(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws
     buildMenus();
     buildFindBar();
     buildCheckDock();
+    buildFeederDock();
     busy_ = new QLabel(QString::fromUtf8("読み込み中…"), client_);
     busy_->setObjectName("LabelBusy");
     busy_->setAlignment(Qt::AlignCenter);
@@ -550,6 +552,32 @@ void MainWindow::showBalanceDialog(const std::string& tr, const std::string& pan
     dialog->open();
 }
 
+void MainWindow::buildFeederDock() {
+    feederDock_ = new QDockWidget(QString::fromUtf8("幹線計算"), this);
+    feederDock_->setObjectName("FeederDock");
+    feederView_ = new FeederView(ws_, feederDock_);
+    feederDock_->setWidget(feederView_);
+    addDockWidget(Qt::BottomDockWidgetArea, feederDock_);
+    // A tab beside the design check: shown together, they share the bottom of the window.
+    tabifyDockWidget(checkDock_, feederDock_);
+    feederDock_->hide();
+    QAction* toggle = feederDock_->toggleViewAction();
+    toggle->setObjectName("FeederAction");
+    menuBar()->addAction(toggle);
+    // A condition changed: a step of the edit history, and the menus name it.
+    connect(feederView_, &FeederView::conditionsChanged, this, [this] { refreshControls(); });
+    connect(feederView_, &FeederView::entryActivated, this, [this](int row) {
+        check::Warning w{};
+        w.row = row;
+        run([this, w] { check::showWarningEntry(ws_, w); });
+    });
+    connect(feederDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible || feederDock_->property("sized").toBool() || feederDock_->isFloating()) return;
+        feederDock_->setProperty("sized", true);
+        resizeDocks({feederDock_}, {std::max(380, height() * 45 / 100)}, Qt::Vertical);
+    });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client_ && e->type() == QEvent::Resize) layoutClient();
     return QMainWindow::eventFilter(watched, e);
@@ -661,6 +689,7 @@ void MainWindow::refreshTables(bool resetModels) {
     refreshControls();
     applyLooks(resetModels);
     if (checkView_) checkView_->takeoffChanged();
+    if (feederView_) feederView_->takeoffChanged();
 }
 
 void MainWindow::applyLooks(bool resetModels) {

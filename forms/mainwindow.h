@@ -19,6 +19,7 @@ class QPushButton;
 class QScrollArea;
 class GridView;
 class CheckView;
+class FeederView;
 class QDockWidget;
 class FindBar;
 
@@ -77,6 +78,8 @@ private:
     // "調整案…": the phase-balance proposal of one panel in a dialog; "適用" applies the
     // changes ticked there as one step of the edit history.
     void showBalanceDialog(const std::string& tr, const std::string& panel);
+    // The "幹線計算" dock (forms/feederview), a tab beside the design check, and its menu item.
+    void buildFeederDock();
     void layoutClient();
     // Captions, enabled states, marker, filters, visibility, widths; no model reset.
     void refreshControls();
@@ -138,4 +141,6 @@ private:
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
     int checkDockHeight_ = 0;  // the dock's height when it was last closed
+    QDockWidget* feederDock_ = nullptr;
+    FeederView* feederView_ = nullptr;
 };

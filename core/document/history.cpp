@@ -173,6 +173,7 @@ void History::takeBase(const Project& doc) {
     base_.counts[0] = doc.registryCount;
     base_.counts[1] = doc.takeoffCount;
     base_.lists = {doc.panelList, doc.trList, doc.placeList, doc.divisionList};
+    base_.attached = doc.attached;
     matched(doc);
 }
 
@@ -230,7 +231,11 @@ void History::sync(Project& doc) {
         s.listsBefore = base_.lists;
         s.listsAfter = lists;
     }
-    const bool changed = !s.registry.empty() || !s.takeoff.empty() || s.listsAfter ||
+    if (doc.attached != base_.attached) {
+        s.attachedBefore = base_.attached;
+        s.attachedAfter = doc.attached;
+    }
+    const bool changed = !s.registry.empty() || !s.takeoff.empty() || s.listsAfter || s.attachedAfter ||
                          s.countsBefore[0] != s.countsAfter[0] || s.countsBefore[1] != s.countsAfter[1];
     if (changed) {
         // Bring the base up to the project as it is now.
@@ -241,6 +246,7 @@ void History::sync(Project& doc) {
         base_.counts[0] = doc.registryCount;
         base_.counts[1] = doc.takeoffCount;
         if (s.listsAfter) base_.lists = *s.listsAfter;
+        if (s.attachedAfter) base_.attached = *s.attachedAfter;
         // A new change drops the steps that were undone.
         if (savedNamed_ > namedBefore(at_)) savedNamed_ = -1;
         steps_.resize(at_);
@@ -276,6 +282,7 @@ void History::apply(Project& doc, const Step& s, bool forward) {
         doc.placeList = base_.lists[2];
         doc.divisionList = base_.lists[3];
     }
+    if (s.attachedAfter) doc.attached = base_.attached = forward ? *s.attachedAfter : *s.attachedBefore;
 }
 
 void History::followSaved(Project& doc) const { doc.modified = namedBefore(at_) != savedNamed_; }
@@ -346,6 +353,8 @@ std::size_t History::stepBytes() const {
     std::size_t n = steps_.capacity() * sizeof(Step);
     for (const Step& s : steps_) {
         n += s.registry.bytes() + s.takeoff.bytes() + s.name.capacity();
+        for (const auto* text : {&s.attachedBefore, &s.attachedAfter})
+            if (*text) n += (*text)->capacity();
         for (const auto* lists : {&s.listsBefore, &s.listsAfter})
             if (*lists)
                 for (const auto& list : **lists)

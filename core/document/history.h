@@ -16,8 +16,8 @@ namespace vantrel {
 // The history keeps a copy of the project as it stands at the current place in the history
 // (the base) and, per step, only what the step changed: the cells that differ, or, where rows
 // came or went, the rows between the unchanged start and the unchanged end of the table, plus
-// counters, row counts and pick lists when they changed. sync() compares the project with the
-// base and records the difference as a step named by Project::markChanged().
+// counters, row counts, pick lists and the attached document when they changed. sync() compares the project
+// with the base and records the difference as a step named by Project::markChanged().
 //
 // The take-off is compared in input order (by entry number, used rows before spare ones), not
 // in the order a view put it in: ordering for a view is no change, and undoing brings the
@@ -81,12 +81,14 @@ private:
         TableChange registry, takeoff;
         int countsBefore[2] = {}, countsAfter[2] = {};
         std::optional<Lists> listsBefore, listsAfter;
+        std::optional<std::string> attachedBefore, attachedAfter;
     };
     struct Base {
         Rows registry, takeoff;
         int rowCounts[2] = {};
         int counts[2] = {};
         Lists lists;
+        std::string attached;
         // The tables' versions when the base last matched them: a table still at its version
         // is not compared again.
         std::uint64_t versions[2] = {};

@@ -26,6 +26,12 @@ public:
 
     std::string fileName;  // the file read last (or to be read)
 
+    // A document kept beside the project file, not in it, whose changes are steps of the
+    // project's edit history all the same (the feeder calculation's design conditions, as
+    // their file's text). The history compares and restores it as a whole; its owner reads it
+    // back after an undo or a redo.
+    std::string attached;
+
     // Anything changed since the last read or save.
     bool modified = false;
 

@@ -1,5 +1,6 @@
 #include "window/edithistory.h"
 
+#include "window/feederwork.h"
 #include "window/views.h"
 
 namespace vantrel {
@@ -30,6 +31,7 @@ void keepSelectionInside(Workspace& ws) {
 
 // After an undo or a redo: the selection stays within the rows, the view is shown again.
 void showMovedProject(Workspace& ws) {
+    followAttachedConditions(ws);
     keepSelectionInside(ws);
     showViewAgain(ws);
 }

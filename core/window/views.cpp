@@ -12,6 +12,7 @@
 #include "storage/projectfile.h"
 #include "summary/ordering.h"
 #include "summary/steps.h"
+#include "window/feederwork.h"
 #include "window/navigation.h"
 #include "window/workspace.h"
 
@@ -82,6 +83,7 @@ bool mainwindow::FormActivate(Workspace& ws, const std::string& executablePath,
     ws.standardRegistryFile = registryPath.empty() ? ws.programFolder + "KIJYUNDATA.qmr" : registryPath;
     ws.fileName = ws.standardRegistryFile;
     ws.viewMode = ViewMode::Pickup;
+    readFeederTables(ws);
     if (!openProject(ws, ws.fileName)) return false;
     if (!projectPath.empty()) return openProject(ws, projectPath);
     return true;
@@ -352,6 +354,7 @@ bool openProject(Workspace& ws, const std::string& path) {
         ws.ui->tablesChanged();
         return false;
     }
+    readFeederConditions(ws, path);
     ws.ui->tablesChanged();
     return true;
 }
@@ -364,6 +367,7 @@ bool saveProject(Workspace& ws, const std::string& path) {
         return false;
     }
     ws.doc.markSaved();
+    writeFeederConditions(ws, path);
     return true;
 }
 

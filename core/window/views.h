@@ -67,10 +67,12 @@ void closeRegistryView(Workspace& ws);
 void prepareSave(Workspace& ws);
 // The save dialog's rule: a path whose last three characters are not "kdt" gets ".kdt".
 std::string withKdtExtension(const std::string& path);
-// "開く" after the dialog: sets fileName and runs the file reader. A failure is shown
-// through the hooks and leaves the open project as it was; returns false then.
+// "開く" after the dialog: sets fileName and runs the file reader, then reads the feeder
+// calculation's conditions beside it. A failure is shown through the hooks and leaves the open
+// project as it was; returns false then.
 bool openProject(Workspace& ws, const std::string& path);
-// "保存" after the dialog: writes the project; a failure is shown, the old file stays.
+// "保存" after the dialog: writes the project, then the feeder calculation's conditions beside
+// it; a failure is shown, the old file stays.
 bool saveProject(Workspace& ws, const std::string& path);
 namespace mainwindow {
 // "基準設定保存": asks, then writes the standard registry file.

@@ -1,15 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "feeder/conditions.h"
+#include "feeder/tables.h"
 #include "state/mainstate.h"
 
 namespace vantrel {
 
-// The main window (MainWindow) without its widgets: its state (the project, the view state, the
-// selection, the work tables) and the modal forms' models its commands open and prepare. The
-// windows show it and forward events to the commands that operate on it; the command-line
-// front end drives it the same way.
+// What the feeder calculation needs beyond the project: its tables, read once at start-up from
+// the programs' folder, and the design conditions kept beside the project. A change of the
+// conditions is a step of the project's edit history (through Project::attached).
+struct FeederWork {
+    feeder::FeederTables tables;
+    bool tablesLoaded = false;
+    std::string tablesMessage;  // why the tables could not be read; the view is off then
+    feeder::DesignConditions conditions;
+    bool fileExists = false;  // the project's conditions file was read or written
+};
+
 class Workspace : public MainState {
 public:
     Workspace();
@@ -19,6 +30,8 @@ public:
     // (EntryForm), owned here and reached by the rules as `fixtureForm` and `entryForm`.
     registry::FixtureFormModel& makeFixtureForm();
     entry::EntryFormModel& makeEntryForm();
+
+    FeederWork feeders;
 
 private:
     std::unique_ptr<registry::FixtureFormModel> ownedFixtureForm_;

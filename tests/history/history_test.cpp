@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "storage/projectfile.h"
 #include "support/recording_ui.h"
 #include "window/edithistory.h"
+#include "window/feederwork.h"
 #include "window/views.h"
 #include "window/workspace.h"
 
@@ -299,6 +301,42 @@ TEST_F(HistoryTest, UnsavedChangesFollowTheUndoPosition) {
     EXPECT_FALSE(ws.history.canUndo());
     EXPECT_FALSE(ws.history.canRedo());
     EXPECT_FALSE(ws.modified);
+}
+
+// The feeder conditions kept beside the project take their turn in the same history: undo
+// takes back the latest change, whether of the take-off or of a condition, and the project's
+// bytes never carry the conditions.
+TEST_F(HistoryTest, FeederConditionsAreStepsAmongTheTakeoffsChanges) {
+    openSample();
+    const std::string tr = "Tr-1 (1φ3W 100kVA)";
+    const std::string bytes = saved();
+    auto length = [&] {
+        const auto it = ws.feeders.conditions.panels.find({tr, "L-1"});
+        return it == ws.feeders.conditions.panels.end() ? std::optional<double>() : it->second.length;
+    };
+    editEntry(3, "5");
+    step([&] { editPanelCondition(ws, tr, "L-1", feeder::PanelField::Length, "30"); });
+    EXPECT_EQ(undoCaption(ws), "元に戻す: 盤「L-1」のこう長(m)");
+    EXPECT_EQ(length(), 30);
+
+    undo();
+    EXPECT_EQ(length(), std::nullopt);
+    EXPECT_EQ(ws.takeoff.cell(pk::quantity, 3), "5");
+    undo();
+    EXPECT_FALSE(ws.modified);
+    EXPECT_EQ(saved(), bytes);
+    redo();
+    redo();
+    EXPECT_EQ(length(), 30);
+    EXPECT_EQ(ws.takeoff.cell(pk::quantity, 3), "5");
+
+    // Only the condition changed: the project file says the same as the one read.
+    undo();
+    undo();
+    step([&] { editDemandFactor(ws, "照明", "80"); });
+    EXPECT_TRUE(ws.modified);
+    EXPECT_EQ(saved(), bytes);
+    EXPECT_TRUE(errors.empty());
 }
 
 // Undo brings back the data whatever order a view left the take-off in, and the view on
