@@ -83,6 +83,7 @@ bool mainwindow::FormActivate(Workspace& ws, const std::string& executablePath,
     ws.fileName = ws.standardRegistryFile;
     ws.viewMode = ViewMode::Pickup;
     if (!openProject(ws, ws.fileName)) return false;
+    ws.projectFile.clear();
     if (!projectPath.empty()) return openProject(ws, projectPath);
     return true;
 }
@@ -352,6 +353,7 @@ bool openProject(Workspace& ws, const std::string& path) {
         ws.ui->tablesChanged();
         return false;
     }
+    ws.projectFile = path;
     ws.ui->tablesChanged();
     return true;
 }
@@ -364,7 +366,14 @@ bool saveProject(Workspace& ws, const std::string& path) {
         return false;
     }
     ws.doc.markSaved();
+    ws.projectFile = path;
     return true;
+}
+
+std::string projectTitle(const Workspace& ws) {
+    if (ws.projectFile.empty()) return "無題";
+    const auto slash = ws.projectFile.find_last_of('/');
+    return slash == std::string::npos ? ws.projectFile : ws.projectFile.substr(slash + 1);
 }
 
 void mainwindow::saveStandardRegistry(Workspace& ws) {

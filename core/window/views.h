@@ -68,10 +68,14 @@ void prepareSave(Workspace& ws);
 // The save dialog's rule: a path whose last three characters are not "kdt" gets ".kdt".
 std::string withKdtExtension(const std::string& path);
 // "開く" after the dialog: sets fileName and runs the file reader. A failure is shown
-// through the hooks and leaves the open project as it was; returns false then.
+// through the hooks and leaves the open project (and projectFile) as it was; returns false then.
 bool openProject(Workspace& ws, const std::string& path);
-// "保存" after the dialog: writes the project; a failure is shown, the old file stays.
+// "保存" after the dialog: writes the project, which then belongs to that file (projectFile);
+// a failure is shown, the old file stays.
 bool saveProject(Workspace& ws, const std::string& path);
+// The name the window's title gives the project: its file's name without the folder, or "無題"
+// for a project never saved.
+std::string projectTitle(const Workspace& ws);
 namespace mainwindow {
 // "基準設定保存": asks, then writes the standard registry file.
 void saveStandardRegistry(Workspace& ws);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "state/mainstate.h"
 
@@ -19,6 +20,11 @@ public:
     // (EntryForm), owned here and reached by the rules as `fixtureForm` and `entryForm`.
     registry::FixtureFormModel& makeFixtureForm();
     entry::EntryFormModel& makeEntryForm();
+
+    // The project file the user opened or last saved to: what "上書き保存" writes and the window's
+    // title names. Empty for a project never saved (the standard registry alone is no project
+    // file of the user's).
+    std::string projectFile;
 
 private:
     std::unique_ptr<registry::FixtureFormModel> ownedFixtureForm_;
