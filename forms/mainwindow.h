@@ -9,6 +9,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -54,6 +56,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // A .kdt file dropped on the window opens as "開く" opens it; other files are refused.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -81,9 +86,24 @@ private:
     void gridReleased(int table, vantrel::MouseButton button, int col, int row, QPoint globalPos);
     void gridDoubleClicked(int table);
     void openFile();
+    // With unsaved changes, asks before they are replaced; true when the user lets them go.
+    bool mayReplaceProject();
+    // Reads a project file; on success it becomes the current file and the first recent file.
+    bool openPath(const QString& path);
+    // A file chosen in "最近使ったファイル": one that is gone is taken off the list, with a message.
+    void openRecent(const QString& path);
+    void rebuildRecentMenu();
+    // The title names the current file and carries the unsaved-changes mark.
+    void refreshTitle();
     // Shows or hides the "読み込み中…" notice over the window, with the busy cursor.
     void setBusy(bool busy);
+    // "上書き保存": writes the current file without a dialog, or asks for a name for a project
+    // never saved.
     void saveFile();
+    // "名前を付けて保存": the save dialog, which asks before replacing a file.
+    void saveFileAs();
+    // The write after the steps before a save; the file is remembered as current and recent.
+    bool saveTo(const std::string& path);
     void exportWorkbook();
     void copyToClipboard(bool popupMenu1, bool all);
 
@@ -118,6 +138,7 @@ private:
     QAction *moveUpAction = nullptr, *insertAction = nullptr, *moveDownAction = nullptr,
             *deleteAction = nullptr, *exportAction = nullptr;
     QAction *undoAction = nullptr, *redoAction = nullptr;  // "編集" menu
+    QMenu* recentMenu_ = nullptr;                          // "最近使ったファイル"
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
 };
