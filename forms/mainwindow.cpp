@@ -638,7 +638,7 @@ void MainWindow::openFile() {
 }
 
 bool MainWindow::mayReplaceProject() {
-    return !ws_.modified || ws_.ui->confirm("作業中のデーターが消失します。開いてよろしいですか？");
+    return mayLetChangesGo(ws_, [this] { return saveFile(); });
 }
 
 bool MainWindow::openPath(const QString& path) {
@@ -748,27 +748,24 @@ void MainWindow::setBusy(bool busy) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void MainWindow::saveFile() {
-    if (ws_.projectFile.empty()) {
-        saveFileAs();
-        return;
-    }
+bool MainWindow::saveFile() {
+    if (ws_.projectFile.empty()) return saveFileAs();
     run([this] { prepareSave(ws_); });
-    saveTo(ws_.projectFile);
+    return saveTo(ws_.projectFile);
 }
 
-void MainWindow::saveFileAs() {
+bool MainWindow::saveFileAs() {
     run([this] { prepareSave(ws_); });
     const QString start = ws_.projectFile.empty() ? QString() : QString::fromStdString(ws_.projectFile);
     const QString chosen =
         QFileDialog::getSaveFileName(this, QString::fromUtf8("名前を付けて保存"), start, "kdt (*.kdt)");
-    if (chosen.isEmpty()) return;
+    if (chosen.isEmpty()) return false;
     const std::string path = withKdtExtension(chosen.toStdString());
     // The dialog asked about the name chosen; a name that got ".kdt" added is asked about here.
     if (path != chosen.toStdString() && QFileInfo::exists(QString::fromStdString(path)) &&
         !ws_.ui->confirm("「" + path + "」は既に存在します。上書きしますか？"))
-        return;
-    saveTo(path);
+        return false;
+    return saveTo(path);
 }
 
 bool MainWindow::saveTo(const std::string& path) {
@@ -794,6 +791,19 @@ void MainWindow::exportWorkbook() {
 bool MainWindow::confirm(const std::string& text) {
     return QMessageBox::warning(this, kTitle, QString::fromStdString(text),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+UnsavedChoice MainWindow::askUnsaved(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, kTitle, QString::fromStdString(text), QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(QString::fromUtf8("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QString::fromUtf8("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return UnsavedChoice::Save;
+    if (box.clickedButton() == discard) return UnsavedChoice::Discard;
+    return UnsavedChoice::Cancel;
 }
 
 void MainWindow::message(const std::string& text) {
@@ -840,7 +850,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (mainwindow::FormCloseQuery(ws_))
+    if (mayLetChangesGo(ws_, [this] { return saveFile(); }))
         e->accept();
     else
         e->ignore();

@@ -46,6 +46,7 @@ public:
 
     // UiHooks.
     bool confirm(const std::string& text) override;
+    vantrel::UnsavedChoice askUnsaved(const std::string& text) override;
     void message(const std::string& text) override;
     void beep() override;
     void showFixtureForm() override;
@@ -86,7 +87,7 @@ private:
     void gridReleased(int table, vantrel::MouseButton button, int col, int row, QPoint globalPos);
     void gridDoubleClicked(int table);
     void openFile();
-    // With unsaved changes, asks before they are replaced; true when the user lets them go.
+    // With unsaved changes, asks whether to save them first; true when the command may go on.
     bool mayReplaceProject();
     // Reads a project file; on success it becomes the current file and the first recent file.
     bool openPath(const QString& path);
@@ -99,9 +100,9 @@ private:
     void setBusy(bool busy);
     // "上書き保存": writes the current file without a dialog, or asks for a name for a project
     // never saved.
-    void saveFile();
+    bool saveFile();
     // "名前を付けて保存": the save dialog, which asks before replacing a file.
-    void saveFileAs();
+    bool saveFileAs();
     // The write after the steps before a save; the file is remembered as current and recent.
     bool saveTo(const std::string& path);
     void exportWorkbook();

@@ -370,6 +370,20 @@ bool saveProject(Workspace& ws, const std::string& path) {
     return true;
 }
 
+bool mayLetChangesGo(Workspace& ws, const std::function<bool()>& save) {
+    if (!ws.modified) return true;
+    switch (
+        ws.ui->askUnsaved("「" + projectTitle(ws) + "」には保存されていない変更があります。保存しますか？")) {
+        case UnsavedChoice::Save:
+            return save() && !ws.modified;
+        case UnsavedChoice::Discard:
+            return true;
+        case UnsavedChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
 std::string projectTitle(const Workspace& ws) {
     if (ws.projectFile.empty()) return "無題";
     const auto slash = ws.projectFile.find_last_of('/');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vantrel {
@@ -73,6 +74,10 @@ bool openProject(Workspace& ws, const std::string& path);
 // "保存" after the dialog: writes the project, which then belongs to that file (projectFile);
 // a failure is shown, the old file stays.
 bool saveProject(Workspace& ws, const std::string& path);
+// Before unsaved changes would be lost (closing, opening another project): asks whether to save
+// them. True when the command may go on: nothing unsaved, "保存しない", or "保存" and `save`
+// succeeded (a cancelled or failed save goes nowhere).
+bool mayLetChangesGo(Workspace& ws, const std::function<bool()>& save);
 // The name the window's title gives the project: its file's name without the folder, or "無題"
 // for a project never saved.
 std::string projectTitle(const Workspace& ws);

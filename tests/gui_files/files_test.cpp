@@ -9,9 +9,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +57,11 @@ struct QuietHooks : vantrel::UiHooks {
         return answer;
     }
     void message(const std::string& text) override { messages.push_back(text); }
+    vantrel::UnsavedChoice choice = vantrel::UnsavedChoice::Cancel;
+    vantrel::UnsavedChoice askUnsaved(const std::string& text) override {
+        questions.push_back(text);
+        return choice;
+    }
     void tablesChanged() override { form->refresh(); }
 };
 
@@ -75,7 +83,12 @@ public:
                 if (fileName_.isEmpty()) {
                     dialog->reject();
                 } else {
-                    dialog->selectFile(fileName_);
+                    // Typed as it is: the name's completion to a listed file stays out of it.
+                    const QFileInfo typed(fileName_);
+                    dialog->setDirectory(typed.path());
+                    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                    const QSignalBlocker quiet(edit);
+                    edit->setText(typed.fileName());
                     // Queued: the dialog's own question about replacing a file is answered by
                     // this timer too, which does not fire again inside its own slot.
                     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
@@ -219,6 +232,7 @@ TEST_F(Files, SaveAsAsksBeforeReplacingAFile) {
     {
         DialogUser user(dir.filePath("old"));
         action("N3")->trigger();
+        EXPECT_EQ(user.seen, QStringList({"file:名前を付けて保存"}));
     }
     ASSERT_EQ(hooks.questions.size(), 1u);
     EXPECT_NE(hooks.questions.front().find("old.kdt」は既に存在します。上書きしますか？"), std::string::npos);
@@ -269,13 +283,13 @@ TEST_F(Files, RecentFileOpensOrIsRemovedWhenGone) {
     form.reset();
     makeWindow();
 
-    hooks.answer = false;
+    hooks.choice = vantrel::UnsavedChoice::Cancel;
     ws.modified = true;
     form->findChild<QAction*>("Recent2")->trigger();
     EXPECT_EQ(hooks.questions.size(), 1u);
     EXPECT_EQ(ws.projectFile, "");
 
-    hooks.answer = true;
+    hooks.choice = vantrel::UnsavedChoice::Discard;
     form->findChild<QAction*>("Recent2")->trigger();
     EXPECT_EQ(ws.projectFile, a.toStdString());
     EXPECT_EQ(RecentFiles::files(), QStringList({a, b}));
@@ -326,13 +340,72 @@ TEST_F(Files, DroppedProjectOpensAndOtherFilesAreRefused) {
     }
     EXPECT_EQ(form->windowTitle(), "dropped.kdt[*] — Vantrel");
 
-    // Unsaved changes: asked first, and a No keeps the project.
+    // Unsaved changes: asked first, and a キャンセル keeps the project.
     ws.projectFile.clear();
     ws.modified = true;
-    hooks.answer = false;
+    hooks.choice = vantrel::UnsavedChoice::Cancel;
     drop({QUrl::fromLocalFile(project)});
     EXPECT_EQ(hooks.questions.size(), 1u);
     EXPECT_EQ(ws.projectFile, "");
+}
+
+// Closing with unsaved changes asks 保存 / 保存しない / キャンセル; the window closes only after
+// a save that succeeded, or when the changes are let go.
+TEST_F(Files, CloseQuestionSavesFirstOrStays) {
+    using vantrel::UnsavedChoice;
+    struct Case {
+        const char* what;
+        bool hasFile;  // the project has a current file
+        bool writable;
+        UnsavedChoice choice;
+        bool closes, written;
+    };
+    const Case cases[] = {
+        {"save", true, true, UnsavedChoice::Save, true, true},
+        {"don't save", true, true, UnsavedChoice::Discard, true, false},
+        {"cancel", true, true, UnsavedChoice::Cancel, false, false},
+        {"save fails", true, false, UnsavedChoice::Save, false, false},
+        {"never saved, dialog cancelled", false, true, UnsavedChoice::Save, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->show();
+        const QString path = sampleCopy("close.kdt");
+        ASSERT_TRUE(vantrel::openProject(ws, path.toStdString()));
+        deleteFirstEntry();
+        ASSERT_TRUE(ws.modified);
+        if (!c.hasFile) ws.projectFile.clear();
+        if (!c.writable) ws.projectFile = dir.filePath("gone/close.kdt").toStdString();
+        const QByteArray before = bytes(path);
+        hooks.questions.clear();
+        hooks.messages.clear();
+        hooks.choice = c.choice;
+        bool closed = false;
+        {
+            DialogUser user;  // cancels the save dialog
+            closed = form->close();
+        }
+        EXPECT_EQ(closed, c.closes);
+        ASSERT_EQ(hooks.questions.size(), 1u);
+        EXPECT_NE(hooks.questions.front().find("」には保存されていない変更があります。保存しますか？"),
+                  std::string::npos);
+        EXPECT_EQ(bytes(path) != before, c.written);
+        EXPECT_EQ(ws.modified, !c.written);
+        EXPECT_EQ(hooks.messages.size(), c.writable ? 0u : 1u);
+    }
+}
+
+// Opening another project with unsaved changes: 保存 writes them to the current file first.
+TEST_F(Files, OpeningAnotherProjectCanSaveFirst) {
+    const QString first = sampleCopy("first.kdt"), second = sampleCopy("second.kdt");
+    ASSERT_TRUE(vantrel::openProject(ws, first.toStdString()));
+    const QByteArray before = bytes(first);
+    deleteFirstEntry();
+    hooks.choice = vantrel::UnsavedChoice::Save;
+    drop({QUrl::fromLocalFile(second)});
+    EXPECT_NE(bytes(first), before);
+    EXPECT_EQ(ws.projectFile, second.toStdString());
+    EXPECT_FALSE(ws.modified);
 }
 
 }  // namespace
