@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     fixtureForm.setKeypad(&keypadForm);
     EntryForm entryForm(ws, &mainWindow);
     mainWindow.setForms(&fixtureForm, &entryForm);
+    mainWindow.restoreWindowState();
     mainWindow.show();
 
     // First activation: the standard registry file next to the program, then the project

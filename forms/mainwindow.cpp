@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -844,14 +845,29 @@ bool MainWindow::exportRows(int, int done, int total) {
 
 void MainWindow::tablesChanged() { refresh(); }
 
+void MainWindow::restoreWindowState() {
+    keepsWindowState_ = true;
+    const QSettings settings("vantrel", "vantrel");
+    // Qt keeps a restored window on a screen that got smaller or went away.
+    restoreGeometry(settings.value("window/geometry").toByteArray());
+    if (restoreState(settings.value("window/state").toByteArray()) && !checkDock_->isHidden())
+        checkDock_->setProperty("sized", true);  // the dock comes back at the size it was left
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     // While the export runs (and takes input for its cancel button) the window stays.
     if (ws_.progressVisible) {
         e->ignore();
         return;
     }
-    if (mayLetChangesGo(ws_, [this] { return saveFile(); }))
-        e->accept();
-    else
+    if (!mayLetChangesGo(ws_, [this] { return saveFile(); })) {
         e->ignore();
+        return;
+    }
+    if (keepsWindowState_) {
+        QSettings settings("vantrel", "vantrel");
+        settings.setValue("window/geometry", saveGeometry());
+        settings.setValue("window/state", saveState());
+    }
+    e->accept();
 }

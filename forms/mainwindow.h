@@ -44,6 +44,10 @@ public:
     void startUp(const std::string& executablePath, const std::string& projectPath,
                  const std::string& registryPath = {});
 
+    // Size, position and the design-check dock's place as the user left them (the user's
+    // settings), kept on screen; from now on the window keeps them when it closes.
+    void restoreWindowState();
+
     // UiHooks.
     bool confirm(const std::string& text) override;
     vantrel::UnsavedChoice askUnsaved(const std::string& text) override;
@@ -112,6 +116,7 @@ private:
     QDialog* fixtureDialog_ = nullptr;
     QDialog* entryDialog_ = nullptr;
     bool refreshing_ = false;
+    bool keepsWindowState_ = false;
 
     QWidget* client_ = nullptr;
     QScrollArea* topBarArea_ = nullptr;  // holds the top bar; scrolls it on a narrow window

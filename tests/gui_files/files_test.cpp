@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -406,6 +407,32 @@ TEST_F(Files, OpeningAnotherProjectCanSaveFirst) {
     EXPECT_NE(bytes(first), before);
     EXPECT_EQ(ws.projectFile, second.toStdString());
     EXPECT_FALSE(ws.modified);
+}
+
+// Size, position and the design-check dock's place come back in the next window.
+TEST_F(Files, WindowStateComesBackInTheNextWindow) {
+    const QSize designSize = form->size();
+    form->restoreWindowState();  // nothing kept yet
+    EXPECT_EQ(form->size(), designSize);
+
+    auto* dock = form->findChild<QDockWidget*>("CheckDock");
+    form->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    dock->show();
+    form->resize(900, 600);
+    QApplication::processEvents();
+    const QSize left = form->size();
+    ASSERT_NE(left, designSize);
+    ASSERT_TRUE(form->close());
+
+    form.reset();
+    makeWindow();
+    form->restoreWindowState();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), left);
+    dock = form->findChild<QDockWidget*>("CheckDock");
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_EQ(form->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
 }
 
 }  // namespace
