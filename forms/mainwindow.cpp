@@ -668,7 +668,11 @@ void MainWindow::openRecent(const QString& path) {
 }
 
 void MainWindow::rebuildRecentMenu() {
-    recentMenu_->clear();
+    // Called from an item's own triggered signal too: the old items go when it has returned.
+    for (QAction* a : recentMenu_->actions()) {
+        recentMenu_->removeAction(a);
+        a->deleteLater();
+    }
     const QStringList files = RecentFiles::files();
     if (files.isEmpty()) {
         recentMenu_->addAction(QString::fromUtf8("（なし）"))->setEnabled(false);

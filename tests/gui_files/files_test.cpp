@@ -286,18 +286,18 @@ TEST_F(Files, RecentFileOpensOrIsRemovedWhenGone) {
 
     hooks.choice = vantrel::UnsavedChoice::Cancel;
     ws.modified = true;
-    form->findChild<QAction*>("Recent2")->trigger();
+    recentMenu()->actions().at(1)->trigger();
     EXPECT_EQ(hooks.questions.size(), 1u);
     EXPECT_EQ(ws.projectFile, "");
 
     hooks.choice = vantrel::UnsavedChoice::Discard;
-    form->findChild<QAction*>("Recent2")->trigger();
+    recentMenu()->actions().at(1)->trigger();
     EXPECT_EQ(ws.projectFile, a.toStdString());
     EXPECT_EQ(RecentFiles::files(), QStringList({a, b}));
 
     QFile::remove(b);
     hooks.messages.clear();
-    form->findChild<QAction*>("Recent2")->trigger();
+    recentMenu()->actions().at(1)->trigger();
     ASSERT_EQ(hooks.messages.size(), 1u);
     EXPECT_NE(hooks.messages.front().find("b.kdt」が見つかりません"), std::string::npos);
     EXPECT_EQ(ws.projectFile, a.toStdString());
