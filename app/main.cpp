@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 #include "entryform.h"
 #include "fixtureform.h"
@@ -13,6 +14,11 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 2) {
+        std::fputs("使い方: vantrel [プロジェクトファイル.kdt]（開けるファイルは1つです）\n", stderr);
+        return 2;
+    }
     // One font for Latin and Japanese text alike.
     QFont font("Noto Sans CJK JP");
     font.setPixelSize(13);
@@ -31,11 +37,11 @@ int main(int argc, char** argv) {
     fixtureForm.setKeypad(&keypadForm);
     EntryForm entryForm(ws, &mainWindow);
     mainWindow.setForms(&fixtureForm, &entryForm);
+    mainWindow.restoreWindowState();
     mainWindow.show();
 
     // First activation: the standard registry file next to the program, then the project
     // named as first argument.
-    const QStringList args = QCoreApplication::arguments();
     const std::string project = args.size() > 1 ? args.at(1).toStdString() : std::string();
     QTimer::singleShot(0, &mainWindow, [&] {
         mainWindow.startUp(QCoreApplication::applicationFilePath().toStdString(), project);

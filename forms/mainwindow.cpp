@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -18,12 +21,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include "balancedialog.h"
@@ -35,6 +42,7 @@
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
+#include "recentfiles.h"
 #include "registry/refresh.h"
 #include "window/edithistory.h"
 #include "window/navigation.h"
@@ -103,7 +111,7 @@ void setItems(QComboBox* combo, const Combo& state) {
 
 MainWindow::MainWindow(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws_(ws) {
     setObjectName("Form1");
-    setWindowTitle(kTitle);
+    setAcceptDrops(true);
     ws_.setUi(this);
     mainwindow::FormCreate(ws_);
 
@@ -368,9 +376,20 @@ void MainWindow::buildProgressPanel() {
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QString::fromUtf8("ファイル"));
     file->setObjectName("N1");
-    connect(menuItem(file, "N2", "開く"), &QAction::triggered, this, &MainWindow::openFile);
+    QAction* open = menuItem(file, "N2", "開く");
+    open->setShortcut(QKeySequence::Open);
+    connect(open, &QAction::triggered, this, &MainWindow::openFile);
+    recentMenu_ = file->addMenu(QString::fromUtf8("最近使ったファイル"));
+    recentMenu_->setObjectName("RecentMenu");
+    recentMenu_->setToolTipsVisible(true);
+    rebuildRecentMenu();
     file->addSeparator();
-    connect(menuItem(file, "N3", "保存"), &QAction::triggered, this, &MainWindow::saveFile);
+    QAction* save = menuItem(file, "FileSave", "上書き保存");
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, &MainWindow::saveFile);
+    QAction* saveAs = menuItem(file, "N3", "名前を付けて保存");
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAs, &QAction::triggered, this, &MainWindow::saveFileAs);
     file->addSeparator();
     exportAction = menuItem(file, "N13", "エクセル変換");
     connect(exportAction, &QAction::triggered, this, &MainWindow::exportWorkbook);
@@ -626,6 +645,7 @@ void MainWindow::applyWidths(int n) {
 
 void MainWindow::refreshControls() {
     refreshing_ = true;
+    refreshTitle();
     if (undoAction) {
         undoAction->setText(QString::fromStdString(undoCaption(ws_)));
         undoAction->setEnabled(ws_.history.canUndo());
@@ -795,13 +815,97 @@ void MainWindow::copyToClipboard(bool popupMenu1, bool all) {
 }
 
 void MainWindow::openFile() {
-    if (ws_.modified && !confirm("作業中のデーターが消失します。開いてよろしいですか？")) return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, QString::fromUtf8("開く"), QString(), "kdt (*.kdt)");
+    if (!mayReplaceProject()) return;
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString::fromUtf8("開く"), QFileInfo(QString::fromStdString(ws_.projectFile)).path(),
+        "kdt (*.kdt)");
     if (path.isEmpty()) return;
+    openPath(path);
+}
+
+bool MainWindow::mayReplaceProject() {
+    return mayLetChangesGo(ws_, [this] { return saveFile(); });
+}
+
+bool MainWindow::openPath(const QString& path) {
+    bool opened = false;
     setBusy(true);
-    run([this, &path] { openProject(ws_, path.toStdString()); });
+    run([this, &path, &opened] { opened = openProject(ws_, path.toStdString()); });
     setBusy(false);
+    if (opened) {
+        RecentFiles::add(path);
+        rebuildRecentMenu();
+    }
+    return opened;
+}
+
+void MainWindow::openRecent(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        RecentFiles::remove(path);
+        rebuildRecentMenu();
+        ws_.ui->message(
+            "「" + path.toStdString() +
+            "」が見つかりません。移動または削除されたようです。最近使ったファイルの一覧から外しました。");
+        return;
+    }
+    if (!mayReplaceProject()) return;
+    openPath(path);
+}
+
+void MainWindow::rebuildRecentMenu() {
+    // Called from an item's own triggered signal too: the old items go when it has returned.
+    for (QAction* a : recentMenu_->actions()) {
+        recentMenu_->removeAction(a);
+        a->deleteLater();
+    }
+    const QStringList files = RecentFiles::files();
+    if (files.isEmpty()) {
+        recentMenu_->addAction(QString::fromUtf8("（なし）"))->setEnabled(false);
+        return;
+    }
+    for (int i = 0; i < files.size(); ++i) {
+        const QString& path = files.at(i);
+        // "&1 sample.kdt": the digit is the item's key while the menu is open.
+        QString name = QFileInfo(path).fileName();
+        name.replace('&', "&&");
+        QAction* a = recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(name));
+        a->setObjectName(QString("Recent%1").arg(i + 1));
+        a->setToolTip(path);
+        a->setStatusTip(path);
+        connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+}
+
+void MainWindow::refreshTitle() {
+    setWindowTitle(QString::fromStdString(projectTitle(ws_)) + QString::fromUtf8("[*] — Vantrel"));
+    setWindowModified(ws_.modified);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (!ws_.progressVisible && e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+    QStringList files;
+    for (const QUrl& url : e->mimeData()->urls())
+        files << (url.isLocalFile() ? url.toLocalFile() : url.toString());
+    e->acceptProposedAction();
+    // The drop finishes first, so that the file manager is not held by the questions.
+    QTimer::singleShot(0, this, [this, files] {
+        if (files.size() != 1) {
+            ws_.ui->message(
+                "開けるファイルは一度に1つです。プロジェクトファイル（.kdt）を1つだけドロップしてください。");
+            return;
+        }
+        const QFileInfo file(files.front());
+        if (file.suffix().compare("kdt", Qt::CaseInsensitive) != 0 || !file.isFile()) {
+            ws_.ui->message("「" + files.front().toStdString() +
+                            "」はプロジェクトファイル（.kdt）ではないため開けません。");
+            return;
+        }
+        if (!mayReplaceProject()) return;
+        openPath(file.absoluteFilePath());
+    });
 }
 
 void MainWindow::startUp(const std::string& executablePath, const std::string& projectPath,
@@ -809,6 +913,10 @@ void MainWindow::startUp(const std::string& executablePath, const std::string& p
     setBusy(true);
     run([&] { mainwindow::FormActivate(ws_, executablePath, projectPath, registryPath); });
     setBusy(false);
+    if (!ws_.projectFile.empty()) {
+        RecentFiles::add(QString::fromStdString(ws_.projectFile));
+        rebuildRecentMenu();
+    }
 }
 
 void MainWindow::setBusy(bool busy) {
@@ -830,14 +938,34 @@ void MainWindow::setBusy(bool busy) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void MainWindow::saveFile() {
+bool MainWindow::saveFile() {
+    if (ws_.projectFile.empty()) return saveFileAs();
     run([this] { prepareSave(ws_); });
-    // Like the program it follows, the save dialog does not ask before replacing a file.
-    const QString path =
-        QFileDialog::getSaveFileName(this, QString::fromUtf8("保存"), QString(), "kdt (*.kdt)", nullptr,
-                                     QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty()) return;
-    run([this, &path] { saveProject(ws_, withKdtExtension(path.toStdString())); }, false);
+    return saveTo(ws_.projectFile);
+}
+
+bool MainWindow::saveFileAs() {
+    run([this] { prepareSave(ws_); });
+    const QString start = ws_.projectFile.empty() ? QString() : QString::fromStdString(ws_.projectFile);
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QString::fromUtf8("名前を付けて保存"), start, "kdt (*.kdt)");
+    if (chosen.isEmpty()) return false;
+    const std::string path = withKdtExtension(chosen.toStdString());
+    // The dialog asked about the name chosen; a name that got ".kdt" added is asked about here.
+    if (path != chosen.toStdString() && QFileInfo::exists(QString::fromStdString(path)) &&
+        !ws_.ui->confirm("「" + path + "」は既に存在します。上書きしますか？"))
+        return false;
+    return saveTo(path);
+}
+
+bool MainWindow::saveTo(const std::string& path) {
+    bool saved = false;
+    run([this, &path, &saved] { saved = saveProject(ws_, path); }, false);
+    if (saved) {
+        RecentFiles::add(QString::fromStdString(path));
+        rebuildRecentMenu();
+    }
+    return saved;
 }
 
 void MainWindow::exportWorkbook() {
@@ -853,6 +981,19 @@ void MainWindow::exportWorkbook() {
 bool MainWindow::confirm(const std::string& text) {
     return QMessageBox::warning(this, kTitle, QString::fromStdString(text),
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+UnsavedChoice MainWindow::askUnsaved(const std::string& text) {
+    QMessageBox box(QMessageBox::Warning, kTitle, QString::fromStdString(text), QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(QString::fromUtf8("保存"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QString::fromUtf8("保存しない"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QString::fromUtf8("キャンセル"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return UnsavedChoice::Save;
+    if (box.clickedButton() == discard) return UnsavedChoice::Discard;
+    return UnsavedChoice::Cancel;
 }
 
 void MainWindow::message(const std::string& text) {
@@ -893,14 +1034,29 @@ bool MainWindow::exportRows(int, int done, int total) {
 
 void MainWindow::tablesChanged() { refresh(); }
 
+void MainWindow::restoreWindowState() {
+    keepsWindowState_ = true;
+    const QSettings settings("vantrel", "vantrel");
+    // Qt keeps a restored window on a screen that got smaller or went away.
+    restoreGeometry(settings.value("window/geometry").toByteArray());
+    if (restoreState(settings.value("window/state").toByteArray()) && !checkDock_->isHidden())
+        checkDock_->setProperty("sized", true);  // the dock comes back at the size it was left
+}
+
 void MainWindow::closeEvent(QCloseEvent* e) {
     // While the export runs (and takes input for its cancel button) the window stays.
     if (ws_.progressVisible) {
         e->ignore();
         return;
     }
-    if (mainwindow::FormCloseQuery(ws_))
-        e->accept();
-    else
+    if (!mayLetChangesGo(ws_, [this] { return saveFile(); })) {
         e->ignore();
+        return;
+    }
+    if (keepsWindowState_) {
+        QSettings settings("vantrel", "vantrel");
+        settings.setValue("window/geometry", saveGeometry());
+        settings.setValue("window/state", saveState());
+    }
+    e->accept();
 }

@@ -10,6 +10,8 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -45,8 +47,13 @@ public:
     void startUp(const std::string& executablePath, const std::string& projectPath,
                  const std::string& registryPath = {});
 
+    // Size, position and the design-check dock's place as the user left them (the user's
+    // settings), kept on screen; from now on the window keeps them when it closes.
+    void restoreWindowState();
+
     // UiHooks.
     bool confirm(const std::string& text) override;
+    vantrel::UnsavedChoice askUnsaved(const std::string& text) override;
     void message(const std::string& text) override;
     void beep() override;
     void showFixtureForm() override;
@@ -57,6 +64,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // A .kdt file dropped on the window opens as "開く" opens it; other files are refused.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -98,9 +108,24 @@ private:
     void gridReleased(int table, vantrel::MouseButton button, int col, int row, QPoint globalPos);
     void gridDoubleClicked(int table);
     void openFile();
+    // With unsaved changes, asks whether to save them first; true when the command may go on.
+    bool mayReplaceProject();
+    // Reads a project file; on success it becomes the current file and the first recent file.
+    bool openPath(const QString& path);
+    // A file chosen in "最近使ったファイル": one that is gone is taken off the list, with a message.
+    void openRecent(const QString& path);
+    void rebuildRecentMenu();
+    // The title names the current file and carries the unsaved-changes mark.
+    void refreshTitle();
     // Shows or hides the "読み込み中…" notice over the window, with the busy cursor.
     void setBusy(bool busy);
-    void saveFile();
+    // "上書き保存": writes the current file without a dialog, or asks for a name for a project
+    // never saved.
+    bool saveFile();
+    // "名前を付けて保存": the save dialog, which asks before replacing a file.
+    bool saveFileAs();
+    // The write after the steps before a save; the file is remembered as current and recent.
+    bool saveTo(const std::string& path);
     void exportWorkbook();
     void copyToClipboard(bool popupMenu1, bool all);
 
@@ -108,6 +133,7 @@ private:
     QDialog* fixtureDialog_ = nullptr;
     QDialog* entryDialog_ = nullptr;
     bool refreshing_ = false;
+    bool keepsWindowState_ = false;
 
     QWidget* client_ = nullptr;
     QScrollArea* topBarArea_ = nullptr;  // holds the top bar; scrolls it on a narrow window
@@ -138,6 +164,7 @@ private:
     FindBar* findBar_ = nullptr;
     bool findOpen_ = false;                               // the tables start below the find bar
     vantrel::Marker foundIn_ = vantrel::Marker::Takeoff;  // the view the find bar's count is of
+    QMenu* recentMenu_ = nullptr;                          // "最近使ったファイル"
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
     int checkDockHeight_ = 0;  // the dock's height when it was last closed

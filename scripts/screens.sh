@@ -15,7 +15,7 @@ sleep 1
 export DISPLAY=$disp HOME=$home XDG_CONFIG_HOME=$home/.config LANG=C.UTF-8
 cp examples/sample.kdt "$home/sample.kdt"
 "$build/vantrel" "$home/sample.kdt" >/dev/null 2>&1 & apid=$!
-win=""; for _ in $(seq 50); do win=$(xdotool search --onlyvisible --name '^Vantrel' 2>/dev/null | head -1) && [ -n "$win" ] && break; sleep 0.2; done
+win=""; for _ in $(seq 50); do win=$(xdotool search --onlyvisible --name ' — Vantrel$' 2>/dev/null | head -1) && [ -n "$win" ] && break; sleep 0.2; done
 [ -n "$win" ] || { echo "no window" >&2; exit 1; }
 sleep 1.5
 shot() { sleep 0.8; import -window root "$out/$1.png"; }

@@ -4,6 +4,9 @@
 
 namespace vantrel {
 
+// The answer to the question asked before unsaved changes would be lost.
+enum class UnsavedChoice { Save, Discard, Cancel };
+
 // What the core needs from whoever shows it: questions, messages, the beep and the modal
 // forms. The windows implement it; the command-line front end answers every question Yes.
 class UiHooks {
@@ -13,6 +16,11 @@ public:
     virtual bool confirm(const std::string& text) {
         (void)text;
         return true;
+    }
+    // Before unsaved changes would be lost: 保存 / 保存しない / キャンセル. Whoever offers only Yes
+    // and No lets the changes go on Yes.
+    virtual UnsavedChoice askUnsaved(const std::string& text) {
+        return confirm(text) ? UnsavedChoice::Discard : UnsavedChoice::Cancel;
     }
     // An information or error message box.
     virtual void message(const std::string& text) { (void)text; }

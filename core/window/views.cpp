@@ -85,6 +85,7 @@ bool mainwindow::FormActivate(Workspace& ws, const std::string& executablePath,
     ws.viewMode = ViewMode::Pickup;
     readFeederTables(ws);
     if (!openProject(ws, ws.fileName)) return false;
+    ws.projectFile.clear();
     if (!projectPath.empty()) return openProject(ws, projectPath);
     return true;
 }
@@ -355,6 +356,7 @@ bool openProject(Workspace& ws, const std::string& path) {
         return false;
     }
     readFeederConditions(ws, path);
+    ws.projectFile = path;
     ws.ui->tablesChanged();
     return true;
 }
@@ -368,7 +370,28 @@ bool saveProject(Workspace& ws, const std::string& path) {
     }
     ws.doc.markSaved();
     writeFeederConditions(ws, path);
+    ws.projectFile = path;
     return true;
+}
+
+bool mayLetChangesGo(Workspace& ws, const std::function<bool()>& save) {
+    if (!ws.modified) return true;
+    switch (
+        ws.ui->askUnsaved("「" + projectTitle(ws) + "」には保存されていない変更があります。保存しますか？")) {
+        case UnsavedChoice::Save:
+            return save() && !ws.modified;
+        case UnsavedChoice::Discard:
+            return true;
+        case UnsavedChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
+std::string projectTitle(const Workspace& ws) {
+    if (ws.projectFile.empty()) return "無題";
+    const auto slash = ws.projectFile.find_last_of('/');
+    return slash == std::string::npos ? ws.projectFile : ws.projectFile.substr(slash + 1);
 }
 
 void mainwindow::saveStandardRegistry(Workspace& ws) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace vantrel {
@@ -69,11 +70,18 @@ void prepareSave(Workspace& ws);
 std::string withKdtExtension(const std::string& path);
 // "開く" after the dialog: sets fileName and runs the file reader, then reads the feeder
 // calculation's conditions beside it. A failure is shown through the hooks and leaves the open
-// project as it was; returns false then.
+// project (and projectFile) as it was; returns false then.
 bool openProject(Workspace& ws, const std::string& path);
-// "保存" after the dialog: writes the project, then the feeder calculation's conditions beside
-// it; a failure is shown, the old file stays.
+// "保存" after the dialog: writes the project, which then belongs to that file (projectFile),
+// then the feeder calculation's conditions beside it; a failure is shown, the old file stays.
 bool saveProject(Workspace& ws, const std::string& path);
+// Before unsaved changes would be lost (closing, opening another project): asks whether to save
+// them. True when the command may go on: nothing unsaved, "保存しない", or "保存" and `save`
+// succeeded (a cancelled or failed save goes nowhere).
+bool mayLetChangesGo(Workspace& ws, const std::function<bool()>& save);
+// The name the window's title gives the project: its file's name without the folder, or "無題"
+// for a project never saved.
+std::string projectTitle(const Workspace& ws);
 namespace mainwindow {
 // "基準設定保存": asks, then writes the standard registry file.
 void saveStandardRegistry(Workspace& ws);

@@ -32,6 +32,10 @@ public:
     entry::EntryFormModel& makeEntryForm();
 
     FeederWork feeders;
+    // The project file the user opened or last saved to: what "上書き保存" writes and the window's
+    // title names. Empty for a project never saved (the standard registry alone is no project
+    // file of the user's).
+    std::string projectFile;
 
 private:
     std::unique_ptr<registry::FixtureFormModel> ownedFixtureForm_;

@@ -104,7 +104,7 @@ QStringList menuTexts(QMenu* menu) {
 }
 
 TEST_F(MainWindow, BuildsWithEveryCaptionAndMenuItem) {
-    EXPECT_EQ(form->windowTitle(), "Vantrel(Ver1.20)");
+    EXPECT_EQ(form->windowTitle(), "無題[*] — Vantrel");
     const std::pair<const char*, const char*> buttons[] = {{"Button1", "器具登録"},
                                                            {"Button4", "拾出表(自動表示中)"},
                                                            {"Button7", "負荷別集計"},
@@ -126,7 +126,9 @@ TEST_F(MainWindow, BuildsWithEveryCaptionAndMenuItem) {
 
     QMenu* file = child<QMenu>("N1");
     EXPECT_EQ(file->title(), QString::fromUtf8("ファイル"));
-    EXPECT_EQ(menuTexts(file).join("|"), QString::fromUtf8("開く|-|保存|-|エクセル変換|-|閉じる"));
+    EXPECT_EQ(
+        menuTexts(file).join("|"),
+        QString::fromUtf8("開く|最近使ったファイル|-|上書き保存|名前を付けて保存|-|エクセル変換|-|閉じる"));
     EXPECT_EQ(menuTexts(child<QMenu>("PopupMenu1")).join("|"),
               QString::fromUtf8("クリップボードへコピー(範囲)|クリップボードへコピー(全部)|-|Topを表示|-|"
                                 "最終行を表示|-|　　↑上に移動|-|次に選択した行に挿入|-|　　↓下に移動|-|"

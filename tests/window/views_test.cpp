@@ -412,3 +412,31 @@ TEST_F(Views, UnknownTotalVaCountsAsZeroAndIsReported) {
     EXPECT_GT(changed, 0);  // the circuit and panel sums lost that entry's VA
     ws.setUi(nullptr);
 }
+
+// The current file is the project the user opened or last saved to: never the standard registry
+// read at start-up, and not a file that failed to open.
+TEST(ProjectFile, IsTheFileOpenedOrLastSaved) {
+    Workspace ws;
+    vantrel::testing::RecordingUi ui;
+    ws.setUi(&ui);
+    mainwindow::FormCreate(ws);
+    createForms(ws);
+    ASSERT_TRUE(mainwindow::FormActivate(ws, "/opt/vantrel/vantrel", "", kRegistry));
+    EXPECT_EQ(ws.projectFile, "");
+    EXPECT_EQ(projectTitle(ws), "無題");
+
+    ASSERT_TRUE(openProject(ws, kSample));
+    EXPECT_EQ(ws.projectFile, kSample);
+    EXPECT_EQ(projectTitle(ws), "sample.kdt");
+
+    EXPECT_FALSE(openProject(ws, std::string(VANTREL_SOURCE_DIR) + "/no-such-folder/x.kdt"));
+    EXPECT_EQ(ws.projectFile, kSample);
+
+    const std::string copy = ::testing::TempDir() + "projectfile-copy.kdt";
+    ASSERT_TRUE(saveProject(ws, copy));
+    EXPECT_EQ(ws.projectFile, copy);
+    EXPECT_EQ(projectTitle(ws), "projectfile-copy.kdt");
+    EXPECT_FALSE(saveProject(ws, std::string(VANTREL_SOURCE_DIR) + "/no-such-folder/y.kdt"));
+    EXPECT_EQ(ws.projectFile, copy);
+    ws.setUi(nullptr);
+}
