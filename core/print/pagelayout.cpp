@@ -5,7 +5,7 @@
 
 #include "model/columns.h"
 #include "model/table.h"
-#include "summary/summarycells.h"
+#include "state/mainstate.h"
 
 namespace vantrel::print {
 
@@ -13,9 +13,9 @@ namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-// Portrait sizes in millimetres.
-double shortSideMm(Paper p) { return p == Paper::A3 ? 297.0 : 210.0; }
-double longSideMm(Paper p) { return p == Paper::A3 ? 420.0 : 297.0; }
+// Portrait sizes in whole points, as PDF files and Qt's page sizes give them.
+double shortSide(Paper p) { return p == Paper::A3 ? 842.0 : 595.0; }
+double longSide(Paper p) { return p == Paper::A3 ? 1191.0 : 842.0; }
 
 // Splits the shown columns into bands of at most `room` points each at `scale`; a column
 // wider than the room alone gets a band of its own.
@@ -39,14 +39,16 @@ std::vector<ColumnBand> bandsOf(const std::vector<int>& widths, double pointsPer
 
 }  // namespace
 
-double paperWidth(const PageSetup& s) {
-    return (s.landscape ? longSideMm(s.paper) : shortSideMm(s.paper)) * kPointsPerMm;
+double paperWidth(const PageSetup& s) { return s.landscape ? longSide(s.paper) : shortSide(s.paper); }
+double paperHeight(const PageSetup& s) { return s.landscape ? shortSide(s.paper) : longSide(s.paper); }
+// The margin in whole points, as the PDF writer's page layout rounds it.
+double marginPoints(const PageSetup& s) { return std::round(s.marginMm * kPointsPerMm); }
+double contentWidth(const PageSetup& s) {
+    return s.contentWidthPt > 0 ? s.contentWidthPt : paperWidth(s) - 2 * marginPoints(s);
 }
-double paperHeight(const PageSetup& s) {
-    return (s.landscape ? shortSideMm(s.paper) : longSideMm(s.paper)) * kPointsPerMm;
+double contentHeight(const PageSetup& s) {
+    return s.contentHeightPt > 0 ? s.contentHeightPt : paperHeight(s) - 2 * marginPoints(s);
 }
-double contentWidth(const PageSetup& s) { return paperWidth(s) - 2 * s.marginMm * kPointsPerMm; }
-double contentHeight(const PageSetup& s) { return paperHeight(s) - 2 * s.marginMm * kPointsPerMm; }
 
 PageLayout layOut(const TableShape& shape, const PageSetup& setup) {
     PageLayout out;
@@ -102,16 +104,25 @@ PageLayout layOut(const TableShape& shape, const PageSetup& setup) {
     return out;
 }
 
+TableShape shapeOfView(const MainState& ws, bool panelPerPage) {
+    const Marker marker = ws.view.marker;
+    const int table = tableOf(marker);
+    const Table& t = ws.grid(table);
+    const bool panelView = marker == Marker::PanelList || marker == Marker::CircuitCheck;
+    TableShape shape;
+    shape.colWidths = ws.look(table).colWidths;
+    shape.colWidths.resize(std::min<std::size_t>(shape.colWidths.size(), std::size_t(t.colCount())));
+    shape.rowCount = std::max(0, ws.count(table));
+    if (panelView) shape.groupStarts = panelGroupStarts(t, shape.rowCount);
+    shape.groupPerPage = panelView && panelPerPage;
+    return shape;
+}
+
 std::vector<int> panelGroupStarts(const Table& t, int count) {
     std::vector<int> starts;
     CellId trId = 0, panelId = 0;
     bool any = false;
     for (int r = 1; r <= count; ++r) {
-        if (t.cell(kTotalLabelColumn, r) == summary::kGrandTotalLabel) {
-            // The blank lines before the grand total stay with the last panel.
-            starts.push_back(r);
-            continue;
-        }
         if (t.emptyAt(pl::no, r)) continue;
         const CellId tr = t.id(pl::tr_no, r), panel = t.id(pl::panel_no, r);
         if (!any || tr != trId || panel != panelId) {
@@ -122,6 +133,39 @@ std::vector<int> panelGroupStarts(const Table& t, int count) {
         }
     }
     return starts;
+}
+
+std::string_view viewTitle(Marker marker) {
+    switch (marker) {
+        case Marker::Registry:
+            return "器具登録";
+        case Marker::TypeSummary:
+            return "負荷別集計";
+        case Marker::PlaceSummary:
+            return "場所別集計";
+        case Marker::PanelList:
+            return "盤負荷リスト";
+        case Marker::CircuitCheck:
+            return "盤回路(容量確認)";
+        default:
+            return "拾出表";
+    }
+}
+
+std::vector<std::string> filterTexts(const ViewState& view) {
+    std::vector<std::string> out;
+    const Marker m = view.marker;
+    const bool summary = m == Marker::TypeSummary || m == Marker::PlaceSummary || m == Marker::PanelList ||
+                         m == Marker::CircuitCheck;
+    const std::string& type = view.typeFilter.text;
+    if (summary && !type.empty() && type != "負荷種別" && type != "全表示")
+        out.push_back("負荷種別: " + type);
+    // The panel views are not narrowed by division.
+    const std::string& division = view.divisionFilter.text;
+    if ((m == Marker::TypeSummary || m == Marker::PlaceSummary) && !division.empty() && division != "区分" &&
+        division != "全て")
+        out.push_back("区分: " + division);
+    return out;
 }
 
 std::string pageNumberText(int page, int pages) {

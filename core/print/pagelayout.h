@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "state/viewstate.h"
+
 namespace vantrel {
+class MainState;
 class Table;
 
 namespace print {
@@ -22,6 +25,9 @@ struct PageSetup {
     Paper paper = Paper::A4;
     bool landscape = true;
     double marginMm = 10.0;
+    // The area inside the margins when a printer decides it (its own paper and margins); 0
+    // takes it from the paper, orientation and marginMm.
+    double contentWidthPt = 0, contentHeightPt = 0;
     double headingHeight = 28.0;  // page header: file name, view, filters, date
     double footerHeight = 16.0;   // page footer: "n / N"
     double rowHeight = 14.0;      // one data row at scale 1
@@ -79,10 +85,22 @@ struct TableShape {
 // less than minScale they are printed at minScale in bands, each column whole on one band.
 PageLayout layOut(const TableShape& shape, const PageSetup& setup);
 
+// The shape of the view the marker stands behind: its table's widths as on screen, the rows
+// it shows and, in the panel views, the panels as groups (each on a new page when
+// `panelPerPage`). The table is tableOf(marker).
+TableShape shapeOfView(const MainState& ws, bool panelPerPage);
+
 // The groups of the panel load list and the circuit check: each panel from its first circuit
-// line through its total, phase and blank lines; the grand total block is a group of its own.
+// line through its total, phase and blank lines; the grand total ends the last panel's group,
+// so that it is never printed alone.
 // `count` is the number of rows the view shows.
 std::vector<int> panelGroupStarts(const Table& panelTable, int count);
+
+// The name of the view the marker stands behind, as the page header gives it.
+std::string_view viewTitle(Marker marker);
+// The filters that narrowed the marked view ("負荷種別: 照明", "区分: 電灯"); none for a view
+// that has no filters or when a filter shows everything.
+std::vector<std::string> filterTexts(const ViewState& view);
 
 // The page footer, "n / N".
 std::string pageNumberText(int page, int pages);

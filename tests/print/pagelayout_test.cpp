@@ -147,23 +147,22 @@ TEST(PageLayout, PanelGroupsOfTheSample) {
         const Table& t = ws.grid(kPanelTable);
         const int count = ws.count(kPanelTable);
         const std::vector<int> starts = panelGroupStarts(t, count);
-        // Each group but the last begins with a circuit line of a new panel, and its panel's
-        // total line lies inside it; the last is the grand total.
-        ASSERT_FALSE(starts.empty());
-        EXPECT_EQ(t.cell(kTotalLabelColumn, starts.back()), summary::kGrandTotalLabel);
+        // Each group begins with a circuit line of a new panel and holds its panel's total line;
+        // the grand total closes the last one.
         std::vector<int> bounds = {1};
         bounds.insert(bounds.end(), starts.begin(), starts.end());
+        bounds.push_back(count + 1);
+        EXPECT_EQ(t.cell(kTotalLabelColumn, count), summary::kGrandTotalLabel);
         for (std::size_t g = 0; g + 1 < bounds.size(); ++g) {
             EXPECT_FALSE(t.emptyAt(pl::no, bounds[g]));
             int totals = 0;
             for (int r = bounds[g]; r < bounds[g + 1]; ++r) {
                 totals += t.cell(kTotalLabelColumn, r) == summary::kTotalLabel;
-                EXPECT_EQ(t.id(pl::panel_no, r) == t.id(pl::panel_no, bounds[g]) || t.emptyAt(pl::no, r),
-                          true);
+                EXPECT_TRUE(t.id(pl::panel_no, r) == t.id(pl::panel_no, bounds[g]) || t.emptyAt(pl::no, r));
             }
             EXPECT_EQ(totals, 1) << "group at row " << bounds[g];
         }
-        EXPECT_EQ(starts.size(), 4u);  // L-1, L-2, L-3, P-1, then the grand total
+        EXPECT_EQ(starts.size(), 3u);  // L-2, L-3 and P-1 after L-1
     }
 }
 
@@ -172,6 +171,28 @@ TEST(PageLayout, HeadingAndFooter) {
     EXPECT_EQ(pageHeading("/home/a/現場/B棟.kdt", "盤負荷リスト", {"負荷種別: 照明"}, "2026/12/16"),
               "B棟.kdt  盤負荷リスト  負荷種別: 照明  2026/12/16");
     EXPECT_EQ(pageHeading("", "拾出表", {}, "2026/01/02"), "(無題)  拾出表  2026/01/02");
+
+    // Filters name what narrowed a summary; the placeholders and the "show all" items do not.
+    struct Case {
+        Marker marker;
+        const char* type;
+        const char* division;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {Marker::TypeSummary, "照明", "電灯", {"負荷種別: 照明", "区分: 電灯"}},
+        {Marker::PlaceSummary, "全表示", "全て", {}},
+        {Marker::PanelList, "動力", "電灯", {"負荷種別: 動力"}},  // the panel views ignore the division
+        {Marker::CircuitCheck, "負荷種別", "区分", {}},
+        {Marker::Takeoff, "照明", "電灯", {}},
+    };
+    for (const auto& c : cases) {
+        ViewState v;
+        v.marker = c.marker;
+        v.typeFilter.text = c.type;
+        v.divisionFilter.text = c.division;
+        EXPECT_EQ(filterTexts(v), c.expected) << viewTitle(c.marker);
+    }
 }
 
 }  // namespace
