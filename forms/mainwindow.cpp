@@ -34,6 +34,7 @@
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
+#include "printflow.h"
 #include "registry/refresh.h"
 #include "window/edithistory.h"
 #include "window/navigation.h"
@@ -372,6 +373,21 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     exportAction = menuItem(file, "N13", "エクセル変換");
     connect(exportAction, &QAction::triggered, this, &MainWindow::exportWorkbook);
+    file->addSeparator();
+    // The view on screen on paper or as PDF; the panel views optionally a panel per page.
+    printAction = menuItem(file, "PrintAction", "印刷...");
+    printAction->setShortcut(QKeySequence::Print);
+    connect(printAction, &QAction::triggered, this, [this] {
+        syncFromViews();
+        runPrintPreview(this, ws_, panelPerPageAction->isChecked());
+    });
+    pdfAction = menuItem(file, "PdfAction", "PDF出力...");
+    connect(pdfAction, &QAction::triggered, this, [this] {
+        syncFromViews();
+        runPdfExport(this, ws_, panelPerPageAction->isChecked());
+    });
+    panelPerPageAction = menuItem(file, "PanelPerPageAction", "盤ごとに改ページ");
+    panelPerPageAction->setCheckable(true);
     file->addSeparator();
     connect(menuItem(file, "N5", "閉じる"), &QAction::triggered, this, &QWidget::close);
 

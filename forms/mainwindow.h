@@ -135,6 +135,7 @@ private:
     FindBar* findBar_ = nullptr;
     bool findOpen_ = false;                               // the tables start below the find bar
     vantrel::Marker foundIn_ = vantrel::Marker::Takeoff;  // the view the find bar's count is of
+    QAction *printAction = nullptr, *pdfAction = nullptr, *panelPerPageAction = nullptr;
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
     int checkDockHeight_ = 0;  // the dock's height when it was last closed
