@@ -26,8 +26,9 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "gui_print_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: the print dialogs' platform parts outlive the tests.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 struct QuietHooks : vantrel::UiHooks {
