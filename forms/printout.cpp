@@ -120,26 +120,28 @@ int paintView(QPagedPaintDevice& device, const Workspace& ws, bool panelPerPage,
         p.drawLine(rect(0, setup.headingHeight - 4, setup.contentWidthPt, 0).topLeft(),
                    rect(0, setup.headingHeight - 4, setup.contentWidthPt, 0).topRight());
 
-        // The header row, then the data rows, each cell in its own box.
-        double y = setup.headingHeight;
+        // The header row, then the data rows; the grid lines go over them once per page.
+        const double top = setup.headingHeight;
+        std::vector<CellStyle> styles;
+        for (int col : band.cols) styles.push_back(cellStyle(ws, table, col));
+        double bandWidth = 0;
+        for (double w : band.widths) bandWidth += w;
+        p.fillRect(rect(0, top, bandWidth, layout.headerRowHeight), headerBack);
+        double y = top;
         auto drawRow = [&](int row, double height, bool header) {
+            p.setFont(header ? headerFont : cellFont);
+            const QFontMetricsF& m = header ? headerMetrics : cellMetrics;
             double x = 0;
             for (std::size_t i = 0; i < band.cols.size(); ++i) {
                 const int col = band.cols[i];
                 const double w = band.widths[i];
-                const QRectF box = rect(x, y, w, height);
-                if (header) p.fillRect(box, headerBack);
-                p.setPen(linePen);
-                p.drawRect(box);
-                const CellStyle style = header ? CellStyle{} : cellStyle(ws, table, col);
                 const QString text =
                     QString::fromStdString(header ? t.cell(col, 0) : displayText(ws, table, col, row));
                 if (!text.trimmed().isEmpty()) {
-                    p.setFont(header ? headerFont : cellFont);
-                    p.setPen(header ? headerText : rgb(style.color));
-                    const QRectF inner = box.adjusted(kPadPoints * k, 0, -kPadPoints * k, 0);
-                    const QFontMetricsF& m = header ? headerMetrics : cellMetrics;
-                    p.drawText(inner, header ? Qt::AlignLeft | Qt::AlignVCenter : alignmentOf(style.align),
+                    p.setPen(header ? headerText : rgb(styles[i].color));
+                    const QRectF inner = rect(x + kPadPoints, y, w - 2 * kPadPoints, height);
+                    p.drawText(inner,
+                               header ? Qt::AlignLeft | Qt::AlignVCenter : alignmentOf(styles[i].align),
                                m.elidedText(text, Qt::ElideRight, inner.width()));
                 }
                 x += w;
@@ -148,6 +150,16 @@ int paintView(QPagedPaintDevice& device, const Workspace& ws, bool panelPerPage,
         };
         drawRow(0, layout.headerRowHeight, true);
         for (int r = page.firstRow; r < page.endRow; ++r) drawRow(r, layout.rowHeight, false);
+        p.setPen(linePen);
+        double x = 0;
+        for (std::size_t i = 0; i <= band.widths.size(); ++i) {
+            p.drawLine(rect(x, top, 0, 0).topLeft(), rect(x, y, 0, 0).topLeft());
+            if (i < band.widths.size()) x += band.widths[i];
+        }
+        for (int line = 0; line <= page.endRow - page.firstRow + 1; ++line) {
+            const double at = line == 0 ? top : top + layout.headerRowHeight + (line - 1) * layout.rowHeight;
+            p.drawLine(rect(0, at, 0, 0).topLeft(), rect(bandWidth, at, 0, 0).topLeft());
+        }
 
         p.setFont(headingFont);
         p.setPen(Qt::black);
