@@ -25,6 +25,8 @@ const char* kUsageText =
     "       vantrel-cli balance [--registry FILE] [--panel NAME] [--mode fewest|minimize] [--max-changes K]\n"
     "                           PROJECT.kdt [--apply OUT.kdt]\n"
     "       vantrel-cli diff [--registry FILE] [--what entries|registry|boq|panels] OLD.kdt NEW.kdt\n"
+    "       vantrel-cli pdf VIEW [--load-type TEXT] [--division TEXT] [--paper A4|A3] [--portrait]\n"
+    "                       [--panel-per-page] [--registry FILE] PROJECT.kdt OUT.pdf\n"
     "       vantrel-cli import-registry [--registry FILE] [--mode all|prices|add] [--map \"記号=品番,...\"]\n"
     "                        [--sheet N|NAME] [--encoding utf-8|cp932] [--rows] PROJECT.kdt SHEET OUT.kdt\n"
     "       vantrel-cli import-registry --standard [--registry FILE] [options] SHEET OUT.qmr\n";
@@ -77,6 +79,10 @@ int main(int argc, char** argv) {
         } else if (command == "balance" &&
                    (arg == "--panel" || arg == "--mode" || arg == "--max-changes" || arg == "--apply")) {
             if (!value(a.named.emplace_back(arg, "").second)) return usage(arg + " needs a value");
+        } else if (command == "pdf" && arg == "--paper") {
+            if (!value(a.named.emplace_back(arg, "").second)) return usage("--paper needs A4 or A3");
+        } else if (command == "pdf" && (arg == "--portrait" || arg == "--panel-per-page")) {
+            a.named.emplace_back(arg, "");
         } else if (arg == "--what") {
             if (!value(a.what)) return usage("--what needs entries, registry, boq or panels");
         } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
@@ -86,8 +92,9 @@ int main(int argc, char** argv) {
         }
     }
     const std::map<std::string, int (*)(const Args&)> commands = {
-        {"show", cmdShow},   {"save", cmdSave},       {"export", cmdExport},   {"copy", cmdCopy},
-        {"check", cmdCheck}, {"feeders", cmdFeeders}, {"balance", cmdBalance}, {"diff", cmdDiff}};
+        {"show", cmdShow},       {"save", cmdSave},   {"export", cmdExport},
+        {"copy", cmdCopy},       {"check", cmdCheck}, {"feeders", cmdFeeders},
+        {"balance", cmdBalance}, {"diff", cmdDiff},   {"pdf", cmdPdf}};
     const auto it = commands.find(command);
     if (it == commands.end()) return usage("unknown command " + vantrel::shownText(command));
     const int status = it->second(a);

@@ -43,6 +43,7 @@
 #include "gridview.h"
 #include "output/clipboard.h"
 #include "recentfiles.h"
+#include "printflow.h"
 #include "registry/refresh.h"
 #include "window/edithistory.h"
 #include "window/navigation.h"
@@ -394,6 +395,21 @@ void MainWindow::buildMenus() {
     exportAction = menuItem(file, "N13", "エクセル変換");
     connect(exportAction, &QAction::triggered, this, &MainWindow::exportWorkbook);
     file->addSeparator();
+    // The view on screen on paper or as PDF; the panel views optionally a panel per page.
+    printAction = menuItem(file, "PrintAction", "印刷...");
+    printAction->setShortcut(QKeySequence::Print);
+    connect(printAction, &QAction::triggered, this, [this] {
+        syncFromViews();
+        runPrintPreview(this, ws_, panelPerPageAction->isChecked());
+    });
+    pdfAction = menuItem(file, "PdfAction", "PDF出力...");
+    connect(pdfAction, &QAction::triggered, this, [this] {
+        syncFromViews();
+        runPdfExport(this, ws_, panelPerPageAction->isChecked());
+    });
+    panelPerPageAction = menuItem(file, "PanelPerPageAction", "盤ごとに改ページ");
+    panelPerPageAction->setCheckable(true);
+    file->addSeparator();
     connect(menuItem(file, "N5", "閉じる"), &QAction::triggered, this, &QWidget::close);
 
     // Undo and redo of the changes to the project; the items name the step they act on.
@@ -464,6 +480,9 @@ void MainWindow::buildMenus() {
         {"N2", "プロジェクトファイル (.kdt) を開きます"},
         {"N3", "プロジェクトファイル (.kdt) に保存します"},
         {"N13", "集計表をエクセルのブックに書き出します"},
+        {"PrintAction", "表示中の表を印刷します。プレビューで用紙と範囲を選べます (Ctrl+P)"},
+        {"PdfAction", "表示中の表をPDFファイルに書き出します"},
+        {"PanelPerPageAction", "盤負荷リストと盤回路(容量確認)を盤ごとに新しいページから印刷します"},
         {"N5", "終了します"},
         {"EditUndo", "直前の変更を取り消します (Ctrl+Z)"},
         {"EditRedo", "取り消した変更をやり直します (Ctrl+Y)"},

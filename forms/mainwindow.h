@@ -165,6 +165,7 @@ private:
     bool findOpen_ = false;                               // the tables start below the find bar
     vantrel::Marker foundIn_ = vantrel::Marker::Takeoff;  // the view the find bar's count is of
     QMenu* recentMenu_ = nullptr;                          // "最近使ったファイル"
+    QAction *printAction = nullptr, *pdfAction = nullptr, *panelPerPageAction = nullptr;
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
     int checkDockHeight_ = 0;  // the dock's height when it was last closed

@@ -25,7 +25,8 @@ struct Args {
     std::string rows;    // --rows A-B
     std::string design;  // --design FILE (feeders: the design conditions)
     std::vector<std::pair<std::string, std::string>>
-        named;         // balance: --panel, --mode, --max-changes, --apply
+        named;         // balance: --panel, --mode, --max-changes, --apply; pdf: --paper, --portrait,
+                       // --panel-per-page
     std::string what;  // --what entries|registry|boq|panels
     std::vector<std::string> positional;
 };
@@ -63,6 +64,7 @@ int cmdCheck(const Args& a);
 int cmdFeeders(const Args& a);
 int cmdBalance(const Args& a);
 int cmdDiff(const Args& a);
+int cmdPdf(const Args& a);
 // Parses its own options (ARGV after the command name).
 int cmdImportRegistry(int argc, char** argv);
 
