@@ -27,8 +27,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSettings>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -37,13 +37,13 @@
 #include "checkview.h"
 #include "entry/rowedit.h"
 #include "exportflow.h"
-#include "findbar.h"
 #include "feederview.h"
+#include "findbar.h"
 #include "gridmodels.h"
 #include "gridview.h"
 #include "output/clipboard.h"
-#include "recentfiles.h"
 #include "printflow.h"
+#include "recentfiles.h"
 #include "registry/refresh.h"
 #include "window/edithistory.h"
 #include "window/navigation.h"
@@ -477,8 +477,9 @@ void MainWindow::buildMenus() {
 
     // What each item does, and its key where it has one.
     const std::pair<const char*, const char*> tips[] = {
-        {"N2", "プロジェクトファイル (.kdt) を開きます"},
-        {"N3", "プロジェクトファイル (.kdt) に保存します"},
+        {"N2", "プロジェクトファイル (.kdt) を開きます (Ctrl+O)"},
+        {"FileSave", "開いているプロジェクトファイルに上書きします (Ctrl+S)"},
+        {"N3", "名前を付けてプロジェクトファイル (.kdt) に保存します (Ctrl+Shift+S)"},
         {"N13", "集計表をエクセルのブックに書き出します"},
         {"PrintAction", "表示中の表を印刷します。プレビューで用紙と範囲を選べます (Ctrl+P)"},
         {"PdfAction", "表示中の表をPDFファイルに書き出します"},
@@ -504,6 +505,7 @@ void MainWindow::buildMenus() {
         {"N18", "最後の行を表示します"}};
     for (const auto& [name, tip] : tips)
         if (auto* action = findChild<QAction*>(name)) action->setToolTip(QString::fromUtf8(tip));
+    recentMenu_->menuAction()->setToolTip(QString::fromUtf8("最近開いたプロジェクトファイルを開きます"));
     for (QMenu* menu : {file, edit, rowMenu, summaryMenu}) menu->setToolTipsVisible(true);
 }
 

@@ -161,7 +161,8 @@ TEST_F(Files, FileMenuHasTheCommandsWithTheirKeys) {
     for (QAction* a : form->findChild<QMenu*>("N1")->actions())
         if (!a->isSeparator()) items << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(items, QStringList({"開く Ctrl+O", "最近使ったファイル ", "上書き保存 Ctrl+S",
-                                  "名前を付けて保存 Ctrl+Shift+S", "エクセル変換 ", "閉じる "}));
+                                  "名前を付けて保存 Ctrl+Shift+S", "エクセル変換 ", "印刷... Ctrl+P",
+                                  "PDF出力... ", "盤ごとに改ページ ", "閉じる "}));
 }
 
 // The title names the file and carries the mark while there are unsaved changes; undo back
