@@ -126,9 +126,10 @@ TEST_F(MainWindow, BuildsWithEveryCaptionAndMenuItem) {
 
     QMenu* file = child<QMenu>("N1");
     EXPECT_EQ(file->title(), QString::fromUtf8("ファイル"));
-    EXPECT_EQ(menuTexts(file).join("|"),
-              QString::fromUtf8("開く|最近使ったファイル|-|上書き保存|名前を付けて保存|-|エクセル変換|-|印刷...|"
-                                "PDF出力...|盤ごとに改ページ|-|閉じる"));
+    EXPECT_EQ(
+        menuTexts(file).join("|"),
+        QString::fromUtf8("開く|最近使ったファイル|-|上書き保存|名前を付けて保存|-|エクセル変換|-|印刷...|"
+                          "PDF出力...|盤ごとに改ページ|-|閉じる"));
     EXPECT_EQ(menuTexts(child<QMenu>("PopupMenu1")).join("|"),
               QString::fromUtf8("クリップボードへコピー(範囲)|クリップボードへコピー(全部)|-|Topを表示|-|"
                                 "最終行を表示|-|　　↑上に移動|-|次に選択した行に挿入|-|　　↓下に移動|-|"
