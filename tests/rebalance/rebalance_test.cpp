@@ -125,7 +125,8 @@ TEST_P(Proposals, MoveTheFewestCircuitsAndSayWhatStays) {
     // stay keep their entries as they were.
     const std::string before = projectFileBytes(ws.doc, false);
     applyProposals(ws.doc, result.proposals);
-    const check::PanelBalance& checked = panelL1(check::runCheck(ws));
+    const check::CheckResult result = check::runCheck(ws);
+    const check::PanelBalance& checked = panelL1(result);
     EXPECT_EQ(check::formatPercent(checked.balance.percent), c.percentAfter);
     EXPECT_EQ(checked.balance.over, c.outcome == Outcome::CannotFit);
     if (c.changes.empty()) {
@@ -334,7 +335,8 @@ TEST(Apply, SomeOfTheChanges) {
         EXPECT_EQ(changesOf(part), pick.changes) << pick.tr;
         EXPECT_EQ(part.optimal, part.changes.size() == whole.changes.size());
         applyProposals(ws.doc, {part});
-        const check::PanelBalance& checked = panelL1(check::runCheck(ws));
+        const check::CheckResult result = check::runCheck(ws);
+        const check::PanelBalance& checked = panelL1(result);
         EXPECT_EQ(checked.balance.percent, part.balanceAfter.percent) << pick.tr;
         EXPECT_EQ(checked.balance.over, part.outcome == Outcome::CannotFit) << pick.tr;
     }
