@@ -125,8 +125,8 @@ TEST_P(Proposals, MoveTheFewestCircuitsAndSayWhatStays) {
     // stay keep their entries as they were.
     const std::string before = projectFileBytes(ws.doc, false);
     applyProposals(ws.doc, result.proposals);
-    const check::CheckResult result = check::runCheck(ws);
-    const check::PanelBalance& checked = panelL1(result);
+    const check::CheckResult checkResult = check::runCheck(ws);
+    const check::PanelBalance& checked = panelL1(checkResult);
     EXPECT_EQ(check::formatPercent(checked.balance.percent), c.percentAfter);
     EXPECT_EQ(checked.balance.over, c.outcome == Outcome::CannotFit);
     if (c.changes.empty()) {
