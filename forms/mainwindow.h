@@ -164,7 +164,7 @@ private:
     FindBar* findBar_ = nullptr;
     bool findOpen_ = false;                               // the tables start below the find bar
     vantrel::Marker foundIn_ = vantrel::Marker::Takeoff;  // the view the find bar's count is of
-    QMenu* recentMenu_ = nullptr;                          // "最近使ったファイル"
+    QMenu* recentMenu_ = nullptr;                         // "最近使ったファイル"
     QAction *printAction = nullptr, *pdfAction = nullptr, *panelPerPageAction = nullptr;
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
