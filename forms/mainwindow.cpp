@@ -151,7 +151,13 @@ MainWindow::MainWindow(Workspace& ws, QWidget* parent) : QMainWindow(parent), ws
     refresh();
 }
 
-MainWindow::~MainWindow() { ws_.setUi(nullptr); }
+MainWindow::~MainWindow() {
+    // The docks hide while the window's widgets are destroyed; their signals must not reach
+    // the half-destroyed window.
+    for (QDockWidget* dock : {checkDock_, feederDock_})
+        if (dock) dock->disconnect(this);
+    ws_.setUi(nullptr);
+}
 
 void MainWindow::setForms(QDialog* fixtureForm, QDialog* entryForm) {
     fixtureDialog_ = fixtureForm;
