@@ -156,8 +156,9 @@ BoqDiff compareBoq(const BoqSide& older, const BoqSide& newer) {
     for (const auto& [i, j] : pairByKey(a, b)) {
         BoqLine line = j >= 0 ? newer.lines[std::size_t(j)] : older.lines[std::size_t(i)];
         if (j < 0) line.quantity = line.totalVa = line.amount = line.compressedAmount = {};
+        const int from = i;  // a lambda cannot name a structured binding in every compiler
         auto take = [&](Figure BoqLine::*f) {
-            (line.*f).before = i >= 0 ? (older.lines[std::size_t(i)].*f).after : 0;
+            (line.*f).before = from >= 0 ? (older.lines[std::size_t(from)].*f).after : 0;
         };
         take(&BoqLine::quantity);
         take(&BoqLine::totalVa);
