@@ -20,19 +20,6 @@ namespace {
 constexpr int kRegistryColumns = reg::COLUMNS;
 constexpr std::string_view kMatchSeparator = "\x1f";
 
-// Registry column → take-off column, as the registry update after the registration form
-// copies them (core/registry/refresh.cpp).
-constexpr std::pair<int, int> kCarriedColumns[] = {{reg::symbol, pk::symbol},
-                                                   {reg::load_type, pk::load_type},
-                                                   {reg::fixture_name, pk::fixture_name},
-                                                   {reg::model_no, pk::model_no},
-                                                   {reg::maker, pk::maker},
-                                                   {reg::list_price, pk::unit_price},
-                                                   {reg::capacity_w, pk::capacity_w},
-                                                   {reg::power_factor, pk::power_factor},
-                                                   {reg::compression_rate, pk::compression_rate},
-                                                   {reg::compressed_price, pk::compressed_price}};
-
 bool isNumberField(Field f) {
     return f == Field::CapacityW || f == Field::PowerFactor || f == Field::ListPrice ||
            f == Field::CompressionRate;
@@ -472,29 +459,6 @@ Preview previewImport(const Project& doc, const Sheet& sheet, const Mapping& m, 
     return out;
 }
 
-namespace {
-
-// Total VA of a take-off entry after its fixture changed, as the registry update computes
-// it: quantity (on a circuit) × capacity ÷ power factor × 100; "0" without one of them;
-// nothing (unknown) when one does not convert or the power factor is 0.
-std::optional<std::string> carriedTotalVa(const Table& takeoff, int row, const Table& reg, int k) {
-    bool bad = false;
-    auto read = [&bad](const Table& t, int col, int r, bool wanted) -> std::optional<double> {
-        if (!wanted) return std::nullopt;
-        auto v = parseFloat(t.cell(col, r));
-        if (!v) bad = true;
-        return v;
-    };
-    const auto q = read(takeoff, pk::quantity, row, !takeoff.emptyAt(pk::circuit_no, row));
-    const auto w = read(reg, reg::capacity_w, k, !reg.emptyAt(reg::capacity_w, k));
-    const auto f = read(reg, reg::power_factor, k, !reg.emptyAt(reg::power_factor, k));
-    if (bad) return std::nullopt;
-    if (!q || !w || !f) return "0";
-    return totalVaText(*q, *w, *f);
-}
-
-}  // namespace
-
 ApplyResult applyImport(Project& doc, const Preview& preview) {
     Table& reg = doc.registry;
     if (reg.version() != preview.registryVersion || doc.registryCount != preview.registryCount)
@@ -546,7 +510,7 @@ ApplyResult applyImport(Project& doc, const Preview& preview) {
                 auto u = std::find_if(it->second.begin(), it->second.end(),
                                       [&](const Carried& c) { return c.order >= from; });
                 if (u == it->second.end()) break;
-                const auto va = carriedTotalVa(t, p, reg, u->row);
+                const auto va = entryTotalVa(t, p, reg, u->row);
                 for (auto [src, dst] : kCarriedColumns) t.setId(dst, p, reg.id(src, u->row));
                 if (va)
                     t.setCell(pk::total_va, p, *va);

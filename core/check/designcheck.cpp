@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "model/columns.h"
+#include "model/idmap.h"
 #include "model/numbers.h"
 #include "state/mainstate.h"
 #include "summary/circuitcheck.h"
@@ -24,31 +25,6 @@ enum class VaState { Number, Empty, Unknown, NotNumber };
 struct Va {
     double value = 0;
     VaState state = VaState::Number;
-};
-
-// A map from cell ids to values made once per id, with a small direct-mapped table in
-// front: a take-off repeats the same few texts in a column, so most look-ups end there.
-template <class V, std::size_t kFront = 256>
-class IdMap {
-public:
-    template <class Make>
-    const V& get(CellId id, Make make) {
-        Slot& slot = front_[id & (kFront - 1)];
-        if (slot.id != id) {
-            auto [it, fresh] = all_.try_emplace(id);
-            if (fresh) it->second = make(id);
-            slot = {id, it->second};
-        }
-        return slot.value;
-    }
-
-private:
-    struct Slot {
-        CellId id = ~CellId(0);
-        V value{};
-    };
-    std::vector<Slot> front_ = std::vector<Slot>(kFront);
-    std::unordered_map<CellId, V> all_;
 };
 
 // Readings of number cells, each distinct text converted once.
@@ -522,11 +498,7 @@ private:
             trs.push_back(textOf(pair.tr));
             panels.push_back(textOf(pair.panel));
         }
-        const std::vector<int> trRank = ordinalRanks(trs), panelRank = ordinalRanks(panels);
-        std::vector<int> panelOrder(groups_.size());
-        std::iota(panelOrder.begin(), panelOrder.end(), 0);
-        countingSort(panelOrder, panelRank);
-        countingSort(panelOrder, trRank);
+        const std::vector<int> panelOrder = panelListOrder(trs, panels);
         std::vector<int> groupPlace(groups_.size());
         for (std::size_t i = 0; i < panelOrder.size(); ++i) {
             result.panels.push_back(groups_[std::size_t(panelOrder[i])].balance);

@@ -138,16 +138,13 @@ public:
             trTexts.push_back(textOf(p.tr));
             panelTexts.push_back(textOf(p.panel));
         }
-        const std::vector<int> trRank = ordinalRanks(trTexts), panelRank = ordinalRanks(panelTexts);
-        std::vector<int> order(pairs_.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return trRank[a] != trRank[b] ? trRank[a] < trRank[b] : panelRank[a] < panelRank[b];
-        });
+        const std::vector<int> order = panelListOrder(trTexts, panelTexts);
+        // One TR's panels stand together; the same TR text is the same cell id.
+        auto trOf = [&](std::size_t k) { return pairs_[std::size_t(order[k])].tr; };
         std::size_t i = 0;
         while (i < order.size()) {
             std::size_t end = i;
-            while (end < order.size() && trRank[order[end]] == trRank[order[i]]) ++end;
+            while (end < order.size() && trOf(end) == trOf(i)) ++end;
             transformer(result, std::vector<int>(order.begin() + long(i), order.begin() + long(end)));
             i = end;
         }

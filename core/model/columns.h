@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace vantrel {
 
@@ -29,6 +30,19 @@ enum Column : int {
 };
 // clang-format on
 }  // namespace pk
+
+// Registry column → take-off column, in the order a changed fixture is carried into the
+// entries that use it.
+inline constexpr std::pair<int, int> kCarriedColumns[] = {{reg::symbol, pk::symbol},
+                                                          {reg::load_type, pk::load_type},
+                                                          {reg::fixture_name, pk::fixture_name},
+                                                          {reg::model_no, pk::model_no},
+                                                          {reg::maker, pk::maker},
+                                                          {reg::list_price, pk::unit_price},
+                                                          {reg::capacity_w, pk::capacity_w},
+                                                          {reg::power_factor, pk::power_factor},
+                                                          {reg::compression_rate, pk::compression_rate},
+                                                          {reg::compressed_price, pk::compressed_price}};
 
 // Column 0 of every table: the number of the row as shown ("No.").
 constexpr int kNoColumn = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/columns.h"
 #include "model/table.h"
 
 namespace vantrel {
@@ -153,6 +154,22 @@ std::optional<std::string> totalVaText(double quantity, double capacity, double 
     const double va = quantity * capacity / powerFactor * 100;
     if (!std::isfinite(va) || std::fabs(va) >= 9e18) return std::nullopt;
     return std::to_string(roundHalfEven(va));
+}
+
+std::optional<std::string> entryTotalVa(const Table& takeoff, int row, const Table& registry, int k) {
+    bool bad = false;
+    auto read = [&bad](const Table& t, int col, int r, bool wanted) -> std::optional<double> {
+        if (!wanted) return std::nullopt;
+        auto v = parseFloat(t.cell(col, r));
+        if (!v) bad = true;
+        return v;
+    };
+    const auto q = read(takeoff, pk::quantity, row, !takeoff.emptyAt(pk::circuit_no, row));
+    const auto w = read(registry, reg::capacity_w, k, !registry.emptyAt(reg::capacity_w, k));
+    const auto f = read(registry, reg::power_factor, k, !registry.emptyAt(reg::power_factor, k));
+    if (bad) return std::nullopt;
+    if (!q || !w || !f) return "0";
+    return totalVaText(*q, *w, *f);
 }
 
 long long roundHalfEven(double value) { return static_cast<long long>(std::nearbyint(value)); }

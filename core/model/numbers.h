@@ -37,6 +37,13 @@ double floatOr0(std::string_view text);
 // that is not finite or beyond the integer range.
 std::optional<std::string> totalVaText(double quantity, double capacity, double powerFactor);
 
+// Total VA of take-off entry `row` with the fixture of registry row `k`: quantity × capacity
+// ÷ power factor × 100, halves to even. The quantity counts only on a circuit, the capacity
+// and power factor only when filled; without any of the three the entry draws "0". A value
+// that is read but does not convert (an empty quantity on a circuit included), a power factor
+// of 0, or a result beyond the integer range leaves it unknown.
+std::optional<std::string> entryTotalVa(const Table& takeoff, int row, const Table& registry, int k);
+
 // Rounds half to even, as the integer rounding of the platform does (2.5 → 2, 3.5 → 4).
 long long roundHalfEven(double value);
 

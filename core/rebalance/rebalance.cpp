@@ -10,6 +10,7 @@
 #include "document/project.h"
 #include "model/columns.h"
 #include "model/errors.h"
+#include "model/idmap.h"
 #include "model/numbers.h"
 #include "rebalance/solve.h"
 #include "summary/collation.h"
@@ -86,31 +87,15 @@ double vaOfText(CellId id) {
     return parseFloat(text).value_or(0);
 }
 
-// Values of cell texts, each converted once, with a small direct-mapped table in front: a
-// take-off repeats the same few texts in a column.
-template <class V, V (*convert)(CellId), std::size_t kFront = 4096>
-class Converted {
-public:
-    const V& operator()(CellId id) {
-        Slot& slot = front_[id & (kFront - 1)];
-        if (slot.id != id) {
-            auto [it, fresh] = all_.try_emplace(id);
-            if (fresh) it->second = convert(id);
-            slot = {id, it->second};
-        }
-        return slot.value;
-    }
-
-private:
-    struct Slot {
-        CellId id = ~CellId(0);
-        V value{};
-    };
-    std::vector<Slot> front_ = std::vector<Slot>(kFront);
-    std::unordered_map<CellId, V> all_;
+// Total VAs and voltages of cell texts, each distinct text converted once.
+struct VaReader {
+    double operator()(CellId id) { return map.get(id, vaOfText); }
+    IdMap<double, 4096> map;
 };
-using VaReader = Converted<double, vaOfText>;
-using VoltsReader = Converted<std::optional<double>, voltsOf, 256>;
+struct VoltsReader {
+    std::optional<double> operator()(CellId id) { return map.get(id, voltsOf); }
+    IdMap<std::optional<double>> map;
+};
 
 void count(std::vector<std::pair<CellId, int>>& counts, CellId id) {
     for (auto& [k, n] : counts)
@@ -418,13 +403,7 @@ Result propose(const Project& doc, const Options& options) {
         trs.push_back(textOf(p.tr));
         panels.push_back(textOf(p.panel));
     }
-    const std::vector<int> trRank = ordinalRanks(trs), panelRank = ordinalRanks(panels);
-    std::vector<int> order(g.panels.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const auto ua = std::size_t(a), ub = std::size_t(b);
-        return trRank[ua] != trRank[ub] ? trRank[ua] < trRank[ub] : panelRank[ua] < panelRank[ub];
-    });
+    const std::vector<int> order = panelListOrder(trs, panels);
     Result result;
     bool named = false;
     for (int k : order) {

@@ -15,42 +15,7 @@
 
 namespace vantrel {
 
-namespace {
-
-// Registry column → pickup column, in the order the update copies them.
-constexpr std::pair<int, int> kCopiedColumns[] = {{reg::symbol, pk::symbol},
-                                                  {reg::load_type, pk::load_type},
-                                                  {reg::fixture_name, pk::fixture_name},
-                                                  {reg::model_no, pk::model_no},
-                                                  {reg::maker, pk::maker},
-                                                  {reg::list_price, pk::unit_price},
-                                                  {reg::capacity_w, pk::capacity_w},
-                                                  {reg::power_factor, pk::power_factor},
-                                                  {reg::compression_rate, pk::compression_rate},
-                                                  {reg::compressed_price, pk::compressed_price}};
-
-// Total VA of an entry after the update: quantity × capacity ÷ power factor × 100, halves
-// to even. The quantity counts only on a circuit, the capacity and power factor only when
-// filled; without any of the three the entry draws "0". A value that is read but does not
-// convert (an empty quantity on a circuit included), a power factor of 0, or a result
-// beyond the integer range leaves it unknown.
-std::optional<std::string> updatedTotalVa(const Table& pickup, int row, const Table& registry, int k) {
-    bool bad = false;
-    auto read = [&bad](const Table& t, int col, int r, bool wanted) -> std::optional<double> {
-        if (!wanted) return std::nullopt;
-        auto v = parseFloat(t.cell(col, r));
-        if (!v) bad = true;
-        return v;
-    };
-    const auto q = read(pickup, pk::quantity, row, !pickup.emptyAt(pk::circuit_no, row));
-    const auto w = read(registry, reg::capacity_w, k, !registry.emptyAt(reg::capacity_w, k));
-    const auto f = read(registry, reg::power_factor, k, !registry.emptyAt(reg::power_factor, k));
-    if (bad) return std::nullopt;
-    if (!q || !w || !f) return "0";
-    return totalVaText(*q, *w, *f);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void mainwindow::refreshRegistryNumbers(MainState& ws) {
     const Table& reg = ws.registryTable;
@@ -88,12 +53,12 @@ void mainwindow::carryFixtureIntoTakeoff(MainState& ws) {
     };
     std::vector<Update> updates;
     for (int p = 1; p <= last; ++p)
-        if (t.id(pk::symbol, p) == s) updates.push_back({p, updatedTotalVa(t, p, reg, k)});
+        if (t.id(pk::symbol, p) == s) updates.push_back({p, entryTotalVa(t, p, reg, k)});
 
     const CellId unknown = intern(kUnknownVa);
     int unknownCount = 0;
     for (const Update& u : updates) {
-        for (auto [from, to] : kCopiedColumns) t.setId(to, u.row, reg.id(from, k));
+        for (auto [from, to] : kCarriedColumns) t.setId(to, u.row, reg.id(from, k));
         if (u.va) {
             t.setCell(pk::total_va, u.row, *u.va);
         } else {

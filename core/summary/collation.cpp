@@ -171,6 +171,18 @@ std::vector<int> ordinalRanks(const std::vector<std::string_view>& texts) {
     return rank;
 }
 
+std::vector<int> panelListOrder(const std::vector<std::string_view>& trs,
+                                const std::vector<std::string_view>& panels) {
+    const std::vector<int> trRank = ordinalRanks(trs), panelRank = ordinalRanks(panels);
+    std::vector<int> order(trs.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const auto ua = std::size_t(a), ub = std::size_t(b);
+        return trRank[ua] != trRank[ub] ? trRank[ua] < trRank[ub] : panelRank[ua] < panelRank[ub];
+    });
+    return order;
+}
+
 std::vector<int> collationOrder(const std::vector<std::string>& keys) {
     // Take-offs repeat their keys (one per circuit or fixture), so each distinct text gets
     // its sort key once; rows are then placed by the rank of their text, stably.

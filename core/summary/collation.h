@@ -30,6 +30,12 @@ int compareOrdinals(std::string_view a, std::string_view b);
 // 0, 1, 2 ... without gaps.
 std::vector<int> ordinalRanks(const std::vector<std::string_view>& texts);
 
+// The panel load list's order of (TR, panel) pairs: by TR ordinal, then by panel ordinal,
+// each as compareOrdinals orders it; equal pairs keep their relative order. result[k] is the
+// index of the pair that goes to place k.
+std::vector<int> panelListOrder(const std::vector<std::string_view>& trs,
+                                const std::vector<std::string_view>& panels);
+
 // The order that sorts `keys` ascending by the collation; keys that collate equal keep
 // their relative order. result[k] is the index of the key that goes to place k.
 std::vector<int> collationOrder(const std::vector<std::string>& keys);
