@@ -11,6 +11,7 @@
 #include "model/columns.h"
 #include "model/idmap.h"
 #include "model/numbers.h"
+#include "model/tsv.h"
 #include "state/mainstate.h"
 #include "summary/circuitcheck.h"
 #include "summary/collation.h"
@@ -569,16 +570,6 @@ private:
     };
     std::unordered_map<std::array<std::uint32_t, 3>, CellId, KeyHash> made_;
 };
-
-void appendRow(std::string& out, std::initializer_list<std::string_view> cells, std::string_view lineEnd) {
-    bool first = true;
-    for (std::string_view c : cells) {
-        if (!first) out += '\t';
-        out += c;
-        first = false;
-    }
-    out += lineEnd;
-}
 
 void appendWarningHeader(std::string& out, std::string_view lineEnd) {
     appendRow(out, {"種別", "行", "No.", "場所", "盤名称", "回路番号", "内容"}, lineEnd);

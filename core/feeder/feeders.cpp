@@ -9,7 +9,9 @@
 
 #include "feeder/formulas.h"
 #include "model/columns.h"
+#include "model/idmap.h"
 #include "model/numbers.h"
+#include "model/tsv.h"
 #include "state/mainstate.h"
 #include "summary/collation.h"
 
@@ -39,21 +41,6 @@ struct Pair {
             if (t.type == type) return t;
         return types.emplace_back(TypeLoads{type, {}, 0, 0});
     }
-};
-
-// Readings of a cell text made once per distinct id.
-template <class V>
-class IdCache {
-public:
-    template <class Make>
-    const V& get(CellId id, Make make) {
-        auto [it, fresh] = values_.try_emplace(id);
-        if (fresh) it->second = make(textOf(id));
-        return it->second;
-    }
-
-private:
-    std::unordered_map<CellId, V> values_;
 };
 
 void add(PhaseLoads& into, Phase phase, double va) {
@@ -186,20 +173,23 @@ private:
                 lastLoads = &pair.typeLoads(type);
                 lastType = type;
             }
-            const double va = va_.get(t_.id(pk::total_va, r), [](const std::string& text) {
+            const double va = va_.get(t_.id(pk::total_va, r), [](CellId id) {
+                const std::string& text = textOf(id);
                 return isEmptyCell(text) ? 0.0 : parseFloat(text).value_or(0.0);
             });
             const Phase phase = phaseOf(t_.id(pk::circuit_type, r));
             add(lastLoads->va, phase, va);
             // The power factor in per cent; one that does not read counts as 100.
-            const double pf = pf_.get(t_.id(pk::power_factor, r), [](const std::string& text) {
+            const double pf = pf_.get(t_.id(pk::power_factor, r), [](CellId id) {
+                const std::string& text = textOf(id);
                 const auto v = parseFloat(text);
                 return v && *v > 0 && *v <= 100 ? *v / 100 : 1.0;
             });
             lastLoads->watts += va * pf;
             lastLoads->vars += va * std::sqrt(std::max(0.0, 1 - pf * pf));
             // What the design check reads of the system.
-            const double volts = volts_.get(t_.id(pk::voltage, r), [](const std::string& text) {
+            const double volts = volts_.get(t_.id(pk::voltage, r), [](CellId id) {
+                const std::string& text = textOf(id);
                 return parseFloat(text).value_or(0.0);
             });
             if (phase == kUVW) {
@@ -490,19 +480,9 @@ private:
     CellId phaseIds_[4];
     std::vector<double> breakers_, series_;
     std::vector<Pair> pairs_;
-    IdCache<double> va_, pf_, volts_;
+    IdMap<double> va_, pf_, volts_;         // readings of cell texts, one per distinct id
     double demandKw_ = 0, demandKvar_ = 0;  // of the panel last computed
 };
-
-void appendRow(std::string& out, std::initializer_list<std::string> cells, std::string_view lineEnd) {
-    bool first = true;
-    for (const std::string& c : cells) {
-        if (!first) out += '\t';
-        out += c;
-        first = false;
-    }
-    out += lineEnd;
-}
 
 std::string opt(const std::optional<double>& v, int decimals) { return v ? fixed(*v, decimals) : ""; }
 

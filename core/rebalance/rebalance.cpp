@@ -12,6 +12,7 @@
 #include "model/errors.h"
 #include "model/idmap.h"
 #include "model/numbers.h"
+#include "model/tsv.h"
 #include "rebalance/solve.h"
 #include "summary/collation.h"
 
@@ -349,16 +350,6 @@ Proposal proposeFor(const Project& doc, const Gathered& g, const Panel& panel, c
                   : !out.balanceBefore.over && out.changes.empty() ? Outcome::Within
                                                                    : Outcome::Fitted;
     return out;
-}
-
-void appendRow(std::string& out, std::initializer_list<std::string_view> cells, std::string_view lineEnd) {
-    bool first = true;
-    for (std::string_view c : cells) {
-        if (!first) out += '\t';
-        out += c;
-        first = false;
-    }
-    out += lineEnd;
 }
 
 std::string_view outcomeText(const Proposal& p) {
