@@ -568,17 +568,10 @@ void MainWindow::buildCheckDock() {
     connect(checkView_, &CheckView::warningActivated, this,
             [this](const check::Warning& w) { run([this, w] { check::showWarningEntry(ws_, w); }); });
     connect(checkView_, &CheckView::proposalRequested, this, &MainWindow::showBalanceDialog);
-    // The dock takes its share of the window as it is: the window keeps its size and place.
-    // Closed, it keeps the height the user left it at for the next time it opens.
-    connect(checkDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (checkDock_->isFloating()) return;
-        if (!visible) {
-            if (checkDock_->height() > 0) checkDockHeight_ = checkDock_->height();
-            return;
-        }
-        const int height =
-            checkDockHeight_ > 0 ? checkDockHeight_ : std::max(150, client_->height() * 40 / 100);
-        resizeDocks({checkDock_}, {height}, Qt::Vertical);
+    connect(checkDock_, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { bottomDockShown(checkDock_, visible); });
+    connect(toggle, &QAction::triggered, this, [this](bool on) {
+        if (on) checkDock_->raise();
     });
 }
 
@@ -596,6 +589,20 @@ void MainWindow::showBalanceDialog(const std::string& tr, const std::string& pan
         run([this, &chosen] { rebalance::applyProposals(ws_.doc, {chosen}); });
     });
     dialog->open();
+}
+
+// The docks share the bottom of the window as tabs. One that opens takes its share of the
+// window as it is (the window keeps its size and place): the height the docks were left at,
+// else 40 % of the client area. One that closes remembers that height for the next time.
+void MainWindow::bottomDockShown(QDockWidget* dock, bool visible) {
+    if (dock->isFloating()) return;
+    if (!visible) {
+        if (dock->height() > 0) bottomDockHeight_ = dock->height();
+        return;
+    }
+    const int height =
+        bottomDockHeight_ > 0 ? bottomDockHeight_ : std::max(150, client_->height() * 40 / 100);
+    resizeDocks({dock}, {height}, Qt::Vertical);
 }
 
 void MainWindow::buildFeederDock() {
@@ -617,10 +624,10 @@ void MainWindow::buildFeederDock() {
         w.row = row;
         run([this, w] { check::showWarningEntry(ws_, w); });
     });
-    connect(feederDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!visible || feederDock_->property("sized").toBool() || feederDock_->isFloating()) return;
-        feederDock_->setProperty("sized", true);
-        resizeDocks({feederDock_}, {std::max(380, height() * 45 / 100)}, Qt::Vertical);
+    connect(feederDock_, &QDockWidget::visibilityChanged, this,
+            [this](bool visible) { bottomDockShown(feederDock_, visible); });
+    connect(toggle, &QAction::triggered, this, [this](bool on) {
+        if (on) feederDock_->raise();
     });
 }
 

@@ -90,6 +90,7 @@ private:
     void showBalanceDialog(const std::string& tr, const std::string& panel);
     // The "幹線計算" dock (forms/feederview), a tab beside the design check, and its menu item.
     void buildFeederDock();
+    void bottomDockShown(QDockWidget* dock, bool visible);
     void layoutClient();
     // Captions, enabled states, marker, filters, visibility, widths; no model reset.
     void refreshControls();
@@ -168,7 +169,7 @@ private:
     QAction *printAction = nullptr, *pdfAction = nullptr, *panelPerPageAction = nullptr;
     QDockWidget* checkDock_ = nullptr;
     CheckView* checkView_ = nullptr;
-    int checkDockHeight_ = 0;  // the dock's height when it was last closed
+    int bottomDockHeight_ = 0;  // the bottom docks' height when one was last closed
     QDockWidget* feederDock_ = nullptr;
     FeederView* feederView_ = nullptr;
 };
